@@ -173,7 +173,7 @@ private:
     Vec3 m_scale{1, 1, 1};
     bool m_hasRect = false;
     RectLayout m_rect;
-    mutable Affine m_world;
+    mutable Affine m_worldMatrix;
     mutable bool m_worldDirty = true;
 };
 

@@ -39,11 +39,11 @@ struct ActionArgs {
     Object* sender = nullptr;
 
     static ActionArgs none() { return {}; }
-    static ActionArgs string(std::string s) { return {ArgShape::String, std::move(s)}; }
-    static ActionArgs integer(int v) { return {ArgShape::Int, {}, {}, v}; }
+    static ActionArgs string(std::string s) { return {ArgShape::String, std::move(s), {}, 0, nullptr}; }
+    static ActionArgs integer(int v) { return {ArgShape::Int, {}, {}, v, nullptr}; }
     static ActionArgs object(Object* o) { return {ArgShape::Object, {}, {}, 0, o}; }
     static ActionArgs scoreSpotItem(int score, std::string spot, std::string item) {
-        return {ArgShape::ScoreSpotItem, std::move(spot), std::move(item), score};
+        return {ArgShape::ScoreSpotItem, std::move(spot), std::move(item), score, nullptr};
     }
 };
 
@@ -175,6 +175,7 @@ private:
     const TypeInfo& add(std::unique_ptr<TypeInfo> info);
     std::unordered_map<std::type_index, TypeInfo*> m_byType;
     std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> m_byName;
+    std::vector<std::unique_ptr<TypeInfo>> m_shadowed;  // same name as an earlier type
 };
 
 /// Calls the action `name` of `target` with `args`. A missing action or a wrong argument shape is

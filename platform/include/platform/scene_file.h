@@ -8,8 +8,8 @@
 //                "components": { "TypeName": { "field": value, ... }, ... },
 //                "children": [ ... ] }
 // Object references are paths from the template's root ("." is the root itself); component
-// references name the object that carries the component. A child may be written as
-// { "template": "name", ...overrides of name, active and transform... } to nest a template.
+// references name the object that carries the component. A component's field list may hold
+// "enabled": false to start it switched off. "rect": [w, h] is short for a centred rectangle.
 #pragma once
 
 #include <filesystem>
@@ -83,7 +83,6 @@ public:
 private:
     std::filesystem::path m_root;
     std::map<std::string, std::shared_ptr<const Template>, std::less<>> m_cache;
-    int m_nestingDepth = 0;
 };
 
 /// Resolves a template reference through the world's library; nullptr (logged) when missing.

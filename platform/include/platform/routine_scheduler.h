@@ -1,0 +1,53 @@
+// Runs the timed routines of every component, once per frame after the updates.
+#pragma once
+
+#include <vector>
+
+#include "platform/routine.h"
+
+namespace rt {
+
+class Component;
+class World;
+
+class RoutineScheduler {
+public:
+    explicit RoutineScheduler(World& world) : m_world(world) {}
+    ~RoutineScheduler();
+
+    /// Starts `routine` under `host` and runs it up to its first wait. Answers its id (0 when the
+    /// routine finished at once or could not start).
+    RoutineId start(Component& host, Routine routine);
+    /// Ends one routine; it never resumes again.
+    void stop(RoutineId id);
+    /// Ends every routine hosted by `host`.
+    void stopAll(const Component& host);
+    /// Ends every routine hosted by a component of `object` or of an object below it.
+    void stopAllBelow(const class Object& object);
+    /// Resumes every routine whose wait is over, with `deltaTime` of game time passed.
+    void tick(float deltaTime, uint64_t frame);
+    bool running(RoutineId id) const;
+    size_t count() const;
+
+    /// Used by the awaitables: registers a nested routine under the host of `parent`.
+    RoutineId startNested(Routine::promise_type& parent, Routine child);
+
+private:
+    struct Entry {
+        RoutineId id;
+        Component* host;
+        Routine::Handle handle;
+        bool dead = false;
+    };
+    void resume(size_t index);
+    Entry* entry(RoutineId id);
+    const Entry* entry(RoutineId id) const;
+    void collect();
+
+    World& m_world;
+    std::vector<Entry> m_entries;
+    RoutineId m_nextId = 1;
+    int m_running = 0;  // depth of routines being resumed right now
+};
+
+}  // namespace rt

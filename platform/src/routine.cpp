@@ -1,0 +1,176 @@
+// Timed routines: the awaitables and the scheduler that resumes them.
+#include <cassert>
+
+#include "platform/component.h"
+#include "platform/log.h"
+#include "platform/object.h"
+#include "platform/routine_scheduler.h"
+#include "platform/world.h"
+
+namespace rt {
+
+namespace {
+// Nudge for float accumulation, so that 30 frames of 1/60 s complete a wait of 0.5 s.
+constexpr float kWaitEpsilon = 1e-5f;
+}
+
+Routine::promise_type::Awaiter Routine::promise_type::await_transform(WaitSeconds w) {
+    wait = w;
+    waited = 0;
+    return {this, false};
+}
+
+Routine::promise_type::Awaiter Routine::promise_type::await_transform(NextFrame w) {
+    wait = w;
+    return {this, false};
+}
+
+Routine::promise_type::Awaiter Routine::promise_type::await_transform(WaitUntil w) {
+    wait = std::move(w);
+    return {this, false};
+}
+
+Routine::promise_type::Awaiter Routine::promise_type::await_transform(Routine child) {
+    if (!scheduler) return {this, true};
+    RoutineId childId = scheduler->startNested(*this, std::move(child));
+    if (childId == 0 || !scheduler->running(childId)) return {this, true};
+    wait = childId;
+    return {this, false};
+}
+
+RoutineScheduler::~RoutineScheduler() {
+    for (auto& e : m_entries)
+        if (e.handle) e.handle.destroy();
+}
+
+RoutineId RoutineScheduler::start(Component& host, Routine routine) {
+    Routine::Handle h = routine.release();
+    if (!h) return 0;
+    RoutineId id = m_nextId++;
+    h.promise().scheduler = this;
+    h.promise().id = id;
+    m_entries.push_back({id, &host, h});
+    resume(m_entries.size() - 1);
+    return running(id) ? id : 0;
+}
+
+RoutineId RoutineScheduler::startNested(Routine::promise_type& parent, Routine child) {
+    const Entry* p = entry(parent.id);
+    if (!p || p->dead) return 0;
+    return start(*p->host, std::move(child));
+}
+
+void RoutineScheduler::resume(size_t index) {
+    Routine::Handle h = m_entries[index].handle;
+    RoutineId id = m_entries[index].id;
+    uint64_t frame = m_world.time().frame;
+    ++m_running;
+    h.resume();
+    --m_running;
+    // The vector may have grown while the routine ran; find the entry again.
+    Entry* e = entry(id);
+    assert(e);
+    auto& promise = h.promise();
+    if (promise.error) {
+        try {
+            std::rethrow_exception(promise.error);
+        } catch (const std::exception& ex) {
+            log::error(std::string("routine of ") + std::string(e->host->typeInfo().name) + " on '" +
+                       e->host->object().path() + "' failed: " + ex.what());
+        } catch (...) {
+            log::error("routine on '" + e->host->object().path() + "' failed");
+        }
+        promise.error = nullptr;
+        e->dead = true;
+    }
+    if (h.done()) e->dead = true;
+    promise.waitFrame = frame;
+}
+
+RoutineScheduler::Entry* RoutineScheduler::entry(RoutineId id) {
+    for (auto& e : m_entries)
+        if (e.id == id) return &e;
+    return nullptr;
+}
+
+const RoutineScheduler::Entry* RoutineScheduler::entry(RoutineId id) const {
+    for (auto& e : m_entries)
+        if (e.id == id) return &e;
+    return nullptr;
+}
+
+bool RoutineScheduler::running(RoutineId id) const {
+    const Entry* e = entry(id);
+    return e && !e->dead;
+}
+
+size_t RoutineScheduler::count() const {
+    size_t n = 0;
+    for (auto& e : m_entries) n += e.dead ? 0 : 1;
+    return n;
+}
+
+void RoutineScheduler::stop(RoutineId id) {
+    if (Entry* e = entry(id)) e->dead = true;
+    if (m_running == 0) collect();
+}
+
+void RoutineScheduler::stopAll(const Component& host) {
+    for (auto& e : m_entries)
+        if (e.host == &host) e.dead = true;
+    if (m_running == 0) collect();
+}
+
+void RoutineScheduler::stopAllBelow(const Object& object) {
+    for (auto& e : m_entries) {
+        Object& o = e.host->object();
+        if (&o == &object || o.isChildOf(&object)) e.dead = true;
+    }
+    if (m_running == 0) collect();
+}
+
+void RoutineScheduler::tick(float deltaTime, uint64_t frame) {
+    size_t n = m_entries.size();  // routines started during this pass wait for the next frame
+    for (size_t i = 0; i < n && i < m_entries.size(); ++i) {
+        Entry& e = m_entries[i];
+        if (e.dead) continue;
+        auto& p = e.handle.promise();
+        if (p.waitFrame >= frame) continue;  // its wait began in this frame
+        bool ready = false;
+        if (auto* w = std::get_if<WaitSeconds>(&p.wait)) {
+            p.waited += deltaTime;
+            ready = p.waited + kWaitEpsilon >= w->seconds;
+        } else if (std::holds_alternative<NextFrame>(p.wait) ||
+                   std::holds_alternative<std::monostate>(p.wait)) {
+            ready = true;
+        } else if (auto* u = std::get_if<WaitUntil>(&p.wait)) {
+            try {
+                ready = !u->condition || u->condition();
+            } catch (const std::exception& ex) {
+                log::error(std::string("routine wait condition failed: ") + ex.what());
+                m_entries[i].dead = true;
+                continue;
+            }
+        } else if (auto* child = std::get_if<RoutineId>(&p.wait)) {
+            ready = !running(*child);
+        }
+        if (ready) {
+            p.wait = std::monostate{};
+            resume(i);
+        }
+    }
+    collect();
+}
+
+void RoutineScheduler::collect() {
+    std::vector<Routine::Handle> dead;
+    std::erase_if(m_entries, [&](Entry& e) {
+        if (!e.dead) return false;
+        dead.push_back(e.handle);
+        return true;
+    });
+    // Destroying a frame runs destructors of its locals; they may stop other routines.
+    for (auto h : dead) h.destroy();
+}
+
+}  // namespace rt

@@ -1,0 +1,262 @@
+// Scene files: parsing, validation and the template library.
+#include "platform/scene_file.h"
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "platform/component.h"
+#include "platform/log.h"
+#include "platform/world.h"
+
+namespace rt {
+
+namespace {
+
+using json = nlohmann::json;
+
+/// Thrown inside the compiler only; turned into one logged error by `compile`.
+struct SceneError {
+    std::string objectPath, field, message;
+};
+
+bool floatArray(const json& v, size_t n) {
+    if (!v.is_array() || v.size() != n) return false;
+    for (auto& e : v)
+        if (!e.is_number()) return false;
+    return true;
+}
+
+Vec3 readVec(const json& v, const std::string& path, const char* field, Vec3 fallback, bool uniform) {
+    if (uniform && v.is_number()) {
+        float s = v.get<float>();
+        return {s, s, s};
+    }
+    if (v.is_array() && (v.size() == 2 || v.size() == 3)) {
+        for (auto& e : v)
+            if (!e.is_number()) throw SceneError{path, field, "expected numbers, got " + v.dump()};
+        return {v[0].get<float>(), v[1].get<float>(), v.size() == 3 ? v[2].get<float>() : fallback.z};
+    }
+    throw SceneError{path, field, std::string("expected ") + (uniform ? "a number or " : "") +
+                                      "[x, y] or [x, y, z], got " + v.dump()};
+}
+
+Vec2 readVec2(const json& v, const std::string& path, const char* field) {
+    if (!floatArray(v, 2)) throw SceneError{path, field, "expected [x, y], got " + v.dump()};
+    return {v[0].get<float>(), v[1].get<float>()};
+}
+
+struct Compiler {
+    size_t count = 0;
+    std::vector<std::pair<std::string, std::string>> refs;  // (object path, field) per reference
+    std::vector<std::string> refPaths;
+
+    void object(const json& j, Template::ObjectDesc& d, const std::string& parentPath, bool isRoot) {
+        if (!j.is_object()) throw SceneError{parentPath, "children", "expected an object, got " + j.dump()};
+        auto nameIt = j.find("name");
+        if (nameIt == j.end() || !nameIt->is_string() || nameIt->get<std::string>().empty())
+            throw SceneError{parentPath.empty() ? "<root>" : parentPath + "/?", "name",
+                             "every object needs a non-empty name"};
+        d.name = nameIt->get<std::string>();
+        if (d.name.find('/') != std::string::npos)
+            throw SceneError{parentPath, "name", "an object name may not contain '/': " + d.name};
+        d.path = isRoot ? d.name : parentPath + "/" + d.name;
+        ++count;
+        for (auto& [key, v] : j.items()) {
+            if (key == "name") continue;
+            if (key == "active") {
+                if (!v.is_boolean()) throw SceneError{d.path, key, "expected true or false"};
+                d.active = v.get<bool>();
+            } else if (key == "pos") {
+                d.position = readVec(v, d.path, "pos", {}, false);
+            } else if (key == "rot") {
+                d.euler = v.is_number() ? Vec3{0, 0, v.get<float>()} : readVec(v, d.path, "rot", {}, false);
+            } else if (key == "scale") {
+                d.scale = readVec(v, d.path, "scale", {1, 1, 1}, true);
+            } else if (key == "rect") {
+                rect(v, d);
+            } else if (key == "components") {
+                components(v, d);
+            } else if (key == "children") {
+                if (!v.is_array()) throw SceneError{d.path, key, "expected a list of objects"};
+                d.children.resize(v.size());
+                std::set<std::string> seen;
+                for (size_t i = 0; i < v.size(); ++i) object(v[i], d.children[i], d.path, false);
+            } else {
+                throw SceneError{d.path, key, "unknown key"};
+            }
+        }
+    }
+
+    void rect(const json& v, Template::ObjectDesc& d) {
+        d.hasRect = true;
+        if (v.is_array()) {
+            d.rect.sizeDelta = readVec2(v, d.path, "rect");
+            return;
+        }
+        if (!v.is_object()) throw SceneError{d.path, "rect", "expected [w, h] or an object"};
+        for (auto& [key, e] : v.items()) {
+            std::string field = "rect." + key;
+            if (key == "anchor") {
+                if (e.is_string() && e.get<std::string>() == "stretch") {
+                    d.rect.anchorMin = {0, 0};
+                    d.rect.anchorMax = {1, 1};
+                    d.rect.sizeDelta = {0, 0};
+                } else if (floatArray(e, 2)) {
+                    d.rect.anchorMin = d.rect.anchorMax = {e[0].get<float>(), e[1].get<float>()};
+                } else if (floatArray(e, 4)) {
+                    d.rect.anchorMin = {e[0].get<float>(), e[1].get<float>()};
+                    d.rect.anchorMax = {e[2].get<float>(), e[3].get<float>()};
+                } else {
+                    throw SceneError{d.path, field,
+                                     "expected \"stretch\", [x, y] or [minX, minY, maxX, maxY]"};
+                }
+            } else if (key == "pivot") {
+                d.rect.pivot = readVec2(e, d.path, field.c_str());
+            } else if (key == "size") {
+                d.rect.sizeDelta = readVec2(e, d.path, field.c_str());
+            } else {
+                throw SceneError{d.path, field, "unknown key"};
+            }
+        }
+    }
+
+    void components(const json& v, Template::ObjectDesc& d) {
+        if (!v.is_object()) throw SceneError{d.path, "components", "expected a table of components"};
+        for (auto& [typeName, fields] : v.items()) {
+            const TypeInfo* type = Registry::global().find(typeName);
+            if (!type) throw SceneError{d.path, "components." + typeName, "unknown component type"};
+            if (!type->create)
+                throw SceneError{d.path, "components." + typeName, "component type cannot be created"};
+            if (!fields.is_object())
+                throw SceneError{d.path, typeName, "expected a table of fields, got " + fields.dump()};
+            Template::ComponentDesc cd;
+            cd.type = type;
+            for (auto& [fieldName, value] : fields.items()) {
+                std::string where = typeName + "." + fieldName;
+                if (fieldName == "enabled") {
+                    if (!value.is_boolean()) throw SceneError{d.path, where, "expected true or false"};
+                    cd.enabled = value.get<bool>();
+                    continue;
+                }
+                const FieldInfo* f = type->field(fieldName);
+                if (!f) throw SceneError{d.path, where, "unknown field"};
+                std::string problem = f->check(value);
+                if (!problem.empty()) throw SceneError{d.path, where, problem};
+                size_t before = refPaths.size();
+                f->references(value, refPaths);
+                for (size_t i = before; i < refPaths.size(); ++i) refs.emplace_back(d.path, where);
+                cd.fields.emplace_back(f, value);
+            }
+            d.components.push_back(std::move(cd));
+        }
+    }
+};
+
+const Template::ObjectDesc* findDesc(const Template::ObjectDesc& root, std::string_view path) {
+    const Template::ObjectDesc* cur = &root;
+    while (!path.empty() && cur) {
+        size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+        if (part.empty() || part == ".") continue;
+        const Template::ObjectDesc* next = nullptr;
+        for (auto& c : cur->children)
+            if (c.name == part) {
+                next = &c;
+                break;
+            }
+        cur = next;
+    }
+    return cur;
+}
+
+}  // namespace
+
+TemplateLibrary::TemplateLibrary(std::filesystem::path root) : m_root(std::move(root)) {}
+
+void TemplateLibrary::setRoot(std::filesystem::path root) { m_root = std::move(root); }
+
+std::shared_ptr<const Template> TemplateLibrary::compile(std::string_view text, std::string file,
+                                                         std::string name, std::string* errorOut) {
+    auto fail = [&](const std::string& objectPath, const std::string& field, const std::string& msg) {
+        log::contentError(file, objectPath, field, msg);
+        if (errorOut)
+            *errorOut = "content error: " + file + ": " + objectPath + ": " + field + ": " + msg;
+        return nullptr;
+    };
+    json j;
+    try {
+        j = json::parse(text, nullptr, true, /*ignore_comments=*/true);
+    } catch (const json::parse_error& ex) {
+        return fail("-", "-", std::string("not valid JSON: ") + ex.what());
+    }
+    auto t = std::make_shared<Template>();
+    t->m_name = std::move(name);
+    t->m_file = file;
+    Compiler c;
+    try {
+        c.object(j, t->m_root, "", true);
+        for (size_t i = 0; i < c.refPaths.size(); ++i)
+            if (!findDesc(t->m_root, c.refPaths[i]))
+                throw SceneError{c.refs[i].first, c.refs[i].second,
+                                 "no object at path '" + c.refPaths[i] + "' in this file"};
+    } catch (const SceneError& e) {
+        return fail(e.objectPath, e.field, e.message);
+    } catch (const std::exception& e) {
+        return fail("-", "-", e.what());
+    }
+    t->m_objectCount = c.count;
+    return t;
+}
+
+std::shared_ptr<const Template> TemplateLibrary::loadFile(const std::filesystem::path& path,
+                                                          std::string* errorOut) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::string msg = "cannot read the file";
+        log::contentError(path.string(), "-", "-", msg);
+        if (errorOut) *errorOut = "content error: " + path.string() + ": " + msg;
+        return nullptr;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return compile(ss.str(), path.string(), path.stem().string(), errorOut);
+}
+
+std::shared_ptr<const Template> TemplateLibrary::get(std::string_view name) {
+    auto it = m_cache.find(name);
+    if (it != m_cache.end()) return it->second;
+    std::filesystem::path rel(std::string(name) + ".json");
+    bool safe = !name.empty() && rel.is_relative();
+    for (auto& part : rel)
+        if (part == "..") safe = false;
+    std::shared_ptr<const Template> t;
+    if (!safe) {
+        log::contentError(std::string(name), "-", "-", "not a valid template name");
+    } else {
+        std::filesystem::path file = m_root / rel;
+        if (!std::filesystem::exists(file))
+            log::contentError(file.string(), "-", "-", "no template named '" + std::string(name) + "'");
+        else
+            t = loadFile(file);
+    }
+    m_cache.emplace(std::string(name), t);  // failures are remembered too, and logged once
+    return t;
+}
+
+void TemplateLibrary::add(std::string name, std::shared_ptr<const Template> tmpl) {
+    m_cache[std::move(name)] = std::move(tmpl);
+}
+
+bool TemplateLibrary::has(std::string_view name) const {
+    auto it = m_cache.find(name);
+    return it != m_cache.end() && it->second;
+}
+
+std::shared_ptr<const Template> resolve(World& world, const TemplateRef& ref) {
+    if (ref.empty()) return nullptr;
+    return world.templates().get(ref.name);
+}
+
+}  // namespace rt

@@ -1,0 +1,183 @@
+// The frame loop: time, fixed steps, posted work and timed routines.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "platform/headless.h"
+#include "platform/random.h"
+#include "platform/routine_scheduler.h"
+#include "support/log_capture.h"
+#include "support/recorder.h"
+
+using testing_support::Recorder;
+
+namespace {
+
+/// Hosts routines for the tests and records when each one reached which point.
+class Host : public rt::Component {
+public:
+    RT_COMPONENT(Host)
+    std::vector<std::string> marks;
+
+    rt::Routine waitThenMark(float seconds, std::string mark) {
+        co_await rt::WaitSeconds{seconds};
+        marks.push_back(mark + "@" + std::to_string(world().time().frame));
+    }
+    rt::Routine twoSteps() {
+        marks.push_back("begin@" + std::to_string(world().time().frame));
+        co_await rt::NextFrame{};
+        marks.push_back("next@" + std::to_string(world().time().frame));
+        co_await waitThenMark(0.05f, "nested");
+        marks.push_back("after-nested@" + std::to_string(world().time().frame));
+    }
+    rt::Routine until(bool& flag) {
+        co_await rt::WaitUntil{[&flag] { return flag; }};
+        marks.push_back("until@" + std::to_string(world().time().frame));
+    }
+    rt::Routine failing() {
+        co_await rt::NextFrame{};
+        throw std::runtime_error("bad step");
+    }
+};
+
+class FrameTest : public ::testing::Test {
+protected:
+    FrameTest() {
+        rt::Object* o = world.createObject("host");
+        host = o->addComponent<Host>();
+        rec = o->addComponent<Recorder>();
+        run.frames(1);  // frame 1: first-frame handlers
+    }
+    rt::World world;
+    rt::HeadlessRunner run{world};
+    Host* host;
+    Recorder* rec;
+};
+
+TEST_F(FrameTest, WaitsEndOnTheFirstFrameTheirTimeHasPassed) {
+    // Started in frame 1; at 60 fps 0.5 s have passed at frame 31, a tiny wait at frame 2.
+    struct Case {
+        float seconds;
+        uint64_t frame;
+    } cases[] = {{0.5f, 31}, {0.0f, 2}, {0.001f, 2}, {1.0f / 60, 2}, {0.02f, 3}};
+    for (auto& c : cases) host->startRoutine(host->waitThenMark(c.seconds, std::to_string(c.seconds)));
+    run.frames(40);
+    std::vector<std::string> expected;
+    for (auto& c : cases) expected.push_back(std::to_string(c.seconds) + "@" + std::to_string(c.frame));
+    std::sort(expected.begin(), expected.end());
+    auto got = host->marks;
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, expected);
+}
+
+TEST_F(FrameTest, RoutinesRunAtOnceToTheirFirstWaitAndNest) {
+    host->startRoutine(host->twoSteps());
+    EXPECT_EQ(host->marks, (std::vector<std::string>{"begin@1"}));
+    run.frames(10);
+    EXPECT_EQ(host->marks, (std::vector<std::string>{"begin@1", "next@2", "nested@5",
+                                                     "after-nested@6"}));
+}
+
+TEST_F(FrameTest, WaitUntilAndStoppingOneOfSeveral) {
+    bool flag = false;
+    host->startRoutine(host->until(flag));
+    rt::RoutineId slow = host->startRoutine(host->waitThenMark(0.1f, "stopped"));
+    host->startRoutine(host->waitThenMark(0.1f, "kept"));
+    run.frames(2);
+    host->stopRoutine(slow);
+    flag = true;
+    run.frames(10);
+    EXPECT_EQ(host->marks, (std::vector<std::string>{"until@4", "kept@7"}));
+}
+
+TEST_F(FrameTest, HidingOrDestroyingTheHostEndsItsRoutines) {
+    host->startRoutine(host->waitThenMark(0.1f, "never"));
+    EXPECT_EQ(world.routines().count(), 1u);
+    host->object().setActive(false);
+    EXPECT_EQ(world.routines().count(), 0u);
+    host->object().setActive(true);
+    run.frames(20);
+    EXPECT_TRUE(host->marks.empty());
+    testing_support::LogCapture log;
+    host->object().setActive(false);
+    EXPECT_EQ(host->startRoutine(host->waitThenMark(0.1f, "x")), 0u);
+    EXPECT_TRUE(log.hasError({"inactive", "host"}));
+    host->object().setActive(true);
+    host->startRoutine(host->waitThenMark(0.1f, "never"));
+    host->object().destroy();
+    run.frames(20);
+    EXPECT_EQ(world.routines().count(), 0u);
+}
+
+TEST_F(FrameTest, AFailingRoutineIsLoggedAndEnds) {
+    testing_support::LogCapture log;
+    host->startRoutine(host->failing());
+    run.frames(3);
+    EXPECT_TRUE(log.hasError({"routine", "bad step"}));
+    EXPECT_EQ(world.routines().count(), 0u);
+}
+
+TEST_F(FrameTest, TimeScaleZeroFreezesFixedStepsAndRoutinesButNotUpdates) {
+    host->startRoutine(host->waitThenMark(0.1f, "late"));
+    int updates = rec->updates, steps = rec->fixedSteps;
+    world.setTimeScale(0);
+    run.frames(60);
+    EXPECT_EQ(rec->updates, updates + 60);
+    EXPECT_EQ(rec->fixedSteps, steps);
+    EXPECT_TRUE(host->marks.empty());
+    EXPECT_EQ(world.time().deltaTime, 0);
+    EXPECT_NEAR(world.time().unscaledDeltaTime, 1.0 / 60, 1e-9);
+    world.setTimeScale(1);
+    run.frames(6);  // the wait goes on where it stopped: 0.1 s = 6 frames
+    EXPECT_EQ(host->marks.size(), 1u);
+}
+
+TEST_F(FrameTest, FixedStepsFollowGameTime) {
+    int steps = rec->fixedSteps;
+    run.frames(60);  // one second: 50 steps of 0.02 s
+    EXPECT_EQ(rec->fixedSteps - steps, 50);
+    world.setTimeScale(0.5f);
+    steps = rec->fixedSteps;
+    run.frames(60);
+    EXPECT_EQ(rec->fixedSteps - steps, 25);
+    world.setTimeScale(1);
+    steps = rec->fixedSteps;
+    world.step(5.0);  // a long stall is capped
+    EXPECT_EQ(rec->fixedSteps - steps, rt::Time::kMaxFixedStepsPerFrame);
+}
+
+TEST_F(FrameTest, PostedWorkRunsOnTheMainThreadAtTheTopOfTheFrame) {
+    std::vector<int> seen;
+    std::thread other([&] {
+        for (int i = 0; i < 100; ++i) world.post([&seen, i] { seen.push_back(i); });
+    });
+    other.join();
+    EXPECT_TRUE(seen.empty());
+    run.frames(1);
+    ASSERT_EQ(seen.size(), 100u);
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+}
+
+TEST(RandomTest, RangeEdges) {
+    rt::Random r(42);
+    EXPECT_EQ(r.range(3, 3), 3);
+    bool sawLow = false, sawHigh = false;
+    for (int i = 0; i < 2000; ++i) {
+        int up = r.range(0, 3);
+        EXPECT_GE(up, 0);
+        EXPECT_LT(up, 3);
+        int down = r.range(3, 0);  // (0, 3]
+        EXPECT_GT(down, 0);
+        EXPECT_LE(down, 3);
+        float f = r.range(-1.0f, 1.0f);
+        EXPECT_GE(f, -1.0f);
+        EXPECT_LE(f, 1.0f);
+        sawLow |= up == 0;
+        sawHigh |= down == 3;
+    }
+    EXPECT_TRUE(sawLow && sawHigh);
+    rt::Random a(7), b(7);
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(a.range(0, 1000), b.range(0, 1000));
+}
+
+}  // namespace

@@ -1,0 +1,263 @@
+// Objects and components: lifecycle order, activity, finding, destroying, re-parenting.
+#include <gtest/gtest.h>
+
+#include "platform/headless.h"
+#include "platform/scene_file.h"
+#include "support/log_capture.h"
+#include "support/recorder.h"
+
+using testing_support::journal;
+using testing_support::Recorder;
+
+namespace {
+
+class ObjectsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        rt::Registry::global().ensure<Recorder>();
+        journal().clear();
+    }
+    std::shared_ptr<const rt::Template> compile(const std::string& text) {
+        return world.templates().compile(text, "test.json", "test");
+    }
+    rt::World world;
+    rt::HeadlessRunner run{world};
+};
+
+const char* kTree = R"({
+  "name": "top", "components": { "Recorder": {} },
+  "children": [
+    { "name": "a", "components": { "Recorder": {} } },
+    { "name": "hidden", "active": false, "components": { "Recorder": {} },
+      "children": [ { "name": "deep", "components": { "Recorder": {} } } ] }
+  ]
+})";
+
+TEST_F(ObjectsTest, CreationAndEnableRunInsideInstantiateFirstFrameLater) {
+    auto t = compile(kTree);
+    ASSERT_TRUE(t);
+    world.instantiate(*t);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"awake top", "enable top", "awake a", "enable a"}));
+    journal().clear();
+    run.frames(1);
+    EXPECT_EQ(journal(),
+              (std::vector<std::string>{"start top", "start a", "update top", "update a"}));
+}
+
+TEST_F(ObjectsTest, EveryCreationHandlerOfASceneRunsBeforeAnyFirstFrameHandler) {
+    auto t = compile(kTree);
+    world.instantiate(*t);
+    world.instantiate(*t);
+    run.frames(1);
+    auto firstStart = std::find_if(journal().begin(), journal().end(),
+                                   [](auto& l) { return l.starts_with("start"); });
+    auto lastAwake = std::find_if(journal().rbegin(), journal().rend(),
+                                  [](auto& l) { return l.starts_with("awake"); });
+    EXPECT_LT(lastAwake.base() - journal().begin(), firstStart - journal().begin() + 1);
+}
+
+TEST_F(ObjectsTest, ShowingAndHidingRunHandlersSynchronously) {
+    auto t = compile(kTree);
+    rt::Object* top = world.instantiate(*t);
+    run.frames(1);
+    journal().clear();
+    rt::Object* hidden = top->find("hidden");
+    hidden->setActive(true);  // first activation: creation, enable; first frame later
+    EXPECT_EQ(journal(), (std::vector<std::string>{"awake hidden", "enable hidden", "awake deep",
+                                                   "enable deep"}));
+    journal().clear();
+    run.frames(1);
+    EXPECT_EQ(journal()[0], "start hidden");
+    journal().clear();
+    top->setActive(false);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"disable top", "disable a", "disable hidden",
+                                                   "disable deep"}));
+    EXPECT_FALSE(hidden->activeInHierarchy());
+    EXPECT_TRUE(hidden->activeSelf());
+    journal().clear();
+    top->setActive(true);  // again: enable only
+    EXPECT_EQ(journal(), (std::vector<std::string>{"enable top", "enable a", "enable hidden",
+                                                   "enable deep"}));
+}
+
+TEST_F(ObjectsTest, HiddenObjectsGetNoUpdatesAndDisabledComponentsNeither) {
+    rt::Object* o = world.createObject("o");
+    auto* r = o->addComponent<Recorder>();
+    run.frames(2);
+    EXPECT_EQ(r->updates, 2);
+    o->setActive(false);
+    run.frames(2);
+    EXPECT_EQ(r->updates, 2);
+    o->setActive(true);
+    r->setEnabled(false);
+    run.frames(2);
+    EXPECT_EQ(r->updates, 2);
+    r->setEnabled(true);
+    run.frames(1);
+    EXPECT_EQ(r->updates, 3);
+}
+
+TEST_F(ObjectsTest, FindSkipsInactiveObjectsButPathsDoNot) {
+    auto t = compile(kTree);
+    rt::Object* top = world.instantiate(*t);
+    EXPECT_EQ(world.find("a"), top->find("a"));
+    EXPECT_EQ(world.find("deep"), nullptr);
+    EXPECT_NE(top->find("hidden/deep"), nullptr);
+    EXPECT_EQ(top->find("hidden/deep/.."), top->find("hidden"));
+    EXPECT_EQ(top->find("nothing/here"), nullptr);
+    EXPECT_EQ(world.find("top/a"), top->find("a"));
+    EXPECT_EQ(world.findComponent<Recorder>(), top->getComponent<Recorder>());
+}
+
+TEST_F(ObjectsTest, DestroyIsDeferredToTheEndOfTheFrame) {
+    rt::Object* keep = world.createObject("keep");
+    struct Destroyer : rt::Component {
+        RT_COMPONENT(Destroyer)
+        rt::Ref<rt::Object> victim;
+        bool foundAfter = false;
+        size_t countAfter = 0;
+        void update() override {
+            if (!victim) return;
+            victim->destroy();
+            foundAfter = world().find("victim") != nullptr;
+            countAfter = world().root().childCount();
+        }
+    };
+    rt::Object* victim = world.createObject("victim");
+    victim->addComponent<Recorder>();
+    world.createObject("child", victim);
+    auto* d = keep->addComponent<Destroyer>();
+    d->victim = victim;
+    rt::Ref<rt::Object> handle = victim;
+    rt::Ref<rt::Object> childHandle = victim->child(0);
+    run.frames(1);
+    EXPECT_TRUE(d->foundAfter);
+    EXPECT_EQ(d->countAfter, 2u);
+    EXPECT_FALSE(handle);
+    EXPECT_FALSE(childHandle);
+    EXPECT_EQ(world.find("victim"), nullptr);
+    EXPECT_EQ(journal().back(), "destroy victim");
+}
+
+TEST_F(ObjectsTest, ReparentingModes) {
+    rt::Object* a = world.createObject("a");
+    a->setLocalPosition({100, 0, 0});
+    a->setLocalScale({2, 2, 1});
+    rt::Object* b = world.createObject("b");
+    b->setLocalPosition({10, 20, 0});
+    b->setLocalEulerAngles({0, 0, 30});
+
+    struct Case {
+        rt::Reparent mode;
+        rt::Vec3 local, world;
+    } cases[] = {
+        {rt::Reparent::KeepLocal, {10, 20, 0}, {120, 40, 0}},
+        {rt::Reparent::Reset, {0, 0, 0}, {100, 0, 0}},
+        {rt::Reparent::KeepWorld, {-45, 10, 0}, {10, 20, 0}},
+    };
+    for (auto& c : cases) {
+        b->setParent(nullptr, rt::Reparent::KeepLocal);
+        b->setLocalPosition({10, 20, 0});
+        b->setLocalEulerAngles({0, 0, 30});
+        b->setLocalScale({1, 1, 1});
+        b->setParent(a, c.mode);
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        EXPECT_NEAR(b->localPosition().x, c.local.x, 1e-4);
+        EXPECT_NEAR(b->localPosition().y, c.local.y, 1e-4);
+        EXPECT_NEAR(b->position().x, c.world.x, 1e-4);
+        EXPECT_NEAR(b->position().y, c.world.y, 1e-4);
+        EXPECT_EQ(b->parent(), a);
+    }
+    EXPECT_EQ(b->localEulerAngles().z, 30);  // reset applies to Reset only
+}
+
+TEST_F(ObjectsTest, ReparentingIntoAHiddenParentRunsDisableHandlers) {
+    rt::Object* hidden = world.createObject("hidden");
+    hidden->setActive(false);
+    rt::Object* o = world.createObject("o");
+    o->addComponent<Recorder>();
+    journal().clear();
+    o->setParent(hidden, rt::Reparent::KeepLocal);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"disable o"}));
+    EXPECT_EQ(world.find("o"), nullptr);
+}
+
+TEST_F(ObjectsTest, SiblingOrder) {
+    rt::Object* p = world.createObject("p");
+    for (auto n : {"x", "y", "z"}) world.createObject(n, p);
+    p->find("z")->setAsFirstSibling();
+    p->find("x")->setSiblingIndex(1);
+    std::string order;
+    for (size_t i = 0; i < p->childCount(); ++i) order += p->child(i)->name();
+    EXPECT_EQ(order, "zxy");
+    p->find("z")->setAsLastSibling();
+    EXPECT_EQ(p->child(2)->name(), "z");
+}
+
+TEST_F(ObjectsTest, RectanglesFollowAnchorsAndParentSize) {
+    rt::Object* canvas = world.createObject("canvas");
+    canvas->makeRect();
+    canvas->setSizeDelta({640, 1136});
+    rt::Object* full = world.createObject("full", canvas);
+    full->makeRect();
+    full->stretch();
+    rt::Object* corner = world.createObject("corner", full);
+    corner->makeRect();
+    corner->setAnchors({1, 1}, {1, 1});
+    corner->setPivot({1, 1});
+    corner->setSizeDelta({100, 50});
+    corner->setAnchoredPosition({0, 0});
+    EXPECT_EQ(full->rectSize(), (rt::Vec2{640, 1136}));
+    // The pivot (its upper right corner) sits on the parent's upper right corner.
+    EXPECT_NEAR(corner->position().x, 320, 1e-3);
+    EXPECT_NEAR(corner->position().y, 568, 1e-3);
+    canvas->setSizeDelta({1000, 1136});  // children anchored to the edge move with it
+    EXPECT_NEAR(corner->position().x, 500, 1e-3);
+    rt::Vec3 c[4];
+    corner->worldCorners(c);
+    EXPECT_NEAR(c[0].x, 400, 1e-3);
+    EXPECT_NEAR(c[0].y, 518, 1e-3);
+    EXPECT_NEAR(c[2].x, 500, 1e-3);
+}
+
+TEST_F(ObjectsTest, ComponentsByTypeAndByNameAndAtRunTime) {
+    rt::Object* o = world.createObject("o");
+    EXPECT_EQ(o->addComponent("NoSuchType"), nullptr);
+    rt::Component* c = o->addComponent("Recorder");
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(o->getComponent<Recorder>(), c);
+    EXPECT_EQ(o->getComponent("Recorder"), c);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"awake o", "enable o"}));
+    rt::Ref<Recorder> weak = o->getComponent<Recorder>();
+    c->destroy();
+    EXPECT_TRUE(weak);
+    run.frames(1);
+    EXPECT_FALSE(weak);
+    EXPECT_EQ(o->componentCount(), 0u);
+}
+
+TEST_F(ObjectsTest, FailingHandlersAreLoggedAndTheFrameGoesOn) {
+    struct Thrower : rt::Component {
+        RT_COMPONENT(Thrower)
+        void update() override { throw std::runtime_error("boom"); }
+    };
+    testing_support::LogCapture log;
+    rt::Object* o = world.createObject("o");
+    o->addComponent<Thrower>();
+    auto* r = o->addComponent<Recorder>();
+    run.frames(2);
+    EXPECT_EQ(r->updates, 2);
+    EXPECT_TRUE(log.hasError({"update of Thrower", "boom"}));
+}
+
+TEST_F(ObjectsTest, PauseEventsReachActiveComponents) {
+    rt::Object* o = world.createObject("o");
+    auto* r = o->addComponent<Recorder>();
+    run.frames(1);
+    world.sendApplicationPause(true);
+    EXPECT_TRUE(r->paused);
+    world.sendApplicationPause(false);
+    EXPECT_FALSE(r->paused);
+}
+
+}  // namespace

@@ -1,0 +1,183 @@
+// Scene files: loading, references, validation errors, and calls by name.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "platform/headless.h"
+#include "platform/scene_file.h"
+#include "support/log_capture.h"
+
+namespace {
+
+class Linker : public rt::Component {
+public:
+    RT_COMPONENT(Linker)
+    int count = 0;
+    float speed = 1;
+    bool flag = false;
+    std::string label;
+    rt::Color tint;
+    rt::Vec3 offset;
+    rt::Ref<rt::Object> target;
+    std::vector<rt::Ref<rt::Object>> slots;
+    std::map<std::string, int, std::less<>> scores;
+    rt::TemplateRef prefab;
+    rt::Ref<Linker> peer;
+    std::vector<std::string> calls;
+    bool targetSeenInAwake = false;
+
+    static void describe(rt::TypeBuilder<Linker>& t) {
+        t.field("count", &Linker::count)
+            .field("speed", &Linker::speed)
+            .field("flag", &Linker::flag)
+            .field("label", &Linker::label)
+            .field("tint", &Linker::tint)
+            .field("offset", &Linker::offset)
+            .field("target", &Linker::target)
+            .field("slots", &Linker::slots)
+            .field("scores", &Linker::scores)
+            .field("prefab", &Linker::prefab)
+            .field("peer", &Linker::peer)
+            .action("OnNone", &Linker::OnNone)
+            .action("OnWho", &Linker::OnWho)
+            .action("endAni", &Linker::endAni)
+            .action("OnSender", &Linker::OnSender);
+    }
+    void OnNone() { calls.push_back("none"); }
+    void OnWho(std::string who) { calls.push_back("who " + who); }
+    void endAni(int score, std::string spot, std::string item) {
+        calls.push_back("end " + std::to_string(score) + " " + spot + " " + item);
+    }
+    void OnSender(rt::Object* sender) { calls.push_back("sender " + (sender ? sender->name() : "")); }
+
+protected:
+    void awake() override { targetSeenInAwake = target.get() != nullptr; }
+};
+
+class SceneFileTest : public ::testing::Test {
+protected:
+    SceneFileTest() { rt::Registry::global().ensure<Linker>(); }
+    std::shared_ptr<const rt::Template> compile(const std::string& text) {
+        return world.templates().compile(text, "level.json", "level");
+    }
+    rt::World world;
+};
+
+const char* kGood = R"({
+  // comments are allowed
+  "name": "level2",
+  "rect": { "anchor": "stretch" },
+  "components": { "Linker": {
+      "count": 3, "speed": 0.5, "flag": true, "label": "hi", "tint": "#FFCB58FF",
+      "offset": [1, 2], "target": "room/door", "slots": ["room/door", "."],
+      "scores": { "itemApple": 3, "itemStone": 1 }, "prefab": "items/itemApple",
+      "peer": "room" } },
+  "children": [
+    { "name": "room", "pos": [640, 0], "scale": 2, "rot": 90,
+      "components": { "Linker": { "enabled": false } },
+      "children": [ { "name": "door", "active": false, "rect": [100, 50] } ] }
+  ]
+})";
+
+TEST_F(SceneFileTest, FieldsAndReferencesResolveWithinTheCopy) {
+    auto t = compile(kGood);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->objectCount(), 3u);
+    rt::Object* a = world.instantiate(*t);
+    rt::Object* b = world.instantiate(*t);
+    auto* la = a->getComponent<Linker>();
+    EXPECT_EQ(la->count, 3);
+    EXPECT_FLOAT_EQ(la->speed, 0.5f);
+    EXPECT_TRUE(la->flag);
+    EXPECT_EQ(la->label, "hi");
+    EXPECT_NEAR(la->tint.g, 0xCB / 255.0f, 1e-6);
+    EXPECT_EQ(la->offset, (rt::Vec3{1, 2, 0}));
+    EXPECT_EQ(la->target.get(), a->find("room/door"));
+    EXPECT_NE(la->target.get(), b->find("room/door"));
+    EXPECT_TRUE(la->targetSeenInAwake);  // references are set before creation handlers run
+    ASSERT_EQ(la->slots.size(), 2u);
+    EXPECT_EQ(la->slots[1].get(), a);
+    EXPECT_EQ(la->scores.at("itemStone"), 1);
+    EXPECT_EQ(la->prefab.name, "items/itemApple");
+    EXPECT_EQ(la->peer.get(), a->find("room")->getComponent<Linker>());
+    EXPECT_FALSE(a->find("room")->getComponent<Linker>()->enabled());
+    EXPECT_FALSE(a->find("room/door")->activeSelf());
+    EXPECT_EQ(a->find("room")->localScale(), (rt::Vec3{2, 2, 2}));
+    EXPECT_EQ(a->find("room")->localEulerAngles().z, 90);
+    EXPECT_EQ(a->find("room/door")->rectSize(), (rt::Vec2{100, 50}));
+}
+
+TEST_F(SceneFileTest, BadFilesAreRefusedWithFileObjectAndField) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<std::string_view> mustName;
+    } cases[] = {
+        {"not json", R"({"name": "x", )", {"level.json", "not valid JSON"}},
+        {"unknown type", R"({"name": "x", "children": [{"name": "y", "components": {"Nope": {}}}]})",
+         {"level.json", "x/y", "components.Nope", "unknown component type"}},
+        {"unknown field", R"({"name": "x", "components": {"Linker": {"cuont": 1}}})",
+         {"level.json", ": x:", "Linker.cuont", "unknown field"}},
+        {"wrong type", R"({"name": "x", "components": {"Linker": {"count": "three"}}})",
+         {"x", "Linker.count", "expected integer"}},
+        {"wrong list item", R"({"name": "x", "components": {"Linker": {"slots": [".", 4]}}})",
+         {"Linker.slots", "item 1"}},
+        {"dangling reference", R"({"name": "x", "components": {"Linker": {"target": "room/nope"}}})",
+         {"x", "Linker.target", "room/nope"}},
+        {"unknown key", R"({"name": "x", "children": [{"name": "y", "postion": [1, 2]}]})",
+         {"x/y", "postion", "unknown key"}},
+        {"missing name", R"({"name": "x", "children": [{"active": true}]})", {"name"}},
+        {"bad transform", R"({"name": "x", "pos": ["a", 1]})", {"x", "pos"}},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::LogCapture log;
+        std::string error;
+        auto t = world.templates().compile(c.text, "level.json", "level", &error);
+        EXPECT_FALSE(t);
+        ASSERT_EQ(log.errors().size(), 1u);
+        for (auto part : c.mustName) EXPECT_NE(error.find(part), std::string::npos) << error;
+    }
+}
+
+TEST_F(SceneFileTest, TemplatesByNameAreLoadedOnceAndUnsafeNamesRefused) {
+    auto dir = std::filesystem::temp_directory_path() / ("scene_test_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "items");
+    {
+        std::ofstream(dir / "items" / "itemApple.json") << R"({"name": "itemApple"})";
+    }
+    world.setContentRoot(dir);
+    auto a = world.templates().get("items/itemApple");
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a, world.templates().get("items/itemApple"));
+    testing_support::LogCapture log;
+    EXPECT_FALSE(world.templates().get("items/missing"));
+    EXPECT_TRUE(log.hasError({"missing"}));
+    EXPECT_FALSE(world.templates().get("../etc/passwd"));
+    EXPECT_FALSE(world.templates().get("/etc/passwd"));
+    EXPECT_EQ(log.errors().size(), 3u);
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(SceneFileTest, CallsByNameCheckNameAndShape) {
+    auto t = compile(kGood);
+    rt::Object* a = world.instantiate(*t);
+    auto* l = a->getComponent<Linker>();
+    testing_support::LogCapture log;
+    EXPECT_TRUE(rt::callAction(*l, "OnNone", rt::ActionArgs::none()));
+    EXPECT_TRUE(rt::callAction(*l, "OnWho", rt::ActionArgs::string("sis")));
+    EXPECT_TRUE(rt::callAction(*l, "endAni", rt::ActionArgs::scoreSpotItem(3, "sisMount", "itemCake")));
+    EXPECT_TRUE(rt::callAction(*l, "OnSender", rt::ActionArgs::object(a)));
+    EXPECT_EQ(l->calls, (std::vector<std::string>{"none", "who sis", "end 3 sisMount itemCake",
+                                                  "sender level2"}));
+    EXPECT_TRUE(log.errors().empty());
+
+    EXPECT_FALSE(rt::callAction(*l, "OnMissing", rt::ActionArgs::none(), "level.json"));
+    EXPECT_TRUE(log.hasError({"level.json", "level2", "no action 'OnMissing'"}));
+    EXPECT_FALSE(rt::callAction(*l, "OnWho", rt::ActionArgs::none()));
+    EXPECT_TRUE(log.hasError({"'OnWho' takes (string), called with ()"}));
+    EXPECT_EQ(l->calls.size(), 4u);
+}
+
+}  // namespace
