@@ -1,0 +1,569 @@
+#include "platform/store.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include "platform/log.h"
+
+namespace rt {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+// ---- UTF-8 ----------------------------------------------------------------------------------
+
+// Length of the well-formed UTF-8 sequence (RFC 3629) starting at text[i], or 0 when it is
+// ill-formed; then `skip` is the length of its longest valid prefix (at least 1), the part that
+// one replacement character stands for.
+std::size_t utf8SequenceLength(std::string_view text, std::size_t i, std::size_t& skip) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = byte(i);
+    skip = 1;
+    if (lead < 0x80) return 1;
+    std::size_t length = 0;
+    unsigned char low = 0x80;  // allowed range of the second byte
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;   // no overlong forms
+        if (lead == 0xED) high = 0x9F;  // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;   // no overlong forms
+        if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
+    } else {
+        return 0;
+    }
+    for (std::size_t k = 1; k < length; ++k) {
+        if (i + k >= text.size()) return 0;
+        const unsigned char c = byte(i + k);
+        const unsigned char lo = k == 1 ? low : 0x80;
+        const unsigned char hi = k == 1 ? high : 0xBF;
+        if (c < lo || c > hi) return 0;
+        skip = k + 1;
+    }
+    return length;
+}
+
+// Answers `text` with each ill-formed UTF-8 sequence replaced by U+FFFD, or nothing when `text`
+// is already well-formed (the common case, which then costs no copy).
+std::optional<std::string> repairedUtf8(std::string_view text) {
+    std::optional<std::string> repaired;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t skip = 1;
+        const std::size_t length = utf8SequenceLength(text, i, skip);
+        if (length != 0) {
+            if (repaired) repaired->append(text.substr(i, length));
+            i += length;
+            continue;
+        }
+        if (!repaired) repaired.emplace(text.substr(0, i));
+        repaired->append("\xEF\xBF\xBD");
+        i += skip;
+    }
+    return repaired;
+}
+
+// Answers the UTF-8 form of a key or value, using `buffer` when it has to be repaired (logged,
+// with `what` naming the text, since a caller handed in bytes that are not text).
+std::string_view utf8Text(std::string_view text, std::string& buffer, std::string_view what) {
+    std::optional<std::string> repaired = repairedUtf8(text);
+    if (!repaired) return text;
+    buffer = std::move(*repaired);
+    log::error("store: " + std::string(what) + " is not valid UTF-8; used as '" + buffer +
+               "' with the bad bytes replaced");
+    return buffer;
+}
+
+// ---- File format ----------------------------------------------------------------------------
+
+// The file is a header line and a payload line:
+//   {"crc32":<CRC-32 of the payload>,"format":"portrait-puzzle store","length":<payload bytes>,
+//    "version":1}
+//   {"<key>":"<string value>","<key>":<integer value>,...}
+// The length catches a truncated file and the checksum garbled bytes, which plain JSON would
+// often still accept.
+constexpr std::string_view kFormat = "portrait-puzzle store";
+constexpr int kVersion = 1;
+
+constexpr std::array<std::uint32_t, 256> makeCrcTable() {
+    std::array<std::uint32_t, 256> table{};
+    for (std::uint32_t n = 0; n < 256; ++n) {
+        std::uint32_t c = n;
+        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        table[n] = c;
+    }
+    return table;
+}
+
+// CRC-32 as used by zip and PNG.
+std::uint32_t crc32(std::string_view data) {
+    static constexpr std::array<std::uint32_t, 256> kTable = makeCrcTable();
+    std::uint32_t c = 0xFFFFFFFFu;
+    for (const char ch : data) c = kTable[(c ^ static_cast<unsigned char>(ch)) & 0xFF] ^ (c >> 8);
+    return c ^ 0xFFFFFFFFu;
+}
+
+std::string serialize(const StoreValues& values) {
+    json object = json::object();
+    for (const auto& [key, value] : values) {
+        if (const int* number = std::get_if<int>(&value)) {
+            object[key] = *number;
+        } else {
+            object[key] = std::get<std::string>(value);
+        }
+    }
+    // Keys and values are well-formed UTF-8 by now; `replace` only keeps dump() from throwing.
+    const std::string payload = object.dump(-1, ' ', false, json::error_handler_t::replace);
+    const json header = {{"format", kFormat},
+                         {"version", kVersion},
+                         {"length", payload.size()},
+                         {"crc32", crc32(payload)}};
+    return header.dump() + '\n' + payload + '\n';
+}
+
+// Reads a store file's contents; nothing, with `error` saying why, when they are not a complete,
+// intact store file.
+std::optional<StoreValues> parse(std::string_view contents, std::string& error) {
+    if (contents.empty()) {
+        error = "the file is empty";
+        return std::nullopt;
+    }
+    const std::size_t newline = contents.find('\n');
+    const json header = newline == std::string_view::npos
+                            ? json(json::value_t::discarded)
+                            : json::parse(contents.substr(0, newline), nullptr, false);
+    const auto has = [&header](const char* name, bool (json::*kind)() const noexcept) {
+        return header.contains(name) && (header[name].*kind)();
+    };
+    if (!header.is_object() || !has("format", &json::is_string) ||
+        header["format"].get<std::string>() != kFormat ||
+        !has("length", &json::is_number_unsigned) || !has("crc32", &json::is_number_unsigned) ||
+        !has("version", &json::is_number_integer)) {
+        error = "the header line is missing or garbled";
+        return std::nullopt;
+    }
+    if (header["version"].get<std::int64_t>() != kVersion) {
+        error = "it has format version " + header["version"].dump() + ", not " +
+                std::to_string(kVersion);
+        return std::nullopt;
+    }
+    const std::uint64_t length = header["length"].get<std::uint64_t>();
+    const std::string_view rest = contents.substr(newline + 1);
+    if (rest.size() <= length) {
+        error = "the file is truncated: " + std::to_string(rest.size()) + " of " +
+                std::to_string(length + 1) + " bytes after the header";
+        return std::nullopt;
+    }
+    if (rest.size() != length + 1 || rest.back() != '\n') {
+        error = "the file has unexpected bytes after its contents";
+        return std::nullopt;
+    }
+    const std::string_view payload = rest.substr(0, length);
+    if (crc32(payload) != header["crc32"].get<std::uint64_t>()) {
+        error = "the checksum does not match: the contents are garbled";
+        return std::nullopt;
+    }
+    const json object = json::parse(payload, nullptr, false);
+    if (!object.is_object()) {
+        error = "the contents are not a JSON object";
+        return std::nullopt;
+    }
+    StoreValues values;
+    for (const auto& [key, value] : object.items()) {
+        if (value.is_string()) {
+            values.emplace(key, value.get<std::string>());
+        } else if (value.is_number_unsigned() &&
+                   value.get<std::uint64_t>() <= static_cast<std::uint64_t>(INT_MAX)) {
+            values.emplace(key, static_cast<int>(value.get<std::uint64_t>()));
+        } else if (value.is_number_integer() && !value.is_number_unsigned() &&
+                   value.get<std::int64_t>() >= INT_MIN && value.get<std::int64_t>() <= INT_MAX) {
+            values.emplace(key, static_cast<int>(value.get<std::int64_t>()));
+        } else {
+            error = "key '" + key + "' holds " + value.dump() + ", neither a string nor an int";
+            return std::nullopt;
+        }
+    }
+    return values;
+}
+
+std::string keyCount(std::size_t n) {
+    return std::to_string(n) + (n == 1 ? " key" : " keys");
+}
+
+// ---- POSIX file helpers ---------------------------------------------------------------------
+
+std::string errnoText(int code) {
+    return std::error_code(code, std::generic_category()).message();
+}
+
+enum class ReadResult { Missing, Failed, Ok };
+
+ReadResult readWholeFile(const fs::path& path, std::string& contents, std::string& error) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return ReadResult::Missing;
+        error = "cannot open it: " + errnoText(errno);
+        return ReadResult::Failed;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        error = "it is not a regular file";
+        ::close(fd);
+        return ReadResult::Failed;
+    }
+    contents.clear();
+    char buffer[16384];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = "cannot read it: " + errnoText(errno);
+            ::close(fd);
+            return ReadResult::Failed;
+        }
+        if (n == 0) break;
+        contents.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return ReadResult::Ok;
+}
+
+bool writeAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        const ssize_t n = ::write(fd, data.data(), data.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        data.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+// Flushes a folder's entries (the renames made in it) to disk.
+bool syncFolder(const fs::path& folder, std::string& error) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        error = "cannot open the folder to flush it: " + errnoText(errno);
+        return false;
+    }
+    const bool ok = ::fsync(fd) == 0;
+    if (!ok) error = "cannot flush the folder: " + errnoText(errno);
+    ::close(fd);
+    return ok;
+}
+
+// Renames `file` to the first free "<file>.broken-<n>" and answers the new name; an empty path,
+// with `error` set, when the rename fails.
+fs::path renameAside(const fs::path& file, std::string& error) {
+    for (int n = 1;; ++n) {
+        fs::path aside = file;
+        aside += FileStore::kBrokenSuffix;
+        aside += std::to_string(n);
+        std::error_code ec;
+        if (fs::exists(fs::symlink_status(aside, ec))) continue;
+        if (::rename(file.c_str(), aside.c_str()) != 0) {
+            error = errnoText(errno);
+            return {};
+        }
+        return aside;
+    }
+}
+
+std::optional<StoreValue> lookup(const StoreValues& values, std::string_view key) {
+    const auto it = values.find(key);
+    if (it == values.end()) return std::nullopt;
+    return it->second;
+}
+
+}  // namespace
+
+// ---- MemoryStore ----------------------------------------------------------------------------
+
+bool MemoryStore::hasKey(std::string_view key) const {
+    std::string buffer;
+    return m_values.find(utf8Text(key, buffer, "key")) != m_values.end();
+}
+
+std::string MemoryStore::getString(std::string_view key, std::string_view def) const {
+    std::string buffer;
+    const auto it = m_values.find(utf8Text(key, buffer, "key"));
+    if (it == m_values.end()) return std::string(def);
+    const std::string* text = std::get_if<std::string>(&it->second);
+    return text ? *text : std::string(def);
+}
+
+int MemoryStore::getInt(std::string_view key, int def) const {
+    std::string buffer;
+    const auto it = m_values.find(utf8Text(key, buffer, "key"));
+    if (it == m_values.end()) return def;
+    const int* number = std::get_if<int>(&it->second);
+    return number ? *number : def;
+}
+
+void MemoryStore::setString(std::string_view key, std::string_view value) {
+    std::string keyBuffer;
+    const std::string_view validKey = utf8Text(key, keyBuffer, "key");
+    std::string valueBuffer;
+    const std::string_view validValue =
+        utf8Text(value, valueBuffer, "the value of key '" + std::string(validKey) + "'");
+    m_values.insert_or_assign(std::string(validKey), std::string(validValue));
+}
+
+void MemoryStore::setInt(std::string_view key, int value) {
+    std::string buffer;
+    m_values.insert_or_assign(std::string(utf8Text(key, buffer, "key")), value);
+}
+
+void MemoryStore::deleteKey(std::string_view key) {
+    std::string buffer;
+    const auto it = m_values.find(utf8Text(key, buffer, "key"));
+    if (it != m_values.end()) m_values.erase(it);
+}
+
+void MemoryStore::deleteAll() {
+    m_values.clear();
+}
+
+// ---- FileStore ------------------------------------------------------------------------------
+
+fs::path FileStore::userDataFolder() {
+    if (const char* dir = std::getenv("GAME_DATA_DIR"); dir && *dir) return fs::path(dir);
+    // Relative XDG paths are invalid and must be ignored, says the XDG base directory rules.
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') {
+        return fs::path(xdg) / kAppFolderName;
+    }
+    fs::path home;
+    if (const char* env = std::getenv("HOME"); env && *env) {
+        home = env;
+    } else if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir) {
+        home = user->pw_dir;
+    }
+    if (home.empty()) return {};
+    return home / ".local" / "share" / kAppFolderName;
+}
+
+FileStore::FileStore() : FileStore(userDataFolder()) {}
+
+FileStore::FileStore(fs::path folder) : m_folder(std::move(folder)) {
+    if (m_folder.empty()) {
+        log::error(
+            "store: no per-user data folder (neither GAME_DATA_DIR nor HOME is set); settings "
+            "are kept in memory only and will not be saved");
+        return;
+    }
+    m_mainPath = m_folder / kFileName;
+    m_previousPath = m_mainPath;
+    m_previousPath += kPreviousSuffix;
+    m_temporaryPath = m_mainPath;
+    m_temporaryPath += kTemporarySuffix;
+    std::error_code ec;
+    fs::create_directories(m_folder, ec);
+    if (ec) {
+        log::error("store: cannot use folder " + m_folder.string() + " (" + ec.message() +
+                   "); settings are kept in memory only and changes will not be saved");
+        return;
+    }
+    load();
+}
+
+void FileStore::load() {
+    const auto damaged = [this](const fs::path& file, const std::string& reason) {
+        std::string error;
+        const fs::path aside = renameAside(file, error);
+        if (!aside.empty()) {
+            log::error("store: " + file.string() + " is damaged (" + reason + "); kept aside as " +
+                       aside.string());
+            return;
+        }
+        log::error("store: " + file.string() + " is damaged (" + reason +
+                   ") and could not be kept aside (" + error +
+                   "); it stays in place and no change is saved until it can be moved");
+        m_toKeepAside.push_back(file);
+    };
+
+    std::string contents;
+    std::string error;
+    const ReadResult mainRead = readWholeFile(m_mainPath, contents, error);
+    if (mainRead == ReadResult::Ok) {
+        if (std::optional<StoreValues> values = parse(contents, error)) {
+            log::info("store: loaded " + keyCount(values->size()) + " from " + m_mainPath.string());
+            m_memory = MemoryStore(std::move(*values));
+            m_mainIsGood = true;
+            return;
+        }
+    }
+    if (mainRead != ReadResult::Missing) damaged(m_mainPath, error);
+
+    const ReadResult previousRead = readWholeFile(m_previousPath, contents, error);
+    if (previousRead == ReadResult::Ok) {
+        if (std::optional<StoreValues> values = parse(contents, error)) {
+            const std::string line = "store: loaded " + keyCount(values->size()) +
+                                     " from the previous copy " + m_previousPath.string();
+            // A missing main file after a crash between the two renames of a save is expected,
+            // and the previous copy is then up to date; a damaged one may have lost changes.
+            if (mainRead == ReadResult::Missing) {
+                log::info(line + " (" + m_mainPath.string() + " is missing)");
+            } else {
+                log::error(line + "; the latest changes may be lost");
+            }
+            m_memory = MemoryStore(std::move(*values));
+            return;
+        }
+    }
+    if (previousRead != ReadResult::Missing) damaged(m_previousPath, error);
+
+    if (mainRead == ReadResult::Missing && previousRead == ReadResult::Missing) {
+        log::info("store: no saved data in " + m_folder.string() + "; starting empty");
+    } else {
+        log::error("store: no intact saved data in " + m_folder.string() + "; starting empty");
+    }
+}
+
+bool FileStore::writeFile(std::string& error) {
+    std::error_code ec;
+    fs::create_directories(m_folder, ec);
+    if (ec) {
+        error = "cannot create the folder: " + ec.message();
+        return false;
+    }
+    while (!m_toKeepAside.empty()) {
+        const fs::path& file = m_toKeepAside.back();
+        std::string renameError;
+        const fs::path aside = renameAside(file, renameError);
+        if (aside.empty()) {
+            error = "cannot keep the damaged " + file.string() + " aside: " + renameError;
+            return false;
+        }
+        log::info("store: kept the damaged " + file.string() + " aside as " + aside.string());
+        m_toKeepAside.pop_back();
+    }
+
+    const std::string contents = serialize(m_memory.values());
+    const int fd = ::open(m_temporaryPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
+                          S_IRUSR | S_IWUSR);
+    if (fd < 0) {
+        error = "cannot create " + m_temporaryPath.string() + ": " + errnoText(errno);
+        return false;
+    }
+    bool ok = writeAll(fd, contents);
+    if (!ok) error = "cannot write " + m_temporaryPath.string() + ": " + errnoText(errno);
+    if (ok && ::fsync(fd) != 0) {
+        ok = false;
+        error = "cannot flush " + m_temporaryPath.string() + ": " + errnoText(errno);
+    }
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = "cannot close " + m_temporaryPath.string() + ": " + errnoText(errno);
+    }
+    if (!ok) {
+        ::unlink(m_temporaryPath.c_str());
+        return false;
+    }
+
+    if (m_mainIsGood) {
+        if (::rename(m_mainPath.c_str(), m_previousPath.c_str()) != 0 && errno != ENOENT) {
+            error = "cannot keep the previous copy as " + m_previousPath.string() + ": " +
+                    errnoText(errno);
+            return false;
+        }
+        // Until the next rename only the previous copy exists; loading would then use it.
+        m_mainIsGood = false;
+    }
+    if (::rename(m_temporaryPath.c_str(), m_mainPath.c_str()) != 0) {
+        error = "cannot rename " + m_temporaryPath.string() + " to " + m_mainPath.string() + ": " +
+                errnoText(errno);
+        return false;
+    }
+    m_mainIsGood = true;
+    if (!syncFolder(m_folder, error)) {
+        error += "; the file is written but may not survive a power loss";
+        return false;
+    }
+    return true;
+}
+
+void FileStore::save(std::string_view change) {
+    std::string error;
+    if (m_mainPath.empty()) {
+        error = "there is no data folder";
+    } else if (writeFile(error)) {
+        if (m_unsaved) {
+            log::info("store: saved " + m_mainPath.string() +
+                      " again; earlier unsaved changes are saved now");
+        }
+        m_unsaved = false;
+        return;
+    }
+    m_unsaved = true;
+    log::error("store: the " + std::string(change) + " was not saved to " +
+               (m_mainPath.empty() ? std::string("disk") : m_mainPath.string()) + " (" + error +
+               "); it is kept in memory only");
+}
+
+bool FileStore::hasKey(std::string_view key) const {
+    return m_memory.hasKey(key);
+}
+
+std::string FileStore::getString(std::string_view key, std::string_view def) const {
+    return m_memory.getString(key, def);
+}
+
+int FileStore::getInt(std::string_view key, int def) const {
+    return m_memory.getInt(key, def);
+}
+
+// Each change below is saved only when it changes something, or when an earlier save failed (so
+// that the store catches up as soon as the disk works again).
+
+void FileStore::setString(std::string_view key, std::string_view value) {
+    std::string buffer;
+    const std::string validKey(utf8Text(key, buffer, "key"));
+    const std::optional<StoreValue> before = lookup(m_memory.values(), validKey);
+    m_memory.setString(validKey, value);
+    if (m_unsaved || before != lookup(m_memory.values(), validKey)) {
+        save("change of key '" + validKey + "'");
+    }
+}
+
+void FileStore::setInt(std::string_view key, int value) {
+    std::string buffer;
+    const std::string validKey(utf8Text(key, buffer, "key"));
+    const std::optional<StoreValue> before = lookup(m_memory.values(), validKey);
+    m_memory.setInt(validKey, value);
+    if (m_unsaved || before != lookup(m_memory.values(), validKey)) {
+        save("change of key '" + validKey + "'");
+    }
+}
+
+void FileStore::deleteKey(std::string_view key) {
+    std::string buffer;
+    const std::string validKey(utf8Text(key, buffer, "key"));
+    const bool had = m_memory.hasKey(validKey);
+    m_memory.deleteKey(validKey);
+    if (had || m_unsaved) save("removal of key '" + validKey + "'");
+}
+
+void FileStore::deleteAll() {
+    const bool hadAny = !m_memory.values().empty();
+    m_memory.deleteAll();
+    if (hadAny || m_unsaved) save("removal of all keys");
+}
+
+}  // namespace rt
