@@ -7,6 +7,7 @@
 #include "platform/log.h"
 #include "platform/routine_scheduler.h"
 #include "platform/scene_file.h"
+#include "platform/store.h"
 
 namespace rt {
 
@@ -36,6 +37,11 @@ World::~World() {
     for (auto& child : std::vector(m_root->m_children)) child->destroy();
     runDestroys();
     m_systems.clear();
+}
+
+Store& World::store() {
+    if (!m_store) m_store = std::make_shared<MemoryStore>();
+    return *m_store;
 }
 
 void World::setContentRoot(const std::filesystem::path& root) { m_templates->setRoot(root); }

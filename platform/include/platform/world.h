@@ -19,6 +19,7 @@ namespace rt {
 class Template;
 class TemplateLibrary;
 class RoutineScheduler;
+class Store;
 
 /// Frame clock. Durations are game time (scaled) unless named unscaled.
 struct Time {
@@ -115,6 +116,9 @@ public:
         return *s;
     }
     RoutineScheduler& routines() { return *m_routines; }
+    /// The persistent key-value store (an in-memory one until the program sets its own).
+    Store& store();
+    void setStore(std::shared_ptr<Store> store) { m_store = std::move(store); }
 
     // --- used by objects and components --------------------------------------------------------
     void scheduleDestroy(Object& object);
@@ -145,6 +149,7 @@ private:
     double m_fixedAccumulator = 0;
     std::unique_ptr<TemplateLibrary> m_templates;
     std::unique_ptr<RoutineScheduler> m_routines;
+    std::shared_ptr<Store> m_store;
     std::vector<std::unique_ptr<System>> m_systems;
     std::unordered_map<std::type_index, System*> m_systemsByType;
     std::vector<std::weak_ptr<Component>> m_startQueue;

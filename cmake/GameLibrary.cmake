@@ -1,0 +1,33 @@
+# game_library(name): a library of the game made of the *.cpp files of the current folder
+# (main.cpp excepted). A folder without sources yet gives an interface library.
+function(game_library name)
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+    if(sources)
+        add_library(${name} STATIC ${sources})
+        target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+        target_link_libraries(${name} PUBLIC platform PRIVATE game_warnings)
+    else()
+        add_library(${name} INTERFACE)
+        target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+        target_link_libraries(${name} INTERFACE platform)
+    endif()
+endfunction()
+
+# The game's libraries call each other in both directions (the level start calls the item bar,
+# which reads the level start's statics), so each links all the others.
+function(game_link_libraries)
+    set(libs ${ARGN})
+    foreach(lib ${libs})
+        get_target_property(type ${lib} TYPE)
+        foreach(other ${libs})
+            if(NOT other STREQUAL lib)
+                if(type STREQUAL "INTERFACE_LIBRARY")
+                    target_link_libraries(${lib} INTERFACE ${other})
+                else()
+                    target_link_libraries(${lib} PUBLIC ${other})
+                endif()
+            endif()
+        endforeach()
+    endforeach()
+endfunction()
