@@ -1,0 +1,141 @@
+// Content packages: named blobs (item templates, hint pictures, audio clips) in one file per
+// package, built by tools/make_content and read by name at run time.
+//
+// File layout (all integers little-endian):
+//
+//   header   8 bytes  magic "RTPAK\r\n\x1a" (the CR LF and ^Z catch text-mode transfers)
+//            u32      format version (kPackageVersion)
+//            u32      number of entries
+//            u32      size of the index in bytes
+//            u32      CRC-32 of the index bytes
+//   index    per entry, in the order written:
+//            u16      name length in bytes, then the name (UTF-8, not empty, no NUL, unique)
+//            u64      offset of the blob from the start of the file
+//            u64      size of the blob in bytes
+//            u32      CRC-32 of the blob
+//   blobs    the entries' bytes, each at its offset, after the index
+//
+// A package is read whole and checked when it is opened: a file that is not a package, of another
+// version, truncated, or whose index or any blob fails its checksum is logged as one content error
+// line and yields no package. Asset names are only keys inside the package; they never become
+// file paths.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace rt {
+
+/// Bytes of one asset.
+using Bytes = std::vector<std::uint8_t>;
+
+/// The current package format version; packages of any other version are refused.
+inline constexpr std::uint32_t kPackageVersion = 1;
+
+/// The file name extension of package files.
+inline constexpr std::string_view kPackageExtension = ".pak";
+
+/// An opened, checked content package, held in memory. Immutable, so it may be shared freely
+/// once handed to the main thread.
+class ContentPackage {
+  public:
+    /// Reads and checks the package file at `path`. On failure answers nullptr and, when `error`
+    /// is given, puts the content error line there instead of logging it (background loads log
+    /// it on the main thread).
+    static std::shared_ptr<const ContentPackage> open(const std::filesystem::path& path,
+                                                      std::string* error = nullptr);
+    /// Checks package bytes already in memory; `file` names them in error messages.
+    static std::shared_ptr<const ContentPackage> fromBytes(Bytes bytes, std::string file,
+                                                           std::string* error = nullptr);
+
+    /// The file the package came from, as used in error messages.
+    const std::string& file() const { return m_file; }
+    /// The package name: the file name without its extension ("tip" for ".../tip.pak").
+    const std::string& name() const { return m_name; }
+
+    bool has(std::string_view asset) const;
+    /// Every asset name, in the order the package lists them.
+    const std::vector<std::string>& names() const { return m_names; }
+    /// A view of the asset's bytes, valid as long as the package lives; empty and a logged
+    /// content error naming the package and the asset when the package does not hold it.
+    std::span<const std::uint8_t> view(std::string_view asset) const;
+    /// A copy of the asset's bytes; empty and logged like view() when missing.
+    Bytes read(std::string_view asset) const;
+    /// The asset's bytes as text (item templates); empty and logged like view() when missing.
+    std::string readText(std::string_view asset) const;
+
+  private:
+    struct Entry {
+        std::size_t offset = 0;
+        std::size_t size = 0;
+    };
+    ContentPackage() = default;
+    const Entry* find(std::string_view asset) const;
+
+    std::string m_file, m_name;
+    Bytes m_bytes;  // the whole file; entries point into it
+    std::vector<std::string> m_names;
+    std::map<std::string, Entry, std::less<>> m_entries;
+};
+
+/// One asset to be written into a package.
+struct PackageEntry {
+    std::string name;
+    Bytes bytes;
+};
+
+/// Encodes `entries` in the package format, in their order. Answers false with `error` set when
+/// a name is empty, too long, holds a NUL byte or occurs twice.
+bool encodePackage(const std::vector<PackageEntry>& entries, Bytes& out, std::string* error);
+/// Encodes and writes a package file, replacing `path` only once the whole file is written.
+/// Answers false with `error` set when the entries are bad or the file cannot be written.
+bool writePackage(const std::filesystem::path& path, const std::vector<PackageEntry>& entries,
+                  std::string* error);
+
+/// A package being opened on a worker thread. The game polls done() from the main thread (a
+/// routine can wait with WaitUntil); package() is only read after done() answered true. Errors
+/// are logged on the main thread, by the done() call that first sees the load finished.
+/// Destroying an unfinished load waits for the worker.
+class PackageLoad {
+  public:
+    explicit PackageLoad(std::filesystem::path path);
+    ~PackageLoad();
+    PackageLoad(const PackageLoad&) = delete;
+    PackageLoad& operator=(const PackageLoad&) = delete;
+
+    const std::filesystem::path& path() const { return m_path; }
+    /// True once the worker has finished, whether or not the package could be opened.
+    bool done();
+    /// The opened package, or nullptr when it could not be opened. Call only after done().
+    std::shared_ptr<const ContentPackage> package() const;
+
+  private:
+    std::filesystem::path m_path;
+    std::thread m_worker;
+    std::atomic<bool> m_finished{false};
+    bool m_reported = false;  // done() has seen the finish and logged any error
+    // Written by the worker before m_finished is set, read on the main thread only after it.
+    std::shared_ptr<const ContentPackage> m_package;
+    std::string m_error;
+};
+
+/// Starts opening the package file at `path` in the background.
+std::unique_ptr<PackageLoad> openPackageAsync(std::filesystem::path path);
+
+/// The game's data folder: $GAME_CONTENT_DIR when set and not empty, else "../data" beside the
+/// running executable when that folder exists, else "./data".
+std::filesystem::path dataDir();
+
+/// The file of the package called `name` ("item", "tip", "audio") in the data folder. `name` is a
+/// fixed name from the program: letters, digits, '-' and '_' only.
+std::filesystem::path packagePath(std::string_view name);
+
+}  // namespace rt

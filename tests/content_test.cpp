@@ -1,0 +1,420 @@
+#include "platform/content.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "support/log_capture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAreArray;
+using ::testing::HasSubstr;
+using testing_support::LogCapture;
+
+const fs::path kDataDir = fs::path(GAME_BINARY_DIR) / "data";
+const fs::path kContentDir = fs::path(GAME_SOURCE_DIR) / "content";
+
+// A fresh folder under the system's temporary folder, removed with everything in it at the end.
+class TempFolder {
+  public:
+    TempFolder() {
+        std::string pattern = (fs::temp_directory_path() / "content-test-XXXXXX").string();
+        EXPECT_NE(::mkdtemp(pattern.data()), nullptr) << "cannot create a temporary folder";
+        m_path = pattern;
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        fs::remove_all(m_path, ec);
+    }
+    const fs::path& path() const { return m_path; }
+
+  private:
+    fs::path m_path;
+};
+
+rt::Bytes bytesOf(std::string_view s) {
+    return rt::Bytes(s.begin(), s.end());
+}
+
+void writeBytes(const fs::path& file, const rt::Bytes& bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+std::string readFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Names with the characters real asset names use: CJK, commas, '+' and digits with '-'.
+std::vector<rt::PackageEntry> sampleEntries() {
+    rt::Bytes binary;
+    for (int i = 0; i < 300; ++i) binary.push_back(std::uint8_t(i * 7));
+    return {{"12-1", bytesOf("first")},
+            {"L4,8ZhaZhiJi", binary},
+            {"煮饭+5", bytesOf(std::string("a\0b", 3))},
+            {"empty", {}},
+            {"itemApple", bytesOf(R"({"name": "itemApple"})")}};
+}
+
+rt::Bytes encoded(const std::vector<rt::PackageEntry>& entries) {
+    rt::Bytes bytes;
+    std::string error;
+    EXPECT_TRUE(rt::encodePackage(entries, bytes, &error)) << error;
+    return bytes;
+}
+
+TEST(ContentPackage, RoundTripKeepsNamesOrderAndBytes) {
+    TempFolder dir;
+    const auto entries = sampleEntries();
+    std::string error;
+    ASSERT_TRUE(rt::writePackage(dir.path() / "sample.pak", entries, &error)) << error;
+
+    LogCapture log;
+    auto pkg = rt::ContentPackage::open(dir.path() / "sample.pak");
+    ASSERT_NE(pkg, nullptr);
+    EXPECT_EQ(pkg->name(), "sample");
+    std::vector<std::string> names;
+    for (const auto& e : entries) names.push_back(e.name);
+    EXPECT_THAT(pkg->names(), ElementsAreArray(names));
+    for (const auto& e : entries) {
+        EXPECT_TRUE(pkg->has(e.name)) << e.name;
+        EXPECT_EQ(pkg->read(e.name), e.bytes) << e.name;
+    }
+    EXPECT_EQ(pkg->readText("itemApple"), R"({"name": "itemApple"})");
+    EXPECT_TRUE(log.errors().empty());
+    EXPECT_FALSE(fs::exists(dir.path() / "sample.pak.tmp"));
+}
+
+TEST(ContentPackage, MissingAssetIsOneContentErrorNamingPackageAndAsset) {
+    auto pkg = rt::ContentPackage::fromBytes(encoded(sampleEntries()), "data/tip.pak");
+    ASSERT_NE(pkg, nullptr);
+    LogCapture log;
+    EXPECT_FALSE(pkg->has("2-99"));
+    EXPECT_TRUE(log.errors().empty()) << "has() only asks";
+
+    EXPECT_TRUE(pkg->read("2-99").empty());
+    EXPECT_TRUE(pkg->view("2-9").empty());
+    EXPECT_TRUE(pkg->readText("itemPear").empty());
+    ASSERT_EQ(log.errors().size(), 3u);
+    EXPECT_THAT(log.errors()[0], HasSubstr("content error"));
+    EXPECT_THAT(log.errors()[0], HasSubstr("data/tip.pak"));
+    EXPECT_THAT(log.errors()[0], HasSubstr("2-99"));
+    EXPECT_THAT(log.errors()[0], HasSubstr("'tip'"));
+}
+
+TEST(ContentPackage, NamesAreKeysNotPaths) {
+    // An asset name that looks like a path is only a key: it reads its own blob and nothing
+    // outside the package, and a near-miss does not resolve to it.
+    auto pkg = rt::ContentPackage::fromBytes(
+        encoded({{"../../secret", bytesOf("inside")}, {"a", bytesOf("x")}}), "p.pak");
+    ASSERT_NE(pkg, nullptr);
+    EXPECT_EQ(pkg->readText("../../secret"), "inside");
+    LogCapture log;
+    EXPECT_TRUE(pkg->read("../secret").empty());
+    EXPECT_TRUE(pkg->read("./a").empty());
+    EXPECT_EQ(log.errors().size(), 2u);
+}
+
+TEST(ContentPackage, EncodeRefusesBadNames) {
+    struct Case {
+        const char* what;
+        std::vector<rt::PackageEntry> entries;
+    };
+    const Case cases[] = {
+        {"empty name", {{"", bytesOf("x")}}},
+        {"NUL in name", {{std::string("a\0b", 3), bytesOf("x")}}},
+        {"duplicate", {{"same", bytesOf("1")}, {"same", bytesOf("2")}}},
+        {"too long", {{std::string(70000, 'n'), bytesOf("x")}}},
+    };
+    for (const Case& c : cases) {
+        rt::Bytes out;
+        std::string error;
+        EXPECT_FALSE(rt::encodePackage(c.entries, out, &error)) << c.what;
+        EXPECT_FALSE(error.empty()) << c.what;
+        TempFolder dir;
+        EXPECT_FALSE(rt::writePackage(dir.path() / "bad.pak", c.entries, &error)) << c.what;
+        EXPECT_FALSE(fs::exists(dir.path() / "bad.pak")) << c.what;
+    }
+}
+
+// Bad package files: each one is refused with exactly one error line that names the file, and
+// nothing crashes (the sanitizer builds check the reads stay in bounds).
+TEST(ContentPackageCorrupt, TableOfDamagedFilesYieldsNoPackageAndOneError) {
+    const rt::Bytes good = encoded(sampleEntries());
+    auto flip = [&](std::size_t at) {
+        rt::Bytes b = good;
+        b[at] ^= 0x5A;
+        return b;
+    };
+    auto header32 = [&](std::size_t at, std::uint32_t v) {
+        rt::Bytes b = good;
+        for (int i = 0; i < 4; ++i) b[at + i] = std::uint8_t(v >> (8 * i));
+        return b;
+    };
+    const std::uint32_t count = std::uint32_t(sampleEntries().size());
+    struct Case {
+        const char* what;
+        rt::Bytes bytes;
+        const char* expect;
+    };
+    const Case cases[] = {
+        {"empty file", {}, "truncated"},
+        {"half a header", rt::Bytes(good.begin(), good.begin() + 12), "truncated"},
+        {"not a package", bytesOf("{\"this\": \"is json\"}"), "not a content package"},
+        {"magic damaged", flip(1), "not a content package"},
+        {"other version", header32(8, 99), "version 99"},
+        {"index cut off", rt::Bytes(good.begin(), good.begin() + 40), "truncated"},
+        {"index byte damaged", flip(30), "checksum"},
+        {"more entries than listed", header32(12, count + 1), "index"},
+        {"fewer entries than listed", header32(12, count - 1), "after its last entry"},
+        {"huge entry count", header32(12, 0xFFFFFFFFu), "index"},
+        {"blob byte damaged", flip(good.size() - 3), "checksum"},
+        {"last blob cut short", rt::Bytes(good.begin(), good.end() - 1), "truncated"},
+    };
+    TempFolder dir;
+    for (const Case& c : cases) {
+        const fs::path file = dir.path() / "item.pak";
+        writeBytes(file, c.bytes);
+        LogCapture log;
+        EXPECT_EQ(rt::ContentPackage::open(file), nullptr) << c.what;
+        ASSERT_EQ(log.errors().size(), 1u) << c.what;
+        EXPECT_THAT(log.errors()[0], HasSubstr(file.string())) << c.what;
+        EXPECT_THAT(log.errors()[0], HasSubstr(c.expect)) << c.what;
+    }
+}
+
+TEST(ContentPackageCorrupt, EveryTruncationIsRefused) {
+    const rt::Bytes good = encoded(sampleEntries());
+    for (std::size_t length = 0; length < good.size(); ++length) {
+        LogCapture log;
+        auto pkg = rt::ContentPackage::fromBytes(rt::Bytes(good.begin(), good.begin() + length),
+                                                 "cut.pak");
+        EXPECT_EQ(pkg, nullptr) << "length " << length;
+        EXPECT_EQ(log.errors().size(), 1u) << "length " << length;
+    }
+}
+
+TEST(ContentPackageCorrupt, MissingFileIsOneClearError) {
+    TempFolder dir;
+    LogCapture log;
+    EXPECT_EQ(rt::ContentPackage::open(dir.path() / "audio.pak"), nullptr);
+    ASSERT_EQ(log.errors().size(), 1u);
+    EXPECT_THAT(log.errors()[0], HasSubstr("audio.pak"));
+    EXPECT_THAT(log.errors()[0], HasSubstr("does not exist"));
+}
+
+// Polls a background load the way a routine does, once per "frame".
+std::shared_ptr<const rt::ContentPackage> pollUntilDone(rt::PackageLoad& load) {
+    // A hang guard, not a speed goal: a load of a small file finishes far sooner.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!load.done()) {
+        if (std::chrono::steady_clock::now() > giveUp) {
+            ADD_FAILURE() << "background load never finished";
+            return nullptr;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return load.package();
+}
+
+TEST(ContentAsync, BackgroundOpenCompletesAndIsPolled) {
+    TempFolder dir;
+    std::string error;
+    ASSERT_TRUE(rt::writePackage(dir.path() / "tip.pak", sampleEntries(), &error)) << error;
+    LogCapture log;
+    auto load = rt::openPackageAsync(dir.path() / "tip.pak");
+    auto pkg = pollUntilDone(*load);
+    ASSERT_NE(pkg, nullptr);
+    EXPECT_TRUE(load->done()) << "stays done";
+    EXPECT_EQ(load->package(), pkg);
+    EXPECT_EQ(pkg->readText("12-1"), "first");
+    EXPECT_TRUE(log.errors().empty());
+}
+
+TEST(ContentAsync, FailedBackgroundOpenIsLoggedOnceWhenPolled) {
+    TempFolder dir;
+    writeBytes(dir.path() / "item.pak", bytesOf("garbage that is no package"));
+    LogCapture log;
+    auto broken = rt::openPackageAsync(dir.path() / "item.pak");
+    auto missing = rt::openPackageAsync(dir.path() / "nowhere.pak");
+    EXPECT_EQ(pollUntilDone(*broken), nullptr);
+    EXPECT_EQ(pollUntilDone(*missing), nullptr);
+    broken->done();
+    missing->done();
+    ASSERT_EQ(log.errors().size(), 2u);
+    EXPECT_TRUE(log.hasError({"item.pak", "not a content package"}));
+    EXPECT_TRUE(log.hasError({"nowhere.pak", "does not exist"}));
+}
+
+TEST(ContentAsync, DroppingAnUnpolledLoadIsSafe) {
+    TempFolder dir;
+    std::string error;
+    ASSERT_TRUE(rt::writePackage(dir.path() / "tip.pak", sampleEntries(), &error)) << error;
+    for (int i = 0; i < 8; ++i) rt::openPackageAsync(dir.path() / "tip.pak");
+}
+
+// Sets an environment variable for one scope.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const char* value) : m_name(name) {
+        if (const char* old = std::getenv(name)) m_old = old;
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (m_old)
+            ::setenv(m_name, m_old->c_str(), 1);
+        else
+            ::unsetenv(m_name);
+    }
+
+  private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+TEST(ContentDataDir, EnvironmentWinsElseDataBesideTheExecutable) {
+    {
+        ScopedEnv env("GAME_CONTENT_DIR", "/somewhere/else");
+        EXPECT_EQ(rt::dataDir(), fs::path("/somewhere/else"));
+        EXPECT_EQ(rt::packagePath("tip"), fs::path("/somewhere/else/tip.pak"));
+    }
+    {
+        ScopedEnv env("GAME_CONTENT_DIR", "");
+        // The tests run from bin/ beside the build's data folder.
+        EXPECT_EQ(fs::weakly_canonical(rt::dataDir()), fs::weakly_canonical(kDataDir));
+    }
+}
+
+// --- The packages the build made ---------------------------------------------------------------
+
+// The hint step lists as the content folder writes them: "<level>: <step> <step|alt> ...".
+std::vector<std::pair<int, int>> stepCounts() {
+    std::istringstream in(readFile(kContentDir / "hints" / "steps.txt"));
+    std::vector<std::pair<int, int>> counts;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream words(line);
+        std::string level, step;
+        words >> level;
+        int n = 0;
+        while (words >> step) ++n;
+        counts.emplace_back(std::stoi(level), n);
+    }
+    return counts;
+}
+
+TEST(ContentBuilt, TipPackageHoldsOnePictureForEveryHintStep) {
+    LogCapture log;
+    auto tip = rt::ContentPackage::open(kDataDir / "tip.pak");
+    ASSERT_NE(tip, nullptr) << "build the content target first";
+    EXPECT_TRUE(tip->has("12-1"));
+    EXPECT_TRUE(tip->has("10-11"));
+    EXPECT_FALSE(tip->has("1-1")) << "level 1 has no pictures";
+
+    std::set<std::string> expected;
+    for (auto [level, count] : stepCounts())
+        for (int k = 1; k <= count; ++k)
+            expected.insert(std::to_string(level) + "-" + std::to_string(k));
+    EXPECT_EQ(std::set<std::string>(tip->names().begin(), tip->names().end()), expected);
+    EXPECT_TRUE(log.errors().empty());
+}
+
+TEST(ContentBuilt, HintPicturesAreNamedByLevelAndStepInDecimal) {
+    auto tip = rt::ContentPackage::open(kDataDir / "tip.pak");
+    ASSERT_NE(tip, nullptr);
+    // Level 12 step 1 and level 20 step 10: two-digit numbers on either side of the dash.
+    for (const char* name : {"12-1", "20-10", "29-11", "2-3"}) {
+        const rt::Bytes png = tip->read(name);
+        ASSERT_GE(png.size(), 24u) << name;
+        const rt::Bytes signature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+        EXPECT_TRUE(std::equal(signature.begin(), signature.end(), png.begin())) << name;
+        auto be32 = [&](std::size_t at) {
+            return std::uint32_t(png[at]) << 24 | std::uint32_t(png[at + 1]) << 16 |
+                   std::uint32_t(png[at + 2]) << 8 | png[at + 3];
+        };
+        EXPECT_EQ(be32(16), 256u) << name << " width";
+        EXPECT_EQ(be32(20), 192u) << name << " height";
+    }
+    EXPECT_NE(tip->read("12-1"), tip->read("12-2"));
+
+    // Level 2 has three steps, so a picture "2-10" is not there: looking it up is a content
+    // error and an empty picture, never the picture of another step.
+    LogCapture log;
+    EXPECT_TRUE(tip->read("2-10").empty());
+    EXPECT_TRUE(log.hasError({"tip.pak", "2-10"}));
+}
+
+TEST(ContentBuilt, AudioPackageHoldsAClipForEverySoundKey) {
+    auto audio = rt::ContentPackage::open(kDataDir / "audio.pak");
+    ASSERT_NE(audio, nullptr) << "build the content target first";
+    std::istringstream in(readFile(kContentDir / "audio" / "keys.txt"));
+    std::vector<std::string> keys;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        keys.push_back(line.starts_with("music ") ? line.substr(6) : line);
+    }
+    EXPECT_THAT(audio->names(), ElementsAreArray(keys));
+    for (const char* key : {"bgm1", "0AnNiuUi", "L4,8ZhaZhiJi", "L4,8Zhazhiji", "煮饭+5",
+                            "0小黑叹气", "L6,8,10,DDShiBai"})
+        EXPECT_TRUE(audio->has(key)) << key;
+
+    std::set<rt::Bytes> distinct;
+    for (const std::string& key : keys) {
+        const rt::Bytes wav = audio->read(key);
+        ASSERT_GT(wav.size(), 44u) << key;
+        auto le = [&](std::size_t at, int n) {
+            std::uint32_t v = 0;
+            for (int i = 0; i < n; ++i) v |= std::uint32_t(wav[at + i]) << (8 * i);
+            return v;
+        };
+        EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF") << key;
+        EXPECT_EQ(le(22, 2), 1u) << key << " mono";
+        EXPECT_EQ(le(24, 4), 22050u) << key << " rate";
+        EXPECT_EQ(le(34, 2), 16u) << key << " bits";
+        const double seconds = le(40, 4) / 2.0 / 22050.0;
+        if (key == "bgm1") {
+            EXPECT_GE(seconds, 2.0) << key;
+            // The loop joins silently: the melody starts and ends at rest.
+            EXPECT_EQ(std::int16_t(le(44, 2)), 0);
+            EXPECT_LE(std::abs(std::int16_t(le(wav.size() - 2, 2))), 64);
+        } else {
+            EXPECT_GE(seconds, 0.2) << key;
+            EXPECT_LE(seconds, 0.6) << key;
+        }
+        EXPECT_TRUE(distinct.insert(wav).second) << key << " sounds like another key";
+    }
+}
+
+TEST(ContentBuilt, ItemPackageHoldsEveryItemTemplateByItemName) {
+    auto item = rt::ContentPackage::open(kDataDir / "item.pak");
+    ASSERT_NE(item, nullptr) << "build the content target first";
+    std::set<std::string> expected;
+    std::error_code ec;
+    if (fs::is_directory(kContentDir / "items", ec))
+        for (const auto& e : fs::directory_iterator(kContentDir / "items"))
+            if (e.path().extension() == ".json") {
+                expected.insert(e.path().stem().string());
+                EXPECT_EQ(item->readText(e.path().stem().string()), readFile(e.path()));
+            }
+    EXPECT_EQ(std::set<std::string>(item->names().begin(), item->names().end()), expected);
+}
+
+}  // namespace

@@ -1,0 +1,321 @@
+// make_content: builds the game's data folder from the sources under content/.
+//
+//   make_content items  <item template folder> <out item.pak>
+//   make_content tips   <hint step list> <font.ttf> <out tip.pak>
+//   make_content audio  <sound key list> <out audio.pak>
+//   make_content texts  <text resource folder> <out folder>
+//   make_content scenes <scene folder> <out folder>
+//
+// Every output is deterministic: the same sources give the same bytes. Outputs are written beside
+// their final name and renamed into place, so an interrupted build leaves no half-written file.
+#include "make_content.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
+#include "platform/log.h"
+#include "platform/texts.h"
+
+namespace fs = std::filesystem;
+
+namespace tools {
+
+namespace {
+
+std::string readFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw BuildError(file.string() + ": cannot be read");
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    if (in.bad()) throw BuildError(file.string() + ": cannot be read");
+    return std::move(bytes).str();
+}
+
+void writeFile(const fs::path& file, std::string_view bytes) {
+    std::error_code ec;
+    fs::create_directories(file.parent_path(), ec);
+    if (ec) throw BuildError(file.parent_path().string() + ": cannot be created: " + ec.message());
+    fs::path temporary = file;
+    temporary += ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), std::streamsize(bytes.size()));
+        out.close();
+        if (!out) throw BuildError(temporary.string() + ": cannot be written");
+    }
+    fs::rename(temporary, file, ec);
+    if (ec) throw BuildError(file.string() + ": cannot be replaced: " + ec.message());
+}
+
+void writePackage(const fs::path& file, const std::vector<rt::PackageEntry>& entries) {
+    std::error_code ec;
+    fs::create_directories(file.parent_path(), ec);
+    std::string error;
+    if (!rt::writePackage(file, entries, &error)) throw BuildError(error);
+    std::cout << "make_content: " << file.string() << ": " << entries.size() << " assets\n";
+}
+
+std::string_view trimmed(std::string_view s) {
+    const char* blanks = " \t\r\n";
+    std::size_t a = s.find_first_not_of(blanks);
+    if (a == std::string_view::npos) return {};
+    return s.substr(a, s.find_last_not_of(blanks) - a + 1);
+}
+
+bool isStepName(std::string_view name) {
+    return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+    });
+}
+
+// Item templates: each "<itemName>.json" of the folder under its item name.
+void buildItems(const fs::path& folder, const fs::path& out) {
+    std::vector<rt::PackageEntry> entries;
+    std::error_code ec;
+    if (fs::is_directory(folder, ec)) {
+        std::vector<fs::path> files;
+        for (const auto& e : fs::directory_iterator(folder))
+            if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
+        std::sort(files.begin(), files.end());
+        for (const fs::path& file : files) {
+            std::string text = readFile(file);
+            try {
+                const auto doc =
+                    nlohmann::json::parse(text, nullptr, true, /*ignore_comments=*/true);
+                (void)doc;
+            } catch (const nlohmann::json::parse_error& e) {
+                throw BuildError(file.string() + ": not valid JSON: " + e.what());
+            }
+            entries.push_back({file.stem().string(), rt::Bytes(text.begin(), text.end())});
+        }
+    } else {
+        std::cout << "make_content: " << folder.string()
+                  << " does not exist yet: the item package is empty\n";
+    }
+    writePackage(out, entries);
+}
+
+// Hint pictures "<level>-<step>" for every step of the list.
+void buildTips(const fs::path& stepsFile, const fs::path& font, const fs::path& out) {
+    const std::vector<LevelSteps> levels = readSteps(stepsFile);
+    HintPainter painter(font);
+    std::vector<rt::PackageEntry> entries;
+    for (const LevelSteps& level : levels) {
+        const int count = int(level.steps.size());
+        for (int k = 0; k < count; ++k) {
+            std::string name = std::to_string(level.level) + "-" + std::to_string(k + 1);
+            entries.push_back(
+                {std::move(name), painter.paint(level.level, k + 1, count, level.steps[k])});
+        }
+    }
+    writePackage(out, entries);
+}
+
+// One clip per sound key. Keys whose sounds would be alike are given another draw of the seed,
+// in the order of the list, so that every key keeps a sound of its own.
+void buildAudio(const fs::path& keysFile, const fs::path& out) {
+    const std::vector<SoundKey> keys = readSoundKeys(keysFile);
+    std::set<std::uint32_t> taken;
+    std::vector<rt::PackageEntry> entries;
+    for (const SoundKey& k : keys) {
+        if (k.music) {
+            entries.push_back({k.key, makeMelody()});
+            continue;
+        }
+        unsigned attempt = 0;
+        std::uint64_t seed = soundSeed(k.key, attempt);
+        while (!taken.insert(effectSignature(seed)).second) seed = soundSeed(k.key, ++attempt);
+        entries.push_back({k.key, makeEffect(seed)});
+    }
+    writePackage(out, entries);
+}
+
+// Text resources: every "<code>.txt", checked against the text format; the game's four languages
+// must be there.
+void buildTexts(const fs::path& folder, const fs::path& out) {
+    std::vector<std::string> problems;
+    rt::log::Sink previous = rt::log::setSink([&](rt::log::Level level, std::string_view line) {
+        if (level == rt::log::Level::Error) problems.emplace_back(line);
+    });
+    struct RestoreSink {
+        rt::log::Sink& sink;
+        ~RestoreSink() { rt::log::setSink(std::move(sink)); }
+    } restore{previous};
+
+    for (std::string_view code : rt::TextResources::kLanguages) {
+        std::string file(code);
+        file += rt::TextResources::kExtension;
+        if (!fs::is_regular_file(folder / file))
+            throw BuildError((folder / file).string() + ": missing text resource of a language");
+    }
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(folder))
+        if (e.is_regular_file() && e.path().extension() == rt::TextResources::kExtension)
+            files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    for (const fs::path& file : files) {
+        const std::string bytes = readFile(file);
+        const rt::TextTable table = rt::TextTable::parse(bytes, file.string());
+        if (!problems.empty()) throw BuildError(problems.front());
+        writeFile(out / file.filename(), bytes);
+        std::cout << "make_content: " << (out / file.filename()).string() << ": " << table.size()
+                  << " texts\n";
+    }
+}
+
+// Mirrors a folder tree: copies files that are new or changed and removes files and folders that
+// are no longer in the source. Symbolic links are not followed, so nothing outside the source
+// folder is copied.
+void mirrorTree(const fs::path& from, const fs::path& to) {
+    std::error_code ec;
+    std::set<fs::path> wanted;
+    if (fs::is_directory(from, ec)) {
+        for (auto it = fs::recursive_directory_iterator(from);
+             it != fs::recursive_directory_iterator(); ++it) {
+            const fs::path relative = fs::relative(it->path(), from);
+            if (it->is_symlink()) {
+                std::cout << "make_content: " << it->path().string()
+                          << ": symbolic link not copied\n";
+                continue;
+            }
+            if (!it->is_regular_file()) continue;
+            wanted.insert(relative);
+            const fs::path target = to / relative;
+            const std::string bytes = readFile(it->path());
+            if (fs::is_regular_file(target, ec) && readFile(target) == bytes) continue;
+            writeFile(target, bytes);
+        }
+    }
+    fs::create_directories(to, ec);
+    if (ec) throw BuildError(to.string() + ": cannot be created: " + ec.message());
+    std::vector<fs::path> stale;
+    for (auto it = fs::recursive_directory_iterator(to); it != fs::recursive_directory_iterator();
+         ++it) {
+        const fs::path relative = fs::relative(it->path(), to);
+        if (!it->is_directory() && !wanted.contains(relative)) stale.push_back(it->path());
+    }
+    for (const fs::path& p : stale) fs::remove(p, ec);
+    // Remove the folders left empty, deepest first.
+    std::vector<fs::path> folders;
+    for (auto it = fs::recursive_directory_iterator(to); it != fs::recursive_directory_iterator();
+         ++it)
+        if (it->is_directory() && !it->is_symlink()) folders.push_back(it->path());
+    std::sort(folders.rbegin(), folders.rend());
+    for (const fs::path& p : folders)
+        if (fs::is_empty(p, ec)) fs::remove(p, ec);
+    std::cout << "make_content: " << to.string() << ": " << wanted.size() << " files\n";
+}
+
+int usage() {
+    std::cerr << "usage: make_content items <folder> <out.pak>\n"
+                 "       make_content tips <steps.txt> <font.ttf> <out.pak>\n"
+                 "       make_content audio <keys.txt> <out.pak>\n"
+                 "       make_content texts <folder> <out folder>\n"
+                 "       make_content scenes <folder> <out folder>\n";
+    return 2;
+}
+
+}  // namespace
+
+std::vector<LevelSteps> readSteps(const fs::path& file) {
+    std::istringstream in(readFile(file));
+    std::vector<LevelSteps> levels;
+    std::set<int> seen;
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        const std::string where = file.string() + ":" + std::to_string(number) + ": ";
+        std::string_view text = trimmed(line);
+        if (text.empty() || text.front() == '#') continue;
+        const std::size_t colon = text.find(':');
+        if (colon == std::string_view::npos)
+            throw BuildError(where + "expected '<level>: <steps>'");
+        LevelSteps level;
+        const std::string head(trimmed(text.substr(0, colon)));
+        if (head.empty() ||
+            !std::all_of(head.begin(), head.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
+            head.size() > 3)
+            throw BuildError(where + "'" + head + "' is not a level number");
+        level.level = std::stoi(head);
+        if (level.level < 1) throw BuildError(where + "levels count from 1");
+        if (!seen.insert(level.level).second)
+            throw BuildError(where + "level " + head + " is listed twice");
+        std::istringstream words{std::string(text.substr(colon + 1))};
+        std::string word;
+        while (words >> word) {
+            std::vector<std::string> names;
+            std::size_t start = 0;
+            while (true) {
+                const std::size_t bar = word.find('|', start);
+                names.push_back(word.substr(start, bar - start));
+                if (!isStepName(names.back()))
+                    throw BuildError(where + "bad step name '" + names.back() + "' in '" + word +
+                                     "'");
+                if (bar == std::string::npos) break;
+                start = bar + 1;
+            }
+            level.steps.push_back(std::move(names));
+        }
+        if (level.steps.empty()) throw BuildError(where + "level " + head + " lists no steps");
+        levels.push_back(std::move(level));
+    }
+    std::sort(levels.begin(), levels.end(),
+              [](const LevelSteps& a, const LevelSteps& b) { return a.level < b.level; });
+    return levels;
+}
+
+std::vector<SoundKey> readSoundKeys(const fs::path& file) {
+    std::istringstream in(readFile(file));
+    std::vector<SoundKey> keys;
+    std::set<std::string> seen;
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        std::string_view text = trimmed(line);
+        if (text.empty() || text.front() == '#') continue;
+        SoundKey key;
+        if (text.starts_with("music ")) {
+            key.music = true;
+            text = trimmed(text.substr(6));
+        }
+        key.key = std::string(text);
+        if (!seen.insert(key.key).second)
+            throw BuildError(file.string() + ":" + std::to_string(number) + ": key '" + key.key +
+                             "' is listed twice");
+        keys.push_back(std::move(key));
+    }
+    return keys;
+}
+
+}  // namespace tools
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    try {
+        if (args.size() == 3 && args[0] == "items") {
+            tools::buildItems(args[1], args[2]);
+        } else if (args.size() == 4 && args[0] == "tips") {
+            tools::buildTips(args[1], args[2], args[3]);
+        } else if (args.size() == 3 && args[0] == "audio") {
+            tools::buildAudio(args[1], args[2]);
+        } else if (args.size() == 3 && args[0] == "texts") {
+            tools::buildTexts(args[1], args[2]);
+        } else if (args.size() == 3 && args[0] == "scenes") {
+            tools::mirrorTree(args[1], args[2]);
+        } else {
+            return tools::usage();
+        }
+    } catch (const tools::BuildError& e) {
+        std::cerr << "make_content: error: " << e.what() << "\n";
+        return 1;
+    } catch (const std::exception& e) {
+        std::cerr << "make_content: error: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}

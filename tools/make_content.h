@@ -1,0 +1,67 @@
+// Shared pieces of the content build tool: list files, the hint pictures and the sounds.
+#pragma once
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/content.h"
+
+namespace tools {
+
+/// A build failure: the message says what is wrong and where; main() prints it and fails.
+struct BuildError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+/// The hint steps of one level, in order; each step lists the names that reach it.
+struct LevelSteps {
+    int level = 0;
+    std::vector<std::vector<std::string>> steps;
+};
+
+/// Reads the hint step list file (one line per level, "<level>: <step> <step> ..."; a step that
+/// either of two names reaches is "a|b"). Throws BuildError naming the file and line.
+std::vector<LevelSteps> readSteps(const std::filesystem::path& file);
+
+/// One sound to make: its key and whether it is a looping melody rather than a short sound.
+struct SoundKey {
+    std::string key;
+    bool music = false;
+};
+
+/// Reads the sound key list file (one key per line; "music <key>" for a melody). Throws
+/// BuildError naming the file and line for a duplicate key.
+std::vector<SoundKey> readSoundKeys(const std::filesystem::path& file);
+
+/// Renders the hint picture of one step as PNG bytes: the level, the step number and the step's
+/// name(s). Throws BuildError when rendering fails.
+class HintPainter {
+  public:
+    /// Opens the font; throws BuildError when it is missing or unreadable.
+    explicit HintPainter(const std::filesystem::path& fontFile);
+    ~HintPainter();
+    HintPainter(const HintPainter&) = delete;
+    HintPainter& operator=(const HintPainter&) = delete;
+
+    rt::Bytes paint(int level, int step, int stepCount, const std::vector<std::string>& names);
+
+  private:
+    void close();
+
+    struct Fonts;
+    Fonts* m_fonts = nullptr;
+};
+
+/// A 16-bit mono 22050 Hz WAV file of a short sound whose pitch, timbre, contour and length are
+/// drawn from `seed`.
+rt::Bytes makeEffect(std::uint64_t seed);
+/// A WAV file of a short looping melody whose end joins its start without a click.
+rt::Bytes makeMelody();
+/// The seed of a key: a hash of its UTF-8 bytes, salted by `attempt` to resolve clashes.
+std::uint64_t soundSeed(const std::string& key, unsigned attempt);
+/// What makes two effects sound alike: two keys whose signatures are equal get a new attempt.
+std::uint32_t effectSignature(std::uint64_t seed);
+
+}  // namespace tools
