@@ -1,0 +1,53 @@
+// Hint steps of the running level: the steps reached in this play and those unlocked for good.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/content.h"
+#include "platform/handle.h"
+#include "platform/object.h"
+
+namespace game {
+
+class tipsControl : public rt::Component {
+public:
+    RT_COMPONENT(tipsControl)
+    static void describe(rt::TypeBuilder<tipsControl>& t);
+    static void resetStatics();
+
+    /// Entry i: number of hint steps of the level with 0-based index i.
+    std::vector<int> tipsList;
+    /// One entry per step of the running level: 1 = reached in this play. Never stored.
+    std::vector<int> stepsList;
+    /// One character per step of the running level: '1' = picture unlocked for good. Mirrors the
+    /// stored "stepsArchive_<level>".
+    static std::string stepsArchive;
+    /// The all-'0' archive made when a level has no stored archive yet.
+    std::string initArchive;
+    /// The level-select layer; its choiceMenu.nowLevel selects the level at start.
+    rt::Ref<rt::Object> gameChoiceLayer;
+    /// Level-1 tutorial pieces.
+    rt::Ref<rt::Object> tipBookHand, tipFoodHand, tipDragHand, fakerButton, bubble, bg;
+    /// The hint-picture content package, set once at start by the content loader.
+    static std::shared_ptr<const rt::ContentPackage> tipAb;
+
+    /// Level start: resets this play's steps and loads the level's archive.
+    void initSelf();
+    /// Reports that step `name` of level `level` (1-based) was reached.
+    void levelAddTips(int level, std::string name);
+
+    /// The ordered step names of a level (1-based); each step may accept several names.
+    static const std::vector<std::vector<std::string>>& stepsOf(int level);
+    /// Reads the step lists from text, one level per line: "<level>: a, b|c, d"; blank lines and
+    /// "//" comments skipped. Answers false (and an error line) when a line is malformed.
+    static bool parseSteps(std::string_view text, std::vector<std::vector<std::vector<std::string>>>& out,
+                           std::string* error);
+
+private:
+    int nowLevelIndex() const;
+};
+
+}  // namespace game
