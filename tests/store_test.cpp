@@ -414,12 +414,13 @@ TEST(StoreCrash, KilledWriterLeavesEachKeyOldOrNew) {
             }
         }
         ::close(pipeEnds[1]);
-        long reported = 0;
         long step = 0;
-        ASSERT_EQ(::read(pipeEnds[0], &step, sizeof step), static_cast<ssize_t>(sizeof step))
-            << "the writer made no progress";
-        reported = step;
-        std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
+        const bool started =
+            ::read(pipeEnds[0], &step, sizeof step) == static_cast<ssize_t>(sizeof step);
+        long reported = step;
+        if (started) {
+            std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
+        }
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
@@ -428,6 +429,7 @@ TEST(StoreCrash, KilledWriterLeavesEachKeyOldOrNew) {
             reported = step;
         }
         ::close(pipeEnds[0]);
+        ASSERT_TRUE(started) << "the writer made no progress";
 
         LogCapture log;
         rt::FileStore store(dir.path());

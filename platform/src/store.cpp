@@ -345,7 +345,7 @@ void MemoryStore::deleteAll() {
 
 fs::path FileStore::userDataFolder() {
     if (const char* dir = std::getenv("GAME_DATA_DIR"); dir && *dir) return fs::path(dir);
-    // Relative XDG paths are invalid and must be ignored, says the XDG base directory rules.
+    // A relative XDG_DATA_HOME is invalid under the XDG base directory rules and is ignored.
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') {
         return fs::path(xdg) / kAppFolderName;
     }
