@@ -81,8 +81,13 @@ void buildItems(const fs::path& folder, const fs::path& out) {
     std::error_code ec;
     if (fs::is_directory(folder, ec)) {
         std::vector<fs::path> files;
-        for (const auto& e : fs::directory_iterator(folder))
-            if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
+        for (const auto& e : fs::directory_iterator(folder)) {
+            if (e.is_regular_file() && e.path().extension() == ".json")
+                files.push_back(e.path());
+            else
+                std::cout << "make_content: " << e.path().string()
+                          << ": not an item template (<itemName>.json), ignored\n";
+        }
         std::sort(files.begin(), files.end());
         for (const fs::path& file : files) {
             std::string text = readFile(file);
@@ -160,13 +165,18 @@ void buildTexts(const fs::path& folder, const fs::path& out) {
         if (e.is_regular_file() && e.path().extension() == rt::TextResources::kExtension)
             files.push_back(e.path());
     std::sort(files.begin(), files.end());
+    // Every file is checked before any is written, so a bad one leaves the old set in place.
+    std::vector<std::pair<std::string, std::size_t>> checked;
     for (const fs::path& file : files) {
-        const std::string bytes = readFile(file);
+        std::string bytes = readFile(file);
         const rt::TextTable table = rt::TextTable::parse(bytes, file.string());
         if (!problems.empty()) throw BuildError(problems.front());
-        writeFile(out / file.filename(), bytes);
-        std::cout << "make_content: " << (out / file.filename()).string() << ": " << table.size()
-                  << " texts\n";
+        checked.emplace_back(std::move(bytes), table.size());
+    }
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const fs::path target = out / files[i].filename();
+        writeFile(target, checked[i].first);
+        std::cout << "make_content: " << target.string() << ": " << checked[i].second << " texts\n";
     }
 }
 
