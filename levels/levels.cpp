@@ -1,0 +1,15 @@
+#include "levels/levels.h"
+
+#include "levels/plot2.h"
+#include "platform/registry.h"
+
+namespace game {
+
+// One line per level script, in level order; a level whose script is not written yet has no line,
+// and starting it logs that its script type is unknown.
+void registerLevels() {
+    auto& registry = rt::Registry::global();
+    registry.ensure<plot2>();
+}
+
+}  // namespace game

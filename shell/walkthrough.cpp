@@ -1,0 +1,345 @@
+#include "shell/walkthrough.h"
+
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+#include "framework/choiceSelect2.h"
+#include "platform/headless.h"
+#include "platform/log.h"
+#include "platform/store.h"
+#include "platform/test_player.h"
+#include "platform/world.h"
+#include "platform/widgets.h"
+#include "shell/choiceMenu.h"
+
+namespace game {
+namespace {
+
+// Frames a drag or a swipe takes to cross its distance.
+constexpr int kDragSteps = 16;
+constexpr int kSwipeSteps = 12;
+// The longest a walkthrough may run headless (ten minutes of game time at 60 frames a second),
+// so that a wait under a time scale of 0 cannot hang the tests.
+constexpr int kFrameLimit = 60 * 600;
+
+bool parseNumber(const std::string& word, double& out) {
+    const char* end = word.data() + word.size();
+    auto [ptr, ec] = std::from_chars(word.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+bool parseInt(const std::string& word, int& out) {
+    const char* end = word.data() + word.size();
+    auto [ptr, ec] = std::from_chars(word.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+// Checks the shape of one line; answers an error text, empty when the line is good.
+std::string checkLine(const WalkLine& l) {
+    const auto& w = l.words;
+    double number = 0;
+    int whole = 0;
+    if (l.verb == "start") {
+        if (w.size() != 1 || !parseInt(w[0], whole) || whole < 1 || whole > 30)
+            return "start takes a level number 1 .. 30";
+    } else if (l.verb == "tap") {
+        if (w.size() != 1) return "tap takes one object";
+    } else if (l.verb == "confirm") {
+        if (!w.empty()) return "confirm takes nothing";
+    } else if (l.verb == "drag") {
+        if (w.size() != 2) return "drag takes an item and a target";
+    } else if (l.verb == "swipe") {
+        if (w.size() != 1 || !parseNumber(w[0], number)) return "swipe takes a distance in pixels";
+    } else if (l.verb == "wait") {
+        if (w.size() != 1 || !parseNumber(w[0], number) || number < 0)
+            return "wait takes seconds";
+    } else if (l.verb == "expect") {
+        if (w.empty()) return "expect takes what to check";
+        const std::string& what = w[0];
+        if (what == "shown" || what == "hidden") {
+            if (w.size() != 2) return "expect " + what + " takes one object";
+        } else if (what == "key") {
+            if (w.size() != 3) return "expect key takes a key and a value";
+        } else if (what == "ending") {
+            if (w.size() != 2 || !parseInt(w[1], whole) || whole < 0)
+                return "expect ending takes an ending index";
+        } else if (what == "screen") {
+            if (w.size() != 2 || (w[1] != "success" && w[1] != "failure" && w[1] != "new"))
+                return "expect screen takes success, failure or new";
+        } else {
+            return "unknown expectation '" + what + "'";
+        }
+    } else {
+        return "unknown command '" + l.verb + "'";
+    }
+    return {};
+}
+
+// The object's own active flag and every ancestor's: what the player sees.
+std::string visibility(const rt::Object* o) {
+    if (!o) return "gone";
+    if (o->destroyPending()) return "destroyed";
+    for (const rt::Object* p = o; p; p = p->parent())
+        if (!p->activeSelf()) return p == o ? "hidden" : "hidden (" + p->path() + " is inactive)";
+    return "shown";
+}
+
+rt::Object* findInTree(rt::Object& top, std::string_view name, bool activeOnly) {
+    for (const auto& c : top.children()) {
+        if (c->destroyPending()) continue;
+        if (activeOnly && !c->activeSelf()) continue;
+        if (c->name() == name) return c.get();
+    }
+    for (const auto& c : top.children()) {
+        if (c->destroyPending() || (activeOnly && !c->activeSelf())) continue;
+        if (rt::Object* o = findInTree(*c, name, activeOnly)) return o;
+    }
+    return nullptr;
+}
+
+std::string storedValue(rt::Store& store, const std::string& key) {
+    if (!store.hasKey(key)) return "(not stored)";
+    // A string of one control byte cannot be stored text of the game: it marks "holds a number".
+    const std::string notText = "\x01";
+    std::string text = store.getString(key, notText);
+    return text != notText ? text : std::to_string(store.getInt(key));
+}
+
+}  // namespace
+
+bool parseWalkthrough(const std::string& text, const std::string& file, std::vector<WalkLine>& out,
+                      std::string* error) {
+    out.clear();
+    std::istringstream in(text);
+    std::string raw;
+    int number = 0;
+    while (std::getline(in, raw)) {
+        ++number;
+        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+        std::istringstream words(raw);
+        WalkLine l;
+        l.line = number;
+        if (!(words >> l.verb) || l.verb[0] == '#') continue;
+        for (std::string w; words >> w;) l.words.push_back(w);
+        std::string problem = checkLine(l);
+        if (!problem.empty()) {
+            if (error) *error = file + ":" + std::to_string(number) + ": " + problem;
+            return false;
+        }
+        out.push_back(std::move(l));
+    }
+    return true;
+}
+
+rt::Object* findForWalk(rt::World& world, const std::string& nameOrPath) {
+    size_t slash = nameOrPath.find('/');
+    std::string head = nameOrPath.substr(0, slash);
+    rt::Object* o = findInTree(world.root(), head, true);
+    if (!o) o = findInTree(world.root(), head, false);
+    if (!o || slash == std::string::npos) return o;
+    return o->find(std::string_view(nameOrPath).substr(slash + 1));
+}
+
+/// What a line that spans frames still waits for.
+struct Walkthrough::Pending {
+    double until = 0;  // game time at which a wait ends
+};
+
+std::unique_ptr<Walkthrough> Walkthrough::load(const std::filesystem::path& path,
+                                               std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        if (error) *error = path.string() + ": cannot read the walkthrough";
+        return nullptr;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    std::vector<WalkLine> lines;
+    if (!parseWalkthrough(text.str(), path.string(), lines, error)) return nullptr;
+    return std::make_unique<Walkthrough>(path.string(), std::move(lines));
+}
+
+Walkthrough::Walkthrough(std::string file, std::vector<WalkLine> lines)
+    : m_file(std::move(file)), m_lines(std::move(lines)) {}
+
+Walkthrough::~Walkthrough() = default;
+
+bool Walkthrough::step(rt::World& world) {
+    if (m_done) return false;
+    if (m_pending) {
+        if (world.time().time + 1e-6 < m_pending->until) return true;
+        m_pending.reset();
+    }
+    if (m_next >= m_lines.size()) {
+        m_done = true;
+        return false;
+    }
+    if (!m_player) m_player = std::make_unique<rt::TestPlayer>(world);
+    const WalkLine& line = m_lines[m_next++];
+    if (!begin(world, line)) {
+        m_done = true;
+        return false;
+    }
+    return true;
+}
+
+void Walkthrough::fail(const WalkLine& line, const std::string& message) {
+    m_failed = true;
+    std::string what = line.verb;
+    for (const auto& w : line.words) what += " " + w;
+    m_report += m_file + ":" + std::to_string(line.line) + ": " + what + ": " + message + "\n";
+}
+
+// Does one line; answers false when it failed.
+bool Walkthrough::begin(rt::World& world, const WalkLine& line) {
+    const auto& w = line.words;
+    auto visibleObject = [&](const std::string& name) -> rt::Object* {
+        rt::Object* o = findForWalk(world, name);
+        std::string seen = visibility(o);
+        if (seen != "shown") {
+            fail(line, "'" + name + "' is " + seen);
+            return nullptr;
+        }
+        return o;
+    };
+    if (line.verb == "start") {
+        auto* menu = world.findComponent<choiceMenu>();
+        if (!menu) {
+            // The level select may be hidden; the menu is found among inactive objects too.
+            std::vector<choiceMenu*> all;
+            world.root().getComponentsInChildren<choiceMenu>(all, true);
+            menu = all.empty() ? nullptr : all.front();
+        }
+        if (!menu) {
+            fail(line, "the scene has no choiceMenu");
+            return false;
+        }
+        int level = 0;
+        parseInt(w[0], level);
+        menu->newLevel(level - 1);
+        m_player->frames(2);
+        return true;
+    }
+    if (line.verb == "tap") {
+        rt::Object* o = visibleObject(w[0]);
+        if (!o) return false;
+        if (!m_player->tap(*o)) {
+            rt::RaycastHit hit = m_player->input().raycast(rt::TestPlayer::screenPoint(*o));
+            fail(line, "'" + w[0] + "' is covered by " +
+                           (hit.object ? "'" + hit.object->path() + "'" : std::string("nothing")));
+            return false;
+        }
+        return true;
+    }
+    if (line.verb == "confirm") {
+        rt::Object* list = findForWalk(world, "uiItemList");
+        rt::Object* mask = findForWalk(world, "itemMask");
+        if (!list || list->childCount() == 0 || !mask || visibility(mask) != "shown") {
+            fail(line, "no pick-up card is open");
+            return false;
+        }
+        // The card sits in the middle of the backdrop; a tap on the backdrop above it confirms.
+        rt::Vec3 corners[4];
+        mask->worldCorners(corners);
+        rt::Vec3 point = corners[0] + (corners[1] - corners[0]) * 0.85f +
+                         (corners[3] - corners[0]) * 0.5f;
+        m_player->tapAt(rt::worldToScreenPoint(nullptr, point));
+        m_player->frames(1);
+        return true;
+    }
+    if (line.verb == "drag") {
+        rt::Object* bar = findForWalk(world, "itemMount");
+        rt::Object* item = bar ? findInTree(*bar, w[0], true) : nullptr;
+        if (!item) {
+            fail(line, "'" + w[0] + "' is not in the item bar");
+            return false;
+        }
+        rt::Object* target = visibleObject(w[1]);
+        if (!target) return false;
+        if (!m_player->drag(*item, *target, kDragSteps)) {
+            fail(line, "'" + w[0] + "' could not be picked up (covered)");
+            return false;
+        }
+        m_player->frames(1);
+        return true;
+    }
+    if (line.verb == "swipe") {
+        rt::Object* view = visibleObject("Scroll View");
+        if (!view) return false;
+        double dx = 0;
+        parseNumber(w[0], dx);
+        m_player->swipe(*view, {static_cast<float>(dx), 0}, kSwipeSteps);
+        return true;
+    }
+    if (line.verb == "wait") {
+        double seconds = 0;
+        parseNumber(w[0], seconds);
+        m_pending = std::make_unique<Pending>();
+        m_pending->until = world.time().time + seconds;
+        return true;
+    }
+    check(world, line);
+    return !m_failed;
+}
+
+void Walkthrough::check(rt::World& world, const WalkLine& line) {
+    const auto& w = line.words;
+    const std::string& what = w[0];
+    if (what == "shown" || what == "hidden") {
+        std::string seen = visibility(findForWalk(world, w[1]));
+        bool isShown = seen == "shown";
+        if (isShown != (what == "shown")) fail(line, seen);
+    } else if (what == "key") {
+        std::string seen = storedValue(world.store(), w[1]);
+        if (seen != w[2]) fail(line, "stored \"" + seen + "\"");
+    } else if (what == "ending") {
+        int index = 0;
+        parseInt(w[1], index);
+        std::string reached = storedValue(world.store(), "achievementString");
+        if (static_cast<size_t>(index) >= reached.size() || reached[size_t(index)] != '1')
+            fail(line, "\"achievementString\" is \"" + reached + "\"");
+    } else if (what == "screen") {
+        rt::Object* over = findForWalk(world, "Canvas/uiLayer/overLayer");
+        if (visibility(over) != "shown") {
+            fail(line, "the end screen is " + visibility(over));
+            return;
+        }
+        if (w[1] == "new") {
+            rt::Object* badge = over->find("commandButton/restartButton/new");
+            if (visibility(badge) != "shown") fail(line, "the \"new\" badge is " + visibility(badge));
+            return;
+        }
+        rt::Object* role = over->find("role");
+        int want = w[1] == "success" ? 0 : 1;
+        rt::Object* look = role && role->childCount() > 2 ? role->child(size_t(want)) : nullptr;
+        if (!look || !look->activeSelf()) {
+            std::string seen = "neither look";
+            for (size_t i = 0; role && i < role->childCount(); ++i)
+                if (role->child(i)->activeSelf()) seen = "role child " + std::to_string(i);
+            fail(line, "the end screen shows " + seen);
+        }
+    }
+}
+
+bool runWalkthrough(rt::World& world, const std::filesystem::path& path, std::string& report) {
+    std::string error;
+    auto walk = Walkthrough::load(path, &error);
+    if (!walk) {
+        report = error + "\n";
+        return false;
+    }
+    int frames = 0;
+    while (walk->step(world)) {
+        if (++frames > kFrameLimit) {
+            report = walk->report() + path.string() + ": still running after " +
+                     std::to_string(kFrameLimit) + " frames\n";
+            return false;
+        }
+        rt::HeadlessRunner(world).frames(1);
+    }
+    report = walk->report();
+    return !walk->failed();
+}
+
+}  // namespace game

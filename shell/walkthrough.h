@@ -1,0 +1,74 @@
+// Walkthroughs: small text files that play a level through pointer input and check what the
+// player should see and what the game should have stored. The format is described in
+// docs/walkthroughs.md. The same file runs headless in the tests and step by step in a window.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace rt {
+class World;
+class Object;
+class TestPlayer;
+}  // namespace rt
+
+namespace game {
+
+/// One line of a walkthrough file.
+struct WalkLine {
+    int line = 0;                    // 1-based line number in the file
+    std::string verb;                // "start", "tap", "confirm", "drag", "swipe", "wait", "expect"
+    std::vector<std::string> words;  // the words after the verb
+};
+
+/// Reads walkthrough text; `file` names it in messages. Answers false and an error "file:line: ..."
+/// for a line it does not understand.
+bool parseWalkthrough(const std::string& text, const std::string& file, std::vector<WalkLine>& out,
+                      std::string* error);
+
+/// A walkthrough being played. Call `step` once per frame, before the world runs that frame; it
+/// sends the pointer events of the current line and checks expectations when their turn comes.
+class Walkthrough {
+public:
+    /// Loads a walkthrough file; nullptr and an error line when it cannot be read or parsed.
+    static std::unique_ptr<Walkthrough> load(const std::filesystem::path& path, std::string* error);
+    Walkthrough(std::string file, std::vector<WalkLine> lines);
+    ~Walkthrough();
+    Walkthrough(const Walkthrough&) = delete;
+    Walkthrough& operator=(const Walkthrough&) = delete;
+
+    /// Does this frame's part of the walkthrough. Answers false once it has finished or failed.
+    bool step(rt::World& world);
+    bool finished() const { return m_done; }
+    /// Whether a line failed; `report` then says where and what was seen.
+    bool failed() const { return m_failed; }
+    /// What happened: one line per failed expectation or broken step, "file:line: ...".
+    const std::string& report() const { return m_report; }
+
+private:
+    struct Pending;
+    bool begin(rt::World& world, const WalkLine& line);
+    void fail(const WalkLine& line, const std::string& message);
+    void check(rt::World& world, const WalkLine& line);
+
+    std::string m_file;
+    std::vector<WalkLine> m_lines;
+    size_t m_next = 0;
+    std::unique_ptr<Pending> m_pending;  // the line being played over several frames
+    std::unique_ptr<rt::TestPlayer> m_player;
+    bool m_done = false;
+    bool m_failed = false;
+    std::string m_report;
+};
+
+/// Plays the walkthrough at `path` in `world` without a window, frame by frame, to its end or its
+/// first failure. Answers whether every line passed; `report` receives what failed.
+bool runWalkthrough(rt::World& world, const std::filesystem::path& path, std::string& report);
+
+/// Finds an object for a walkthrough line: a path with '/' from the top of the scene, or a name.
+/// Active objects come first, then inactive ones; nullptr when nothing carries that name.
+rt::Object* findForWalk(rt::World& world, const std::string& nameOrPath);
+
+}  // namespace game
