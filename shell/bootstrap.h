@@ -1,0 +1,47 @@
+// Making the game's world: runtime services, stored settings, component types and the main scene.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace rt {
+class AudioDevice;
+class Store;
+class World;
+}  // namespace rt
+
+namespace game {
+
+/// What a new game world is made from.
+struct GameOptions {
+    /// The data folder: scenes/, the content packages, texts/. Empty: rt::dataDir().
+    std::filesystem::path dataDir;
+    /// The settings store; empty: a file store in the per-user data folder.
+    std::shared_ptr<rt::Store> store;
+    /// Seed of the game's random numbers and of tween shakes.
+    uint64_t seed = 5489u;
+    /// Makes the audio device; empty: the silent mixer.
+    std::function<std::unique_ptr<rt::AudioDevice>()> audioDevice;
+    /// The scene to instantiate, by template name under <dataDir>/scenes.
+    std::string mainScene = "main";
+};
+
+/// Makes sure every shell component type is in the component registry.
+void registerShellComponents();
+/// Brings every shell static back to its program-start value.
+void resetShellStatics();
+
+/// A world running the main scene, or nullptr with `error` set when the main scene is missing or
+/// bad (the executable then exits non-zero with that message).
+std::unique_ptr<rt::World> makeWorld(const GameOptions& options, std::string* error);
+
+/// The data folder of the world made last (rt::dataDir() until one is made).
+const std::filesystem::path& dataFolder();
+/// The file of the content package `name` ("item", "tip", "audio") in dataFolder().
+std::filesystem::path packageFile(std::string_view name);
+
+}  // namespace game

@@ -1,0 +1,112 @@
+#include "shell/choiceMenu.h"
+
+#include <string>
+
+#include "framework/choiceSelect2.h"
+#include "framework/itemControl.h"
+#include "framework/tipsControl.h"
+#include "platform/log.h"
+#include "platform/scene_file.h"
+#include "platform/widgets.h"
+#include "platform/world.h"
+
+namespace game {
+
+void choiceMenu::describe(rt::TypeBuilder<choiceMenu>& t) {
+    t.field("uiLayer", &choiceMenu::uiLayer)
+        .field("itemLayer", &choiceMenu::itemLayer)
+        .field("pageLayer", &choiceMenu::pageLayer)
+        .field("uiHeaderBg", &choiceMenu::uiHeaderBg)
+        .field("itemMount", &choiceMenu::itemMount)
+        .field("tipsLayer", &choiceMenu::tipsLayer)
+        .field("levelList", &choiceMenu::levelList)
+        .field("gameLayer", &choiceMenu::gameLayer)
+        .field("nowLevel", &choiceMenu::nowLevel)
+        .action("newLevel", &choiceMenu::newLevel)
+        .action("clearUI", &choiceMenu::clearUI);
+}
+
+void choiceMenu::missing(std::string_view field, std::string_view what) const {
+    rt::log::contentError("choiceMenu", object().path(), field, what);
+}
+
+void choiceMenu::clearUI() {
+    if (uiHeaderBg) uiHeaderBg->setActive(true);
+    if (rt::Object* clock = world().find("clock")) clock->destroy();
+    if (!itemLayer) {
+        missing("itemLayer", "no item layer to clear");
+    } else {
+        itemLayer->setActive(true);
+    }
+    if (auto* bar = itemMount ? itemMount->getComponent<itemControl>() : nullptr)
+        bar->clearSelf();
+    else
+        missing("itemMount", "no itemControl to empty");
+    if (itemLayer) {
+        if (rt::Object* mask = itemLayer->find("itemMask")) {
+            if (auto* image = mask->getComponent<rt::Image>()) image->setColor({0, 0, 0, 0});
+            mask->setActive(false);
+        } else {
+            missing("itemLayer", "no \"itemMask\" under the item layer");
+        }
+        if (rt::Object* cards = itemLayer->find("uiItemList")) {
+            for (size_t i = 0; i < cards->childCount(); ++i) cards->child(i)->destroy();
+        } else {
+            missing("itemLayer", "no \"uiItemList\" under the item layer");
+        }
+    }
+    // The room dots are cleared here once the room pager exists.
+    if (rt::Object* panel = tipsLayer ? tipsLayer->find("tipsMount") : nullptr)
+        panel->setActive(false);
+    else
+        missing("tipsLayer", "no \"tipsMount\" under the hint layer");
+    // The screen tint is turned off here once the tint filter exists.
+}
+
+void choiceMenu::newLevel(int levelInt) {
+    const std::string field = "levelList[" + std::to_string(levelInt) + "]";
+    if (levelInt < 0 || size_t(levelInt) >= levelList.size()) {
+        missing(field, "no level template at this index");
+        return;
+    }
+    const rt::TemplateRef& ref = levelList[size_t(levelInt)];
+    if (ref.empty()) {
+        missing(field, "the level template is not set");
+        return;
+    }
+    std::shared_ptr<const rt::Template> tmpl = rt::resolve(world(), ref);
+    if (!tmpl) {
+        missing(field, "level template '" + ref.name + "' could not be loaded");
+        return;
+    }
+    if (!gameLayer) {
+        missing("gameLayer", "no game layer to place the level in");
+        return;
+    }
+
+    clearUI();
+    if (uiLayer) uiLayer->setActive(true);
+    gameLayer->setActive(true);
+    rt::Object* level = world().instantiate(*tmpl, gameLayer.get());
+    if (!level) {
+        missing(field, "level template '" + ref.name + "' could not be built");
+        return;
+    }
+    level->setName("level" + std::to_string(levelInt + 1));
+    level->makeRect();
+    level->stretch({0, 0}, {0, 0});
+    level->setLocalScale({1, 1, 1});
+    level->setAsFirstSibling();
+    nowLevel = levelInt;
+
+    if (pageLayer) pageLayer->setActive(true);
+    // The room dots and tutorial hands are initialised here once the room pager exists.
+    if (auto* tips = tipsLayer ? tipsLayer->getComponent<tipsControl>() : nullptr)
+        tips->initSelf();
+    else
+        missing("tipsLayer", "no tipsControl to prepare the hint steps");
+    choiceSelect2::isNew = false;
+    // The banner advert is asked for here once the advert manager exists.
+}
+
+}  // namespace game

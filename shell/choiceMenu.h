@@ -1,0 +1,47 @@
+// Level start: clears the in-level interface and places a level's template in the game layer.
+#pragma once
+
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/field_codec.h"
+#include "platform/handle.h"
+#include "platform/object.h"
+
+namespace game {
+
+/// On the level-select layer.
+class choiceMenu : public rt::Component {
+public:
+    RT_COMPONENT(choiceMenu)
+    static void describe(rt::TypeBuilder<choiceMenu>& t);
+
+    /// The in-level interface layer (header, item bar, pick-up cards, end screens).
+    rt::Ref<rt::Object> uiLayer;
+    /// The item bar layer; holds "itemMask" (the pick-up cards' backdrop) and "uiItemList".
+    rt::Ref<rt::Object> itemLayer;
+    /// The room dots layer.
+    rt::Ref<rt::Object> pageLayer;
+    rt::Ref<rt::Object> uiHeaderBg;
+    /// The item bar; carries itemControl.
+    rt::Ref<rt::Object> itemMount;
+    /// The hint layer; carries tipsControl and holds "tipsMount" (the hint panel).
+    rt::Ref<rt::Object> tipsLayer;
+    /// The level templates; entry i is level i + 1.
+    std::vector<rt::TemplateRef> levelList;
+    /// The layer under which the running level lives, as child 0.
+    rt::Ref<rt::Object> gameLayer;
+    /// 0-based index of the running (or last started) level.
+    int nowLevel = 0;
+
+    /// Starts level `levelInt` (0-based). A missing template is a content error that leaves the
+    /// screen as it was.
+    void newLevel(int levelInt);
+    /// Empties the in-level interface: bar, cards, backdrop, hint panel, the previous clock.
+    void clearUI();
+
+private:
+    void missing(std::string_view field, std::string_view what) const;
+};
+
+}  // namespace game

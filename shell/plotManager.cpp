@@ -1,0 +1,62 @@
+#include "shell/plotManager.h"
+
+#include <charconv>
+
+#include "platform/log.h"
+#include "platform/registry.h"
+
+namespace game {
+
+rt::Ref<rt::Component> plotManager::pubPlot;
+const rt::TypeInfo* plotManager::pubType = nullptr;
+int plotManager::levelNow = 0;
+std::string plotManager::content1;
+
+void plotManager::describe(rt::TypeBuilder<plotManager>& t) {
+    t.field("plot", &plotManager::plot).action("choicePlot", &plotManager::choicePlot);
+}
+
+void plotManager::resetStatics() {
+    pubPlot = nullptr;
+    pubType = nullptr;
+    levelNow = 0;
+    content1.clear();
+}
+
+int plotManager::levelNumberOf(std::string_view name) {
+    constexpr std::string_view prefix = "level";
+    if (name.substr(0, prefix.size()) != prefix) return 0;
+    std::string_view digits = name.substr(prefix.size());
+    if (digits.empty() || digits.size() > 2 || digits[0] == '0') return 0;
+    int n = 0;
+    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+    if (ec != std::errc() || end != digits.data() + digits.size()) return 0;
+    return n >= 1 && n <= 30 ? n : 0;
+}
+
+void plotManager::start() {
+    choicePlot();
+    rt::log::info("plotManager: script " +
+                  std::string(pubType ? std::string_view(pubType->name) : "none") + " on '" +
+                  (plot ? plot->path() : std::string("no plot object")) + "'");
+}
+
+void plotManager::choicePlot() {
+    rt::Object* parent = object().parent();
+    const int n = parent ? levelNumberOf(parent->name()) : 0;
+    if (n == 0) {
+        // An unbound level: drops and clicks must find no script, not the previous level's one.
+        pubPlot = nullptr;
+        pubType = nullptr;
+        return;
+    }
+    const std::string typeName = "plot" + std::to_string(n);
+    pubType = rt::Registry::global().find(typeName);
+    pubPlot = plot ? plot->getComponent(typeName) : nullptr;
+    if (!pubPlot)
+        rt::log::contentError(parent->name(), object().path(), "plotManager.plot",
+                              "no " + typeName + " on the plot object");
+    levelNow = n;
+}
+
+}  // namespace game

@@ -1,0 +1,43 @@
+// Binds a level's script by the name of the level's root object.
+#pragma once
+
+#include <string>
+
+#include "platform/component.h"
+#include "platform/handle.h"
+#include "platform/object.h"
+
+namespace game {
+
+/// Sits on one direct child of every level's root object. On the level's first frame it binds
+/// the script "plot" + N of its `plot` object, N taken from the root's name "level" + N.
+class plotManager : public rt::Component {
+public:
+    RT_COMPONENT(plotManager)
+    static void describe(rt::TypeBuilder<plotManager>& t);
+    static void resetStatics();
+
+    /// The level object that carries the script and its endControl.
+    rt::Ref<rt::Object> plot;
+
+    /// The bound level script; call its actions with rt::callAction(*pubPlot, name, args).
+    static rt::Ref<rt::Component> pubPlot;
+    /// The bound script's type, through which its actions are found by name.
+    static const rt::TypeInfo* pubType;
+    /// The running level, 1 .. 30; 0 before the first level and after going back to the select.
+    static int levelNow;
+    /// The label of the last labelled item dropped on a drop target.
+    static std::string content1;
+
+    /// Binds the script by the parent's name; a name other than "level1" .. "level30" binds
+    /// nothing.
+    void choicePlot();
+
+    /// N for a name "level" + N with N in 1 .. 30 written plainly ("level07" is not one); else 0.
+    static int levelNumberOf(std::string_view name);
+
+protected:
+    void start() override;
+};
+
+}  // namespace game
