@@ -207,13 +207,21 @@ TEST(ContentPackageCorrupt, EveryTruncationIsRefused) {
     }
 }
 
-TEST(ContentPackageCorrupt, MissingFileIsOneClearError) {
+TEST(ContentPackageCorrupt, MissingFileOrNoFileIsOneClearError) {
     TempFolder dir;
-    LogCapture log;
-    EXPECT_EQ(rt::ContentPackage::open(dir.path() / "audio.pak"), nullptr);
-    ASSERT_EQ(log.errors().size(), 1u);
-    EXPECT_THAT(log.errors()[0], HasSubstr("audio.pak"));
-    EXPECT_THAT(log.errors()[0], HasSubstr("does not exist"));
+    fs::create_directory(dir.path() / "tip.pak");
+    const std::pair<fs::path, const char*> cases[] = {
+        {dir.path() / "audio.pak", "does not exist"},
+        {dir.path() / "tip.pak", "not a file"},
+        {"/dev/null", "not a file"},
+    };
+    for (const auto& [file, expect] : cases) {
+        LogCapture log;
+        EXPECT_EQ(rt::ContentPackage::open(file), nullptr) << file;
+        ASSERT_EQ(log.errors().size(), 1u) << file;
+        EXPECT_THAT(log.errors()[0], HasSubstr(file.string()));
+        EXPECT_THAT(log.errors()[0], HasSubstr(expect));
+    }
 }
 
 // Polls a background load the way a routine does, once per "frame".

@@ -111,12 +111,15 @@ TEST_F(TextFolder, LoadsAResourceByLanguageCode) {
     EXPECT_TRUE(log.errors().empty());
 }
 
-TEST_F(TextFolder, MissingResourceIsNoneAndLogged) {
+TEST_F(TextFolder, MissingOrUnreadableResourceIsNoneAndLogged) {
+    fs::create_directory(m_root / "texts" / "en.txt");
     rt::TextResources resources(m_root / "texts");
-    LogCapture log;
-    EXPECT_FALSE(resources.load("jap").has_value());
-    ASSERT_EQ(log.errors().size(), 1u);
-    EXPECT_THAT(log.errors()[0], HasSubstr("jap.txt"));
+    for (const char* code : {"jap", "en"}) {
+        LogCapture log;
+        EXPECT_FALSE(resources.load(code).has_value()) << code;
+        ASSERT_EQ(log.errors().size(), 1u) << code;
+        EXPECT_THAT(log.errors()[0], HasSubstr(std::string(code) + ".txt"));
+    }
 }
 
 TEST_F(TextFolder, NamesThatAreNotPlainCodesNeverReachOtherFiles) {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <limits>
+#include <new>
 #include <system_error>
 
 #include "platform/log.h"
@@ -108,23 +109,33 @@ std::string packageName(const std::filesystem::path& file) {
 std::shared_ptr<const ContentPackage> ContentPackage::open(const std::filesystem::path& path,
                                                            std::string* error) {
     const std::string file = path.string();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::error_code ec;
-        std::string why = std::filesystem::exists(path, ec) ? "cannot be read" : "does not exist";
-        fail(error, file, "", "file", "package " + why);
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (!std::filesystem::exists(status)) {
+        fail(error, file, "", "file", "package does not exist");
         return nullptr;
     }
-    Bytes bytes;
-    in.seekg(0, std::ios::end);
-    std::streamoff length = in.tellg();
-    in.seekg(0, std::ios::beg);
-    if (length < 0) {
+    if (!std::filesystem::is_regular_file(status)) {
+        fail(error, file, "", "file", "package is not a file");
+        return nullptr;
+    }
+    const std::uintmax_t length = std::filesystem::file_size(path, ec);
+    std::ifstream in(path, std::ios::binary);
+    if (ec || !in) {
         fail(error, file, "", "file", "package cannot be read");
         return nullptr;
     }
-    bytes.resize(std::size_t(length));
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), length)) {
+    Bytes bytes;
+    try {
+        bytes.resize(std::size_t(length));
+    } catch (const std::bad_alloc&) {
+        fail(error, file, "", "file",
+             "package of " + std::to_string(length) + " bytes is too large to load");
+        return nullptr;
+    }
+    in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
+    // A file that shrank while being read is caught here; one that grew is checked as it was.
+    if (std::uintmax_t(in.gcount()) != length) {
         fail(error, file, "", "file", "package cannot be read");
         return nullptr;
     }
@@ -312,7 +323,13 @@ bool writePackage(const std::filesystem::path& path, const std::vector<PackageEn
 
 PackageLoad::PackageLoad(std::filesystem::path path) : m_path(std::move(path)) {
     m_worker = std::thread([this] {
-        m_package = ContentPackage::open(m_path, &m_error);
+        // Nothing may escape the worker: an exception there would end the program.
+        try {
+            m_package = ContentPackage::open(m_path, &m_error);
+        } catch (const std::exception& e) {
+            m_package = nullptr;
+            m_error = "content error: " + m_path.string() + ": -: file: " + e.what();
+        }
         m_finished.store(true, std::memory_order_release);
     });
 }

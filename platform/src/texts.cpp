@@ -150,12 +150,15 @@ std::optional<std::string> TextResources::read(std::string_view name) const {
     std::string fileName(name);
     fileName += kExtension;
     const std::filesystem::path path = m_folder / fileName;
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (!std::filesystem::exists(status)) {
+        log::contentError(path.string(), "", "file", "no such text resource");
+        return std::nullopt;
+    }
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::error_code ec;
-        log::contentError(path.string(), "", "file",
-                          std::filesystem::exists(path, ec) ? "text resource cannot be read"
-                                                            : "no such text resource");
+    if (!std::filesystem::is_regular_file(status) || !in) {
+        log::contentError(path.string(), "", "file", "text resource cannot be read");
         return std::nullopt;
     }
     std::ostringstream bytes;
