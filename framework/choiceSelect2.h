@@ -8,6 +8,7 @@
 #include "platform/handle.h"
 #include "platform/math.h"
 #include "platform/object.h"
+#include "platform/world.h"
 
 namespace game {
 
@@ -66,8 +67,15 @@ public:
     /// The advert offer of the locked view.
     void noTip();
 
+    /// The world whose store the static operations write (set by the book's first frame and
+    /// by the bootstrap for worlds without a book).
+    static void useWorld(rt::World* world);
+
 protected:
     void start() override;
+
+private:
+    void movePage(bool right);
 };
 
 }  // namespace game

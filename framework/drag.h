@@ -6,12 +6,18 @@
 
 #include "platform/component.h"
 #include "platform/handle.h"
+#include "platform/input.h"
 #include "platform/math.h"
 #include "platform/object.h"
 
 namespace game {
 
-class drag : public rt::Component {
+class drag : public rt::Component,
+             public rt::PointerDownHandler,
+             public rt::PointerUpHandler,
+             public rt::BeginDragHandler,
+             public rt::DragHandler,
+             public rt::EndDragHandler {
 public:
     RT_COMPONENT(drag)
     static void describe(rt::TypeBuilder<drag>& t);
@@ -28,10 +34,20 @@ public:
     /// Removes this item from the scene (at the end of the frame) and closes its gap in the bar.
     void destroySelf();
 
+    void onPointerDown(rt::PointerEvent& event) override;
+    void onPointerUp(rt::PointerEvent& event) override;
+    void onBeginDrag(rt::PointerEvent& event) override;
+    void onDrag(rt::PointerEvent& event) override;
+    void onEndDrag(rt::PointerEvent& event) override;
+
 protected:
     void start() override;
 
 private:
+    rt::Object* findItemMount();
+    void setCollider(bool on);
+    void followPointer(const rt::PointerEvent& event);
+
     rt::Ref<rt::Object> m_itemMount;  // "itemMount", found on the first frame
 };
 

@@ -61,12 +61,15 @@ public:
     rt::Object* slot(int index) const;
     /// Item cards opened and not yet confirmed.
     int openItemCards() const;
+    /// The item a slot holds: its first child that is not being destroyed; nullptr when empty.
+    static rt::Object* slotItem(const rt::Object* slot);
+    /// Children of `parent` that are not being destroyed.
+    static int liveChildren(const rt::Object* parent);
+    /// Hides the pick-up mask and makes it transparent.
+    static void hideMask(rt::Object* mask);
 
 protected:
     void update() override;
-
-private:
-    void hideMask();
 };
 
 }  // namespace game

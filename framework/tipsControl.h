@@ -41,13 +41,18 @@ public:
 
     /// The ordered step names of a level (1-based); each step may accept several names.
     static const std::vector<std::vector<std::string>>& stepsOf(int level);
-    /// Reads the step lists from text, one level per line: "<level>: a, b|c, d"; blank lines and
-    /// "//" comments skipped. Answers false (and an error line) when a line is malformed.
-    static bool parseSteps(std::string_view text, std::vector<std::vector<std::vector<std::string>>>& out,
-                           std::string* error);
+    /// The step lists as text, one level per line: "<level>: <step 1> <step 2> ...", a step
+    /// reached by either of two names written "a|b", "#" starting a comment line. The hint
+    /// pictures are painted from the same lines (content/hints/steps.txt).
+    static std::string_view stepsText();
+    /// Step lists by level (index = level number, 0 unused) read from text in the format of
+    /// stepsText(). Answers false with `error` set when a line is malformed.
+    using StepTable = std::vector<std::vector<std::vector<std::string>>>;
+    static bool parseSteps(std::string_view text, StepTable& out, std::string* error);
 
 private:
     int nowLevelIndex() const;
+    int stepCount(int levelIndex) const;
 };
 
 }  // namespace game

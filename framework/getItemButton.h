@@ -1,0 +1,23 @@
+// The item pick-up card: confirming it moves its item into the first free slot of the bar.
+#pragma once
+
+#include "platform/component.h"
+#include "platform/handle.h"
+#include "platform/object.h"
+
+namespace game {
+
+class getItemButton : public rt::Component {
+public:
+    RT_COMPONENT(getItemButton)
+    static void describe(rt::TypeBuilder<getItemButton>& t);
+
+    rt::Ref<rt::Object> uiItemList, itemMount, itemMask, tipsLayer;
+    /// The card's item (its child 1).
+    rt::Ref<rt::Object> item;
+
+    /// Confirms the card: the item enters the bar and is reported as a hint step.
+    void OnClick();
+};
+
+}  // namespace game

@@ -1,0 +1,203 @@
+#include "framework/itemControl.h"
+
+#include <cassert>
+
+#include "framework/drag.h"
+#include "framework/getItemButton.h"
+#include "framework/getTipButton.h"
+#include "platform/log.h"
+#include "platform/scene_file.h"
+#include "platform/tween.h"
+#include "platform/widgets.h"
+#include "platform/world.h"
+#include "shell/soundManager.h"
+
+namespace game {
+
+int itemControl::itemNum = 0;
+
+namespace {
+
+constexpr const char* kSmallItem = "itemPictureSis";  // shown smaller and tilted
+
+}  // namespace
+
+void itemControl::describe(rt::TypeBuilder<itemControl>& t) {
+    t.field("itemList", &itemControl::itemList)
+        .field("itemMask", &itemControl::itemMask)
+        .field("uiItemList", &itemControl::uiItemList)
+        .field("itemBg", &itemControl::itemBg)
+        .field("itemTipBg", &itemControl::itemTipBg)
+        .action("itemSort", &itemControl::itemSort)
+        .action("clearSelf", &itemControl::clearSelf)
+        .action("destroyItem", &itemControl::destroyItem);
+}
+
+void itemControl::resetStatics() { itemNum = 0; }
+
+rt::Object* itemControl::slot(int index) const {
+    if (index < 0 || index >= kSlots) return nullptr;
+    if (size_t(index) < itemList.size() && itemList[size_t(index)])
+        return itemList[size_t(index)].get();
+    return size_t(index) < object().childCount() ? object().child(size_t(index)) : nullptr;
+}
+
+rt::Object* itemControl::slotItem(const rt::Object* slot) {
+    if (!slot) return nullptr;
+    for (auto& c : slot->children())
+        if (!c->destroyPending()) return c.get();
+    return nullptr;
+}
+
+int itemControl::liveChildren(const rt::Object* parent) {
+    int n = 0;
+    if (parent)
+        for (auto& c : parent->children()) n += c->destroyPending() ? 0 : 1;
+    return n;
+}
+
+int itemControl::openItemCards() const {
+    int n = 0;
+    if (uiItemList)
+        for (auto& c : uiItemList->children())
+            if (!c->destroyPending() && c->getComponent<getItemButton>()) ++n;
+    return n;
+}
+
+void itemControl::hideMask(rt::Object* mask) {
+    if (!mask) return;
+    if (auto* image = mask->getComponent<rt::Image>()) image->setColor(rt::Color::clear());
+    mask->setActive(false);
+}
+
+void itemControl::shakeBar() {
+    rt::tween::shakePosition(object(), 2.0f, {4, 4, 4}, 10, 90, false, true);
+}
+
+void itemControl::newItem(std::string itemName, bool isGet, bool isTip, std::string level) {
+    // A missing template is found before anything is shown, so no empty card is left open.
+    std::shared_ptr<const rt::Template> itemTemplate;
+    if (world().templates().has(itemName)) itemTemplate = world().templates().get(itemName);
+    if (!itemTemplate) {
+        rt::log::contentError("item", object().path(), "newItem",
+                              "no item template \"" + itemName + "\"");
+        return;
+    }
+    // Five slots: an item card that would find no free slot when confirmed is refused here.
+    if (!isTip && itemNum + openItemCards() >= kSlots) {
+        rt::log::error("item bar full: \"" + itemName + "\" not handed out");
+        shakeBar();
+        return;
+    }
+    auto cardTemplate = rt::resolve(world(), isTip ? itemTipBg : itemBg);
+    rt::Object* mask = itemMask.get();
+    if (!cardTemplate || !uiItemList || !mask) {
+        rt::log::contentError("main scene", object().path(), isTip ? "itemTipBg" : "itemBg",
+                              "card template, uiItemList or itemMask missing");
+        return;
+    }
+
+    mask->setActive(true);
+    if (auto* image = mask->getComponent<rt::Image>()) {
+        rt::Color c = image->color();
+        rt::Ref<rt::Image> ref(image);
+        rt::tween::to(
+            *mask, [ref, c] { return ref ? ref->color().a : c.a; },
+            [ref](float a) {
+                if (!ref) return;
+                rt::Color col = ref->color();
+                col.a = a;
+                ref->setColor(col);
+            },
+            0.5f, 0.1f, image);
+    }
+
+    rt::Object* card = world().instantiate(*cardTemplate, uiItemList.get());
+    if (!card) return;  // the template could not be built; already logged
+    newItemBg = card;
+    auto* button = mask->getComponent<rt::Button>();
+    if (isTip) {
+        if (auto* tip = card->getComponent<getTipButton>(); tip && button) {
+            rt::Ref<getTipButton> ref(tip);
+            button->addListener(*tip, [ref] {
+                if (ref) ref->OnClick();
+            });
+        }
+    } else if (auto* get = card->getComponent<getItemButton>(); get && button) {
+        rt::Ref<getItemButton> ref(get);
+        button->addListener(*get, [ref] {
+            if (ref) ref->OnClick();
+        });
+    }
+    card->setName(itemName + "bg");
+    card->setLocalPosition({0, 0, 0});
+    card->setLocalScale({1, 1, 1});
+    card->setAsFirstSibling();
+
+    rt::Object* item = world().instantiate(*itemTemplate, card);
+    if (!item) return;
+    item->setName(itemName);
+    if (!level.empty() && item->childCount() > 0)
+        if (auto* label = item->child(0)->getComponent<rt::Text>()) label->setText(level);
+    if (itemName == kSmallItem) {
+        item->setLocalPosition({0, -30, 0});
+        item->setLocalEulerAngles({0, 0, 15});
+        item->setLocalScale({0.6f, 0.6f, item->localScale().z});
+    } else {
+        item->setLocalPosition({0, 0, item->localPosition().z});
+        item->setLocalScale({1, 1, item->localScale().z});
+    }
+    item->setSiblingIndex(1);
+
+    if (isGet) {
+        if (auto* get = card->getComponent<getItemButton>()) get->OnClick();
+        return;
+    }
+    if (soundManager::Instance) soundManager::Instance->PlaySTaudio("0ShiQuWuPin");
+    card->setLocalScale({0, 0, 0});
+    rt::tween::scale(*card, rt::Vec3{1, 1, 1}, 0.3f);
+}
+
+void itemControl::itemSort() {
+    for (int i = 0; i < kSlots; ++i) {
+        rt::Object* s = slot(i);
+        if (!s || !s->activeSelf()) continue;
+        if (rt::Object* item = slotItem(s))
+            if (auto* d = item->getComponent<drag>()) d->mountPoint = i;
+    }
+}
+
+void itemControl::destroyItem(int index) {
+    if (itemNum <= 0 || index < 0 || index >= kSlots) {
+        rt::log::error("destroyItem: no item in slot " + std::to_string(index));
+        return;
+    }
+    int last = itemNum - 1;
+    for (int j = index + 1; j < kSlots; ++j) {
+        rt::Object* item = slotItem(slot(j));
+        rt::Object* target = slot(j - 1);
+        if (!item || !target) continue;
+        item->setParent(target, rt::Reparent::KeepLocal);
+        item->setLocalPosition({0, 0, item->localPosition().z});
+        last = j;
+    }
+    if (rt::Object* s = slot(last)) s->setActive(false);
+    --itemNum;
+}
+
+void itemControl::clearSelf() {
+    itemNum = 0;
+    for (int i = 0; i < kSlots; ++i) {
+        rt::Object* s = slot(i);
+        if (!s) continue;
+        if (rt::Object* item = slotItem(s)) item->destroy();
+        s->setActive(false);
+    }
+}
+
+void itemControl::update() {
+    if (uiItemList && liveChildren(uiItemList.get()) == 0 && itemMask && itemMask->activeSelf())
+        hideMask(itemMask.get());
+}
+
+}  // namespace game
