@@ -127,6 +127,18 @@ TEST_F(TweenLoops, RestartLoopsReplayFromTheFirstStartValues) {
     EXPECT_NEAR(obj->localPosition().y, 100 - 14.5f, 1e-3);
 }
 
+TEST_F(TweenLoops, EachRepeatOfASequenceStartsFromItsFirstValuesEvenBeforeAnItemIsReached) {
+    // A bubble that waits 0.5 s, then grows; a new repeat shows it small again at once, not
+    // only when the growing step comes round.
+    obj->setLocalScale({0.2f, 0.2f, 0.2f});
+    auto s = rt::tween::sequence(*obj);
+    s->appendInterval(0.5f)->append(rt::tween::scale(*obj, 1, 0.5f))->loops(-1);
+    frames(45);
+    EXPECT_GT(obj->localScale().x, 0.5f);
+    frames(30);  // 0.25 s into the second repeat
+    EXPECT_FLOAT_EQ(obj->localScale().x, 0.2f);
+}
+
 TEST_F(TweenLoops, EasesHitTheirEndsAndKnownMiddles) {
     struct Case {
         rt::Ease ease;
@@ -216,20 +228,24 @@ TEST_F(TweenSequence, YoyoSequencePlaysItsTimelineBackAndFiresCallbacksOnTheWayB
         };
     };
     auto s = rt::tween::sequence(*obj);
-    s->append(rt::tween::moveLocalX(*obj, 50, 0.5f)->ease(rt::Ease::Linear)->onComplete(
-           note("moved")))
+    s->appendCallback(note("start"))
+        ->append(rt::tween::moveLocalX(*obj, 50, 0.5f)->ease(rt::Ease::Linear)->onComplete(
+            note("moved")))
         ->appendCallback(note("mid"))
         ->append(rt::tween::moveLocalX(*obj, 100, 0.5f)->ease(rt::Ease::Linear))
         ->appendCallback(note("end"))
-        ->loops(2, rt::LoopType::Yoyo);
+        ->loops(3, rt::LoopType::Yoyo);
     frames(75);  // 1.25 s: a quarter of the way back
     EXPECT_NEAR(obj->localPosition().x, 75, 1e-3);
     frames(45);
-    EXPECT_FLOAT_EQ(obj->localPosition().x, 0);
+    EXPECT_NEAR(obj->localPosition().x, 0, 1e-3);
+    frames(60);
+    EXPECT_FLOAT_EQ(obj->localPosition().x, 100);
     EXPECT_FALSE(s.active());
-    // The callback at the turning point fires once, the one in the middle again on the way
-    // back; a nested completion only on the way out.
-    EXPECT_EQ(calls, (std::vector<std::string>{"moved@30", "mid@30", "end@60", "mid@90"}));
+    // A callback at a turning point fires once per turn, one in the middle on every pass; a
+    // nested completion only on the way out.
+    EXPECT_EQ(calls, (std::vector<std::string>{"start@1", "moved@30", "mid@30", "end@60", "mid@90",
+                                               "start@120", "moved@150", "mid@150", "end@180"}));
 }
 
 TEST_F(TweenSequence, BuildingMistakesAreLoggedAndChangeNothing) {
@@ -335,22 +351,24 @@ TEST_F(TweenControl, RestartingASequenceRewindsItsItemsAndReplaysItsCallbacks) {
 TEST_F(TweenControl, TimeScalesOfTheGameAndOfEachTween) {
     struct Case {
         float scale;
-        float xAfterHalfSecond;
+        float x;  // after 0.25 s at 1 and 0.25 s at `scale`
         bool callbackFired;
     };
-    // 0 freezes, a negative scale freezes and fires nothing; 2 finishes in 0.5 s.
-    const Case cases[] = {{1, 50, false}, {2, 100, true}, {0, 0, false}, {-1, 0, false}};
+    // 0 freezes; a negative scale freezes too (it never plays backwards) and fires nothing.
+    const Case cases[] = {{1, 50, true}, {2, 75, true}, {0, 25, false}, {-1, 25, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scale);
         obj->setLocalPosition({});
         bool fired = false;
         auto s = rt::tween::sequence(*obj);
-        s->append(rt::tween::moveLocalX(*obj, 100, 1)->ease(rt::Ease::Linear))
+        s->append(rt::tween::moveLocalX(*obj, 50, 0.5f)->ease(rt::Ease::Linear))
             ->appendCallback([&] { fired = true; })
-            ->timeScale(c.scale);
+            ->append(rt::tween::moveLocalX(*obj, 100, 0.5f)->ease(rt::Ease::Linear));
+        frames(15);
+        s->timeScale(c.scale);
         EXPECT_FLOAT_EQ(s->timeScale(), c.scale);
-        frames(30);
-        EXPECT_NEAR(obj->localPosition().x, c.xAfterHalfSecond, 1e-3);
+        frames(15);
+        EXPECT_NEAR(obj->localPosition().x, c.x, 1e-3);
         EXPECT_EQ(fired, c.callbackFired);
         s->kill();
     }
@@ -433,6 +451,17 @@ TEST_F(TweenSafeMode, TweensOfADestroyedObjectEndQuietly) {
     EXPECT_FALSE(own.active());
     EXPECT_FALSE(s.active());
     EXPECT_FLOAT_EQ(keeper->localPosition().x, 100);
+    EXPECT_EQ(tweens->activeCount(), 0u);
+}
+
+TEST_F(TweenSafeMode, TweensEndWithTheirObjectEvenWhenSomethingStillHoldsIt) {
+    bool fired = false;
+    auto held = obj->sharedSelf();  // keeps the memory, not the object's place in the scene
+    rt::tween::moveLocalX(*obj, 5, 0.5f)->onComplete([&] { fired = true; });
+    frames(5);
+    obj->destroy();
+    frames(60);
+    EXPECT_FALSE(fired);
     EXPECT_EQ(tweens->activeCount(), 0u);
 }
 
