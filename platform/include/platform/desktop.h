@@ -1,0 +1,112 @@
+// The desktop backend: the game in a portrait SDL window with the mouse (or one finger) as the
+// pointer, sound through SDL_mixer, and screenshots drawn without a window. Implemented in the
+// platform_sdl library; this header itself needs no SDL.
+//
+//   rt::World world;
+//   rt::DesktopApp app(world, rt::DesktopOptions::parse(argc, argv));
+//   if (!app.open()) { std::fprintf(stderr, "%s\n", app.error().c_str()); return 1; }
+//   ... load and instantiate the main scene ...
+//   return app.run();
+//
+// Open the app before the scene is built: open() installs the screen, the input and the audio
+// service, and clips decoded before then would not play through the window's mixer.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/audio.h"
+#include "platform/world.h"
+
+namespace rt {
+
+/// The window's default size in pixels when it fits the display (a 9:16 portrait).
+inline constexpr int kDefaultWindowWidth = 450;
+inline constexpr int kDefaultWindowHeight = 800;
+
+/// Settings of the window and of the screenshot mode, usually from the command line.
+struct DesktopOptions {
+    /// Window size in pixels; 0 picks the default size, shrunk to fit the display.
+    int windowWidth = 0;
+    int windowHeight = 0;
+    std::string title = "Portrait Puzzle";
+    /// Screenshot mode: run without a window and write the picture to this PNG file.
+    std::filesystem::path screenshotPath;
+    /// Frames to run before the screenshot (at 1/60 s each), or seconds when above zero.
+    int screenshotFrames = 60;
+    double screenshotSeconds = 0;
+    /// Stop the window after this many frames (0: run until the window is closed).
+    int maxFrames = 0;
+
+    bool screenshotMode() const { return !screenshotPath.empty(); }
+
+    /// Reads the options this backend knows from a command line and leaves the rest in `rest`
+    /// (program name excluded):
+    ///   --window WxH            window size, e.g. 450x800
+    ///   --screenshot FILE.png   screenshot mode
+    ///   --screenshot-frames N   frames before the screenshot (default 60)
+    ///   --screenshot-seconds S  seconds of game before the screenshot instead
+    /// A bad value is logged as an error and ignored.
+    static DesktopOptions parse(int argc, const char* const* argv, std::vector<std::string>* rest = nullptr);
+};
+
+/// Parses "WxH" (positive whole numbers up to 16384); nothing for anything else.
+std::optional<std::pair<int, int>> parseWindowSize(std::string_view text);
+
+/// The sound device for the desktop: SDL_mixer with a channel per voice. When no audio output
+/// can be opened it logs why and answers the silent mixer, which behaves the same.
+std::unique_ptr<AudioDevice> createDesktopAudioDevice();
+
+/// A portrait window that runs the world's frame loop in real time and draws the scene.
+class DesktopApp {
+public:
+    explicit DesktopApp(World& world, DesktopOptions options = {});
+    ~DesktopApp();
+    DesktopApp(const DesktopApp&) = delete;
+    DesktopApp& operator=(const DesktopApp&) = delete;
+
+    /// Opens the window and the sound device and installs the world's screen, input and audio
+    /// service (those already installed are kept). False, with error() set and logged, when no
+    /// window can be opened; without a display the error is
+    /// "no display found: set DISPLAY or run with --headless".
+    bool open();
+    /// Why open() failed.
+    const std::string& error() const { return m_error; }
+
+    /// Runs frames until the window is closed (or `maxFrames` have run); answers the exit code.
+    int run();
+    /// Runs one frame: window events into the input queue, a world step with the real time since
+    /// the last frame, then the drawing. False once the window was asked to close.
+    bool frame();
+    /// Makes run() stop after the current frame.
+    void requestQuit() { m_quit = true; }
+
+    /// The size of the drawing area in pixels.
+    int width() const;
+    int height() const;
+
+private:
+    struct Impl;
+    World& m_world;
+    DesktopOptions m_options;
+    std::unique_ptr<Impl> m_impl;
+    std::string m_error;
+    bool m_quit = false;
+};
+
+/// Draws the world as a screen of `width` x `height` pixels with SDL's software renderer and
+/// writes it to `path` as PNG. Installs (or resizes) the world's screen and lays out its
+/// canvases first; runs no frame. False, with one error line, when it cannot write the file.
+bool renderScreenshot(World& world, int width, int height, const std::filesystem::path& path);
+
+/// The screenshot mode of the game executable: sets the screen to the window size of `options`
+/// (the default window size when none is given), runs the world on fixed 1/60 s frames for
+/// `screenshotFrames` frames (or `screenshotSeconds`), then writes `screenshotPath`. Answers
+/// the exit code: 0 when the picture was written.
+int runScreenshotMode(World& world, const DesktopOptions& options);
+
+}  // namespace rt
