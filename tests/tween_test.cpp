@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "platform/tween.h"
+#include "platform/widgets.h"
 #include "support/log_capture.h"
 
 using testing_support::LogCapture;
@@ -592,6 +593,61 @@ TEST_F(TweenKinds, PropertyTweensGoThroughTheirGetterAndSetter) {
     LogCapture log;
     EXPECT_FALSE(rt::tween::to(*obj, std::function<float()>{}, [](float) {}, 1, 1).active());
     EXPECT_TRUE(log.hasError({"getter and a setter"}));
+}
+
+// --- widgets ------------------------------------------------------------------------------------
+
+class TweenWidgets : public TweenFixture {};
+
+TEST_F(TweenWidgets, ColourFadeFillAndSizeTweensReachTheirEnds) {
+    obj->makeRect();
+    auto* image = obj->addComponent<rt::Image>();
+    image->setFillAmount(0);
+    rt::tween::color(*image, {0.2f, 0.4f, 0.6f, 1}, 0.5f);
+    rt::tween::fade(*image, 0, 0.4f)->delay(0.6f);  // starts once the colour has arrived
+    rt::tween::fillAmount(*image, 1, 1)->ease(rt::Ease::Linear);
+    rt::tween::sizeDelta(*obj, {300, 20}, 1);
+    frames(30);
+    EXPECT_EQ(image->color(), (rt::Color{0.2f, 0.4f, 0.6f, 1}));
+    EXPECT_NEAR(image->fillAmount(), 0.5f, 1e-3);
+    frames(30);
+    EXPECT_EQ(image->color(), (rt::Color{0.2f, 0.4f, 0.6f, 0}));
+    EXPECT_FLOAT_EQ(image->fillAmount(), 1);
+    EXPECT_EQ(obj->rectLayout().sizeDelta, (rt::Vec2{300, 20}));
+
+    LogCapture log;
+    rt::Object* plain = world.createObject("plain");
+    EXPECT_FALSE(rt::tween::sizeDelta(*plain, {1, 1}, 1).active());
+    EXPECT_TRUE(log.hasError({"plain", "no interface rectangle"}));
+}
+
+TEST_F(TweenWidgets, MaterialTweensBelongToTheSharedMaterial) {
+    // A heat haze: two images share one material; the scroll runs on the material, and killing
+    // the material's tweens through either image stops it for both.
+    auto* a = obj->addComponent<rt::Image>();
+    auto* b = world.createObject("other")->addComponent<rt::Image>();
+    a->setMaterial("haze");
+    b->setMaterial("haze");
+    a->material().setFloat("_DistortionScrollX", 0);
+    rt::tween::materialFloat(*a, "_DistortionScrollX", 0.3f, 1)
+        ->ease(rt::Ease::Linear)
+        ->loops(-1, rt::LoopType::Incremental);
+    frames(90);
+    EXPECT_NEAR(b->material().getFloat("_DistortionScrollX"), 0.45f, 1e-4);
+    EXPECT_EQ(rt::tween::killTweensOf(world, b->material()), 1);
+    frames(30);
+    EXPECT_NEAR(a->material().getFloat("_DistortionScrollX"), 0.45f, 1e-4);
+}
+
+TEST_F(TweenWidgets, ARemovedImageTakesItsTweensWithIt) {
+    auto* image = obj->addComponent<rt::Image>();
+    bool fired = false;
+    rt::tween::fade(*image, 0, 0.5f)->onComplete([&] { fired = true; });
+    frames(5);
+    image->destroy();
+    frames(60);
+    EXPECT_FALSE(fired);
+    EXPECT_EQ(tweens->activeCount(), 0u);
 }
 
 // --- shakes --------------------------------------------------------------------------------------

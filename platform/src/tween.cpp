@@ -10,6 +10,7 @@
 #include <numeric>
 #include <type_traits>
 
+#include "platform/component.h"
 #include "platform/log.h"
 #include "platform/object.h"
 
@@ -112,9 +113,10 @@ namespace detail {
 /// owns the cores placed in it.
 class TweenCore {
 public:
+    /// Something the tween lives with: an object, or a component it acts through.
     struct Anchor {
-        const Object* raw;  // identity, still comparable after the object is freed
-        std::weak_ptr<Object> ref;
+        const void* raw;  // identity, still comparable after the target is freed
+        std::weak_ptr<const void> ref;
     };
 
     TweenCore(Object& anchor, const void* key, float duration)
@@ -136,12 +138,12 @@ public:
             if (a.ref.expired()) return false;
         return true;
     }
-    bool anchoredTo(const Object* o) const {
+    bool anchoredTo(const void* target) const {
         for (auto& a : m_anchors)
-            if (a.raw == o) return true;
+            if (a.raw == target) return true;
         return false;
     }
-    bool anchoredToAny(const std::unordered_set<const Object*>& set) const {
+    bool anchoredToAny(const std::unordered_set<const void*>& set) const {
         for (auto& a : m_anchors)
             if (set.count(a.raw)) return true;
         return false;
@@ -238,6 +240,11 @@ public:
     }
     const std::function<void()>& onCompleteCallback() const { return m_onComplete; }
     const std::vector<Anchor>& anchors() const { return m_anchors; }
+    /// Makes the tween end quietly when `a` is gone, as it does with its object.
+    void addAnchor(const Anchor& a) {
+        if (!anchoredTo(a.raw)) m_anchors.push_back(a);
+    }
+    void addAnchor(Object& o) { addAnchor({&o, o.sharedSelf()}); }
     const std::vector<const void*>& keys() const { return m_keys; }
     bool started() const { return m_started; }
     uint32_t generation() const { return m_generation; }
@@ -265,10 +272,6 @@ protected:
     /// A new repeat of a restart loop begins.
     virtual void beginRestartCycle() {}
 
-    void addAnchor(Object& o) { addAnchor({&o, o.sharedSelf()}); }
-    void addAnchor(const Anchor& a) {
-        if (!anchoredTo(a.raw)) m_anchors.push_back(a);
-    }
 
     bool layoutLocked(const char* what) const {
         if (!m_parent || !parentStarted()) return false;
@@ -338,7 +341,7 @@ private:
     float m_timeScale = 1;
     std::string m_id;
     std::function<void()> m_onComplete;
-    std::vector<Anchor> m_anchors;     // objects whose destruction ends the tween
+    std::vector<Anchor> m_anchors;     // what the tween ends with when it is destroyed
     std::vector<const void*> m_keys;   // what killTweensOf(key) matches
     TweenCore* m_parent = nullptr;  // the sequence that plays this tween, if any
 
@@ -955,6 +958,24 @@ Tween propertyTween(Object& owner, std::function<V()> get, std::function<void(V)
                              duration, detail::AllAxes));
 }
 
+template <class V>
+Tween componentTween(Component& owner, std::function<V()> get, std::function<void(V)> set, V to,
+                     float duration, const void* key) {
+    Object& o = owner.object();
+    if (!get || !set) {
+        log::error("tween: a property tween of '" + o.name() + "' needs a getter and a setter");
+        return {};
+    }
+    TweenService* s = serviceOf(o);
+    if (!s) return {};
+    using Core = detail::PropertyTween<V, detail::Property<V>>;
+    auto core = std::make_shared<Core>(o, key ? key : &owner,
+                                       detail::Property<V>{std::move(get), std::move(set)}, to,
+                                       duration, detail::AllAxes);
+    core->addAnchor({&owner, std::static_pointer_cast<const void>(owner.sharedSelf())});
+    return Tween(s->add(std::move(core)));
+}
+
 // Waypoint offsets and the progress at which each is reached, drawn from `random`.
 void shakePath(Random& random, float duration, Vec3 strength, int vibrato, float randomness,
                bool snapping, bool fadeOut, std::vector<Vec3>& offsets, std::vector<float>& ends) {
@@ -1086,6 +1107,23 @@ Tween to(Object& owner, std::function<Vec3()> get, std::function<void(Vec3)> set
 Tween to(Object& owner, std::function<Color()> get, std::function<void(Color)> set, Color to,
          float duration, const void* key) {
     return propertyTween<Color>(owner, std::move(get), std::move(set), to, duration, key);
+}
+
+Tween to(Component& owner, std::function<float()> get, std::function<void(float)> set, float to,
+         float duration, const void* key) {
+    return componentTween<float>(owner, std::move(get), std::move(set), to, duration, key);
+}
+Tween to(Component& owner, std::function<Vec2()> get, std::function<void(Vec2)> set, Vec2 to,
+         float duration, const void* key) {
+    return componentTween<Vec2>(owner, std::move(get), std::move(set), to, duration, key);
+}
+Tween to(Component& owner, std::function<Vec3()> get, std::function<void(Vec3)> set, Vec3 to,
+         float duration, const void* key) {
+    return componentTween<Vec3>(owner, std::move(get), std::move(set), to, duration, key);
+}
+Tween to(Component& owner, std::function<Color()> get, std::function<void(Color)> set, Color to,
+         float duration, const void* key) {
+    return componentTween<Color>(owner, std::move(get), std::move(set), to, duration, key);
 }
 
 Sequence sequence(Object& owner) { return Sequence(start<detail::SequenceCore>(owner)); }

@@ -28,6 +28,10 @@
 
 namespace rt {
 
+class Component;
+class Graphic;
+class Image;
+class Material;
 class Object;
 
 /// How a tween's progress maps to its value. A tween eases out-quad unless told otherwise.
@@ -147,7 +151,7 @@ private:
     World& m_world;
     std::vector<std::shared_ptr<detail::TweenCore>> m_active;
     std::vector<std::shared_ptr<detail::TweenCore>> m_added;  // made while the list was running
-    std::unordered_set<const Object*> m_destroyed;             // freed since the last clean-up
+    std::unordered_set<const void*> m_destroyed;  // objects freed since the last clean-up
     Random m_shakeRandom;
     bool m_ticking = false;
 };
@@ -202,6 +206,32 @@ Tween to(Object& owner, std::function<Vec3()> get, std::function<void(Vec3)> set
          float duration, const void* key = nullptr);
 Tween to(Object& owner, std::function<Color()> get, std::function<void(Color)> set, Color to,
          float duration, const void* key = nullptr);
+
+/// The same for a property reached through a component (an image's colour): the tween also
+/// ends when the component is removed. The key defaults to the component.
+Tween to(Component& owner, std::function<float()> get, std::function<void(float)> set, float to,
+         float duration, const void* key = nullptr);
+Tween to(Component& owner, std::function<Vec2()> get, std::function<void(Vec2)> set, Vec2 to,
+         float duration, const void* key = nullptr);
+Tween to(Component& owner, std::function<Vec3()> get, std::function<void(Vec3)> set, Vec3 to,
+         float duration, const void* key = nullptr);
+Tween to(Component& owner, std::function<Color()> get, std::function<void(Color)> set, Color to,
+         float duration, const void* key = nullptr);
+
+/// Fades the alpha of an image's (or text's) colour to `alpha`, leaving red, green and blue to
+/// other tweens.
+Tween fade(Graphic& graphic, float alpha, float duration);
+/// Turns an image's (or text's) colour, alpha included, to `to`.
+Tween color(Graphic& graphic, Color to, float duration);
+/// Changes the drawn part of an image to `amount` (0 .. 1).
+Tween fillAmount(Image& image, float amount, float duration);
+/// Resizes an interface rectangle: its size beyond the anchors' span becomes `size`.
+Tween sizeDelta(Object& object, Vec2 size, float duration);
+/// Changes a float parameter of an image's material. The tween belongs to the material: every
+/// image that shares it shows the change, and killTweensOf(world, material) stops it.
+Tween materialFloat(Image& image, std::string parameter, float to, float duration);
+/// Kills every tween of a material; answers how many.
+int killTweensOf(World& world, const Material& material);
 
 /// An empty sequence that belongs to `owner`: it ends quietly when `owner` or any object it
 /// animates is destroyed.
