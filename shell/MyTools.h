@@ -29,7 +29,11 @@ public:
     Action() = default;
     /// A list with one listener that has no identity of its own beyond its copies.
     Action(Fn fn) {  // NOLINT: implicit on purpose, so a lambda can be passed where an Action goes
-        if (fn) m_listeners.push_back(Listener{std::make_shared<int>(0), {}, {}, std::move(fn)});
+        if (!fn) return;
+        Listener l;
+        l.token = std::make_shared<int>(0);
+        l.fn = std::move(fn);
+        m_listeners.push_back(std::move(l));
     }
 
     /// A list with one listener calling `method` on `owner`. When `owner` is a component that has

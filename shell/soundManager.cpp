@@ -24,14 +24,23 @@ void soundManager::awake() {
         rt::ContentPackage::open(packageFile("audio"));
     if (!package) rt::log::error("the audio package could not be loaded: the game has no sounds");
 
+    // A scene object carries one component of each type, so the sources are the object's own
+    // followed by those of its direct children, in child order.
     audioSources.clear();
-    for (size_t i = 0; i < object().componentCount(); ++i)
-        if (auto* source = dynamic_cast<rt::AudioSource*>(object().component(i)))
-            audioSources.push_back(source);
-    if (audioSources.size() < 5)
+    auto collect = [this](rt::Object& o) {
+        for (size_t i = 0; i < o.componentCount(); ++i)
+            if (auto* source = dynamic_cast<rt::AudioSource*>(o.component(i)))
+                audioSources.push_back(source);
+    };
+    collect(object());
+    for (size_t i = 0; i < object().childCount(); ++i) collect(*object().child(i));
+    if (audioSources.size() < 5) {
         rt::log::contentError("soundManager", object().path(), "AudioSource",
                               "needs five audio sources, has " +
-                                  std::to_string(audioSources.size()));
+                                  std::to_string(audioSources.size()) + "; adding the rest");
+        while (audioSources.size() < 5) audioSources.push_back(object().addComponent<rt::AudioSource>());
+    }
+    audioSources.resize(5);
     auto at = [this](size_t i) { return i < audioSources.size() ? audioSources[i] : nullptr; };
     bgAudioSource = at(0);
     stAudioSource = at(1);

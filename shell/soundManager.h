@@ -17,8 +17,8 @@ class AudioSource;
 
 namespace game {
 
-/// On a main-scene object that carries five audio sources, in this order: background (looping),
-/// interface, and the effect sources of rooms 1, 2 and 3.
+/// On a main-scene object whose five audio sources (its own, then its children's) are, in order:
+/// background (looping), interface, and the effect sources of rooms 1, 2 and 3.
 class soundManager : public rt::Component {
 public:
     RT_COMPONENT(soundManager)
@@ -30,7 +30,7 @@ public:
 
     /// Every clip of the audio package by its sound key (exact case).
     std::map<std::string, std::shared_ptr<const rt::AudioClip>, std::less<>> _soundDictionary;
-    /// The object's audio sources in the order they sit on it.
+    /// The five audio sources in order.
     std::vector<rt::AudioSource*> audioSources;
     rt::AudioSource* bgAudioSource = nullptr;
     rt::AudioSource* stAudioSource = nullptr;
