@@ -35,6 +35,14 @@ void itemControl::describe(rt::TypeBuilder<itemControl>& t) {
 
 void itemControl::resetStatics() { itemNum = 0; }
 
+void itemControl::start() {
+    // The mask and the card container sit beside the bar in "itemLayer"; found there when the
+    // scene does not name them.
+    rt::Object* layer = object().parent();
+    if (!itemMask && layer) itemMask = layer->find("itemMask");
+    if (!uiItemList && layer) uiItemList = layer->find("uiItemList");
+}
+
 rt::Object* itemControl::slot(int index) const {
     if (index < 0 || index >= kSlots) return nullptr;
     if (size_t(index) < itemList.size() && itemList[size_t(index)])

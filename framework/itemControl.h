@@ -69,6 +69,7 @@ public:
     static void hideMask(rt::Object* mask);
 
 protected:
+    void start() override;
     void update() override;
 };
 

@@ -74,13 +74,13 @@ void tipsControl::initSelf() {
         initArchive.assign(size_t(count), '0');
         store.setString(archiveKey(level), initArchive);
         stepsArchive = initArchive;
-    } else if (int(stepsArchive.size()) != count) {
-        // The step lists changed since this archive was stored: keep what it says for the steps
-        // that still exist, and make it exactly one character per step so no write runs past it.
+    } else if (int(stepsArchive.size()) < count) {
+        // The step lists grew since this archive was stored: fill it up with '0' so that every
+        // step has its character and no write runs past its end.
         rt::log::info("stepsArchive_" + std::to_string(level) + " has " +
                       std::to_string(stepsArchive.size()) + " characters for " +
-                      std::to_string(count) + " steps; refitted");
-        stepsArchive.resize(size_t(count), '0');
+                      std::to_string(count) + " steps; filled up with 0");
+        stepsArchive.append(size_t(count) - stepsArchive.size(), '0');
         store.setString(archiveKey(level), stepsArchive);
     }
     stepsList.assign(size_t(count), 0);
