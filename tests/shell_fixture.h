@@ -34,7 +34,9 @@ inline rt::Bytes wav(double seconds) {
         b.push_back(uint8_t(v));
         b.push_back(uint8_t(v >> 8));
     };
-    auto tag = [&](const char* t) { b.insert(b.end(), t, t + 4); };
+    auto tag = [&](const char* t) {
+        for (int i = 0; i < 4; ++i) b.push_back(uint8_t(t[i]));
+    };
     tag("RIFF");
     u32(36 + samples);
     tag("WAVE");
@@ -48,7 +50,7 @@ inline rt::Bytes wav(double seconds) {
     u16(8);
     tag("data");
     u32(samples);
-    b.insert(b.end(), samples, uint8_t(128));
+    b.resize(b.size() + samples, uint8_t(128));
     return b;
 }
 
@@ -67,10 +69,11 @@ class ShellGame {
 public:
     explicit ShellGame(const GameSetup& setup) {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = "shell-" + std::string(info->test_suite_name()) + "-" + info->name();
-        for (char& c : name)
+        std::string dirName =
+            "shell-" + std::string(info->test_suite_name()) + "-" + info->name();
+        for (char& c : dirName)
             if (c == '/' || c == '#') c = '_';
-        dir = std::filesystem::path(::testing::TempDir()) / name;
+        dir = std::filesystem::path(::testing::TempDir()) / dirName;
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir / "scenes");
         write(dir / "scenes" / "main.json", setup.mainScene);
@@ -124,5 +127,100 @@ private:
         std::ofstream(file, std::ios::binary) << text;
     }
 };
+
+}  // namespace shell_testing
+
+namespace shell_testing {
+
+/// A button at `pos` whose click goes to the settings panel with itself as the sender.
+inline std::string panelButton(const std::string& name, int x, int y) {
+    return R"({"name": ")" + name + R"(", "rect": [90, 50], "pos": [)" + std::to_string(x) + ", " +
+           std::to_string(y) +
+           R"(], "components": {"Image": {}, "Button": {"onClick": [{"target": "setup",
+           "component": "setting", "action": "Click", "sender": true}]}}})";
+}
+
+/// A switch with its on look (child 0) and off look (child 1).
+inline std::string switchObject(const std::string& name) {
+    return R"({"name": ")" + name + R"(", "children": [{"name": "on"}, {"name": "off", "active": false}]})";
+}
+
+/// The shell's part of the main scene: level select with three level buttons (level 1 from the
+/// template "levels/one", level 2 with an empty entry, level 3 with a missing template), the
+/// in-level interface, the settings panel and end-screen buttons, five audio sources, init and
+/// the settings component. The level select is shown; the in-level layers start hidden.
+inline std::string shellScene() {
+    std::string levelButtons;
+    for (int i = 0; i < 3; ++i) {
+        levelButtons += R"({"name": "level)" + std::to_string(i + 1) +
+                        R"(", "rect": [90, 50], "pos": [)" + std::to_string(-200 + 200 * i) +
+                        R"(, 300], "components": {"Image": {}, "Button": {"onClick": [{"target":
+                        "Canvas/gameChoiceLayer", "component": "choiceMenu", "action": "newLevel",
+                        "int": )" + std::to_string(i) + "}]}}},";
+    }
+    levelButtons.pop_back();
+    return R"({"name": "main", "children": [
+ {"name": "Canvas", "rect": [640, 1136], "components": {"Canvas": {}}, "children": [
+  {"name": "gameLayer", "active": false, "rect": {"anchor": "stretch"}},
+  {"name": "titleLayer", "active": false, "rect": {"anchor": "stretch"}},
+  {"name": "gameChoiceLayer", "rect": {"anchor": "stretch"}, "components": {"choiceMenu": {
+     "uiLayer": "Canvas/uiLayer", "itemLayer": "Canvas/uiLayer/itemLayer",
+     "pageLayer": "Canvas/pageLayer", "uiHeaderBg": "Canvas/uiLayer/uiHeaderBg",
+     "itemMount": "Canvas/uiLayer/itemLayer/itemMount", "tipsLayer": "Canvas/tipsLayer",
+     "levelList": ["levels/one", "", "levels/missing"], "gameLayer": "Canvas/gameLayer"}},
+   "children": [)" +
+           levelButtons + R"(]},
+  {"name": "uiLayer", "active": false, "rect": {"anchor": "stretch"}, "children": [
+   {"name": "uiHeaderBg", "rect": [640, 100], "pos": [0, 500], "children": [)" +
+           panelButton("settingButton", 250, 0) + R"(]},
+   {"name": "itemLayer", "rect": {"anchor": "stretch"}, "children": [
+    {"name": "itemMask", "active": false, "rect": [10, 10], "pos": [-300, -500],
+     "components": {"Image": {"color": [0, 0, 0, 0.5], "raycastTarget": false}}},
+    {"name": "uiItemList", "rect": [10, 10], "pos": [-300, -500]},
+    {"name": "itemMount", "rect": [500, 90], "pos": [0, -500], "components": {"itemControl": {}},
+     "children": [{"name": "slot0", "active": false}, {"name": "slot1", "active": false},
+                  {"name": "slot2", "active": false}, {"name": "slot3", "active": false},
+                  {"name": "slot4", "active": false}]}]},
+   {"name": "overLayer", "active": false, "rect": {"anchor": "stretch"}, "children": [)" +
+           panelButton("restartButton", -200, -300) + "," + panelButton("nextButton", 0, -300) +
+           "," + panelButton("backButton", 200, -300) + R"(]}]},
+  {"name": "pageLayer", "active": false, "rect": [10, 10]},
+  {"name": "tipsLayer", "rect": [10, 10], "pos": [300, 0],
+   "components": {"tipsControl": {"gameChoiceLayer": "Canvas/gameChoiceLayer"}},
+   "children": [{"name": "tipsMount", "active": false}]},
+  {"name": "achievementLayer", "active": false, "rect": [10, 10]},
+  {"name": "settingLayer", "active": false, "rect": {"anchor": "stretch"}, "children": [)" +
+           panelButton("closeButton", -200, 100) + "," + panelButton("voiceOnButton", -200, 0) +
+           "," + panelButton("voiceCloseButton", 0, 0) + "," +
+           panelButton("shakeOnButton", -200, -100) + "," +
+           panelButton("shakeCloseButton", 0, -100) + "," +
+           panelButton("openAchievementButton", 200, 0) + "," + switchObject("voiceSwitch") + "," +
+           switchObject("voiceSwitch2") + "," + switchObject("shakeSwitch") + "," +
+           switchObject("shakeSwitch2") + R"(]}]},
+ {"name": "sound", "components": {"soundManager": {}}, "children": [
+  {"name": "bg", "components": {"AudioSource": {"volume": 0.8}}},
+  {"name": "st", "components": {"AudioSource": {"volume": 0.8}}},
+  {"name": "room1", "components": {"AudioSource": {"volume": 0.8}}},
+  {"name": "room2", "components": {"AudioSource": {"volume": 0.8}}},
+  {"name": "room3", "components": {"AudioSource": {"volume": 0.8}}}]},
+ {"name": "setup", "components": {
+  "init": {"aNum": 59, "defaultIanguage_": "en", "voiceSwitch": "Canvas/settingLayer/voiceSwitch",
+           "voiceSwitch2": "Canvas/settingLayer/voiceSwitch2"},
+  "setting": {"gameLayer": "Canvas/gameLayer", "titleLayer": "Canvas/titleLayer",
+   "gameChoiceLayer": "Canvas/gameChoiceLayer", "settingLayer": "Canvas/settingLayer",
+   "voiceSwitch": "Canvas/settingLayer/voiceSwitch",
+   "voiceSwitch2": "Canvas/settingLayer/voiceSwitch2",
+   "shakeSwitch": "Canvas/settingLayer/shakeSwitch",
+   "shakeSwitch2": "Canvas/settingLayer/shakeSwitch2",
+   "achievementLayer": "Canvas/achievementLayer", "overLayer": "Canvas/uiLayer/overLayer",
+   "uiHeaderBg": "Canvas/uiLayer/uiHeaderBg", "itemLayer": "Canvas/uiLayer/itemLayer",
+   "pageLayer": "Canvas/pageLayer"}}}]})";
+}
+
+/// Level 1's template: a root with the binding child, the script object and a level clock.
+inline const char* kLevelOne = R"({"name": "levelRoot", "rect": {"anchor": "stretch"}, "children": [
+  {"name": "binding", "components": {"plotManager": {"plot": "script"}}},
+  {"name": "script", "components": {"plot1": {}}},
+  {"name": "clock"}]})";
 
 }  // namespace shell_testing
