@@ -58,7 +58,9 @@ void show(rt::Object* o, bool shown) {
     if (o) o->setActive(shown);
 }
 
-rt::Object* childAt(rt::Object* o, size_t i) { return o && i < o->childCount() ? o->child(i) : nullptr; }
+rt::Object* childAt(rt::Object* o, size_t i) {
+    return o && i < o->childCount() ? o->child(i) : nullptr;
+}
 
 void setText(rt::Object* o, const std::string& text) {
     if (auto* t = o ? o->getComponent<rt::Text>() : nullptr) t->setText(text);
@@ -83,7 +85,9 @@ void setTextKey(rt::Object* o, int key) {
     setText(o, keyText);
 }
 
-std::string entryLabel(int i) { return std::string(i < 9 ? "NO.00" : "NO.0") + std::to_string(i + 1); }
+std::string entryLabel(int i) {
+    return std::string(i < 9 ? "NO.00" : "NO.0") + std::to_string(i + 1);
+}
 
 }  // namespace
 
@@ -120,7 +124,9 @@ void choiceSelect2::resetStatics() {
     g_world = nullptr;
 }
 
-void choiceSelect2::useWorld(rt::World* world) { g_world = world; }
+void choiceSelect2::useWorld(rt::World* world) {
+    g_world = world;
+}
 
 void choiceSelect2::start() {
     g_world = &world();
@@ -174,7 +180,8 @@ void choiceSelect2::achievementInit() {
             entry->setName(std::to_string(i));
             setText(entry->find("Text"), entryLabel(i));
             if (rt::Object* content = entry->find("content"))
-                if (auto* image = content->getComponent<rt::Image>()) image->setSprite(imgList[size_t(i)]);
+                if (auto* image = content->getComponent<rt::Image>())
+                    image->setSprite(imgList[size_t(i)]);
             entry->setLocalScale({1, 1, 1});
             entry->setLocalPosition({startPostion.x + float(increasex * tempx),
                                      startPostion.y + float(increasey * tempy), 0});
@@ -226,7 +233,8 @@ void choiceSelect2::showYes(rt::Object* entry) {
     show(yesMount.get(), true);
     yesNow = aid;
     if (rt::Object* bottom = yesBottom.get()) {
-        bottom->setLocalPosition({yesBottomPosition.x, yesBottomPosition.y, bottom->localPosition().z});
+        bottom->setLocalPosition(
+            {yesBottomPosition.x, yesBottomPosition.y, bottom->localPosition().z});
         rt::tween::moveLocalY(*bottom, -310, 0.5f);
         setTextKey(bottom->find("30"), 300 + aid);
     }
@@ -308,7 +316,11 @@ void choiceSelect2::movePage(bool right) {
             rt::tween::moveLocalX(*page, 640.0f * float(i + 1 - pageNow), 0.5f);
 }
 
-void choiceSelect2::toRight() { movePage(true); }
-void choiceSelect2::toLeft() { movePage(false); }
+void choiceSelect2::toRight() {
+    movePage(true);
+}
+void choiceSelect2::toLeft() {
+    movePage(false);
+}
 
 }  // namespace game

@@ -13,7 +13,7 @@
 namespace game {
 
 class choiceSelect2 : public rt::Component {
-public:
+  public:
     RT_COMPONENT(choiceSelect2)
     static void describe(rt::TypeBuilder<choiceSelect2>& t);
     static void resetStatics();
@@ -71,10 +71,10 @@ public:
     /// by the bootstrap for worlds without a book).
     static void useWorld(rt::World* world);
 
-protected:
+  protected:
     void start() override;
 
-private:
+  private:
     void movePage(bool right);
 };
 

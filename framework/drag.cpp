@@ -12,7 +12,9 @@ void drag::describe(rt::TypeBuilder<drag>& t) {
     t.field("mountPoint", &drag::mountPoint).action("destroySelf", &drag::destroySelf);
 }
 
-void drag::start() { findItemMount(); }
+void drag::start() {
+    findItemMount();
+}
 
 rt::Object* drag::findItemMount() {
     if (!m_itemMount) m_itemMount = world().find("itemMount");
@@ -47,7 +49,9 @@ void drag::onBeginDrag(rt::PointerEvent& event) {
     followPointer(event);
 }
 
-void drag::onDrag(rt::PointerEvent& event) { followPointer(event); }
+void drag::onDrag(rt::PointerEvent& event) {
+    followPointer(event);
+}
 
 void drag::onEndDrag(rt::PointerEvent& event) {
     endFlag = true;

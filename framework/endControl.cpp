@@ -110,7 +110,8 @@ void endControl::startSuccess() {
     store.setString("tip2", "false");
     init::tip2 = "false";
     const int cleared = store.getInt("level", 0);
-    if (cleared < endLevel && plotManager::levelNow == cleared + 1) store.setInt("level", cleared + 1);
+    if (cleared < endLevel && plotManager::levelNow == cleared + 1)
+        store.setInt("level", cleared + 1);
     startRoutine(successSequence());
 }
 

@@ -9,7 +9,7 @@
 namespace game {
 
 class endControl : public rt::Component {
-public:
+  public:
     RT_COMPONENT(endControl)
     static void describe(rt::TypeBuilder<endControl>& t);
 
@@ -29,10 +29,10 @@ public:
     /// Judges one served spot (or the level, for action-ended levels): 3 is success.
     void judge(int score);
 
-protected:
+  protected:
     void start() override;
 
-private:
+  private:
     enum class Outcome { Open, Success, Failure };
     void startSuccess();
     void startFailure();

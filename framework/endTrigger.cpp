@@ -55,11 +55,11 @@ void endTrigger::doEnd(int score) {
     auto* binding = plot ? plot->getComponent<plotManager>() : nullptr;
     rt::Component* script = plotManager::pubPlot.get();
     if (!binding || !script) {
-        rt::log::contentError("level", object().path(), "plot",
-                              "no bound level script for endAni");
+        rt::log::contentError("level", object().path(), "plot", "no bound level script for endAni");
         return;
     }
-    rt::callAction(*script, "endAni", rt::ActionArgs::scoreSpotItem(score, object().name(), itemName),
+    rt::callAction(*script, "endAni",
+                   rt::ActionArgs::scoreSpotItem(score, object().name(), itemName),
                    object().path() + " endAni");
 }
 

@@ -33,7 +33,9 @@ void itemControl::describe(rt::TypeBuilder<itemControl>& t) {
         .action("destroyItem", &itemControl::destroyItem);
 }
 
-void itemControl::resetStatics() { itemNum = 0; }
+void itemControl::resetStatics() {
+    itemNum = 0;
+}
 
 void itemControl::start() {
     // The mask and the card container sit beside the bar in "itemLayer"; found there when the

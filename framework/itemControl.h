@@ -14,7 +14,7 @@
 namespace game {
 
 class itemControl : public rt::Component {
-public:
+  public:
     RT_COMPONENT(itemControl)
     static void describe(rt::TypeBuilder<itemControl>& t);
     static void resetStatics();
@@ -68,7 +68,7 @@ public:
     /// Hides the pick-up mask and makes it transparent.
     static void hideMask(rt::Object* mask);
 
-protected:
+  protected:
     void start() override;
     void update() override;
 };

@@ -34,7 +34,9 @@ void tipsControl::resetStatics() {
 
 namespace {
 
-std::string archiveKey(int level) { return "stepsArchive_" + std::to_string(level); }
+std::string archiveKey(int level) {
+    return "stepsArchive_" + std::to_string(level);
+}
 
 void setShown(const rt::Ref<rt::Object>& o, bool shown) {
     if (o) o->setActive(shown);

@@ -28,7 +28,7 @@ namespace {
 
 /// A level script for the tests: records the actions called on it and judges like a level.
 class testPlot : public rt::Component {
-public:
+  public:
     RT_COMPONENT(testPlot)
     static void describe(rt::TypeBuilder<testPlot>& t) {
         t.action("OnPut", &testPlot::OnPut)
@@ -101,22 +101,25 @@ constexpr const char* kMain = R"({"name": "main", "children": [
 
 /// An item template: a box the size of a slot that can be dragged, with a label child.
 std::string itemText(const std::string& name) {
-    return R"({"name": ")" + name + R"(", "rect": [100, 100], "components": {"Image": {"color": "#E53935FF"},
+    return R"({"name": ")" + name +
+           R"(", "rect": [100, 100], "components": {"Image": {"color": "#E53935FF"},
       "drag": {}, "BoxArea": {}}, "children": [{"name": "label", "rect": [100, 30], "components": {"Text": {}}}]})";
 }
 
 class FrameworkPlay : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         rt::Registry::global().ensure<testPlot>();
-        dir = fs::temp_directory_path() / ("framework_test_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::temp_directory_path() /
+              ("framework_test_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir / "scenes" / "ui");
         std::ofstream(dir / "scenes" / "main.json") << kMain;
         for (const char* card : {"itemBg", "itemTipBg"})
-            fs::copy_file(fs::path(GAME_SOURCE_DIR) / "content/scenes/ui" / (std::string(card) + ".json"),
-                          dir / "scenes" / "ui" / (std::string(card) + ".json"));
+            fs::copy_file(
+                fs::path(GAME_SOURCE_DIR) / "content/scenes/ui" / (std::string(card) + ".json"),
+                dir / "scenes" / "ui" / (std::string(card) + ".json"));
         makePlay();
     }
     void TearDown() override {
@@ -145,12 +148,22 @@ protected:
         game::init::language = "en";
         menu()->nowLevel = 1;
     }
-    rt::Object* find(std::string_view path) const { return player->find("main/" + std::string(path)); }
-    game::itemControl& bar() const { return *find("Canvas/uiLayer/itemLayer/itemMount")->getComponent<game::itemControl>(); }
-    game::tipsControl& tips() const { return *find("Canvas/tipsLayer")->getComponent<game::tipsControl>(); }
-    game::choiceMenu* menu() const { return find("Canvas/gameChoiceLayer")->getComponent<game::choiceMenu>(); }
+    rt::Object* find(std::string_view path) const {
+        return player->find("main/" + std::string(path));
+    }
+    game::itemControl& bar() const {
+        return *find("Canvas/uiLayer/itemLayer/itemMount")->getComponent<game::itemControl>();
+    }
+    game::tipsControl& tips() const {
+        return *find("Canvas/tipsLayer")->getComponent<game::tipsControl>();
+    }
+    game::choiceMenu* menu() const {
+        return find("Canvas/gameChoiceLayer")->getComponent<game::choiceMenu>();
+    }
     testPlot& script() const { return *plot->getComponent<testPlot>(); }
-    rt::Object* slot(int i) const { return find("Canvas/uiLayer/itemLayer/itemMount/slot" + std::to_string(i)); }
+    rt::Object* slot(int i) const {
+        return find("Canvas/uiLayer/itemLayer/itemMount/slot" + std::to_string(i));
+    }
     /// Name of the item in slot i, or "" when the slot holds none.
     std::string inSlot(int i) const {
         rt::Object* item = game::itemControl::slotItem(slot(i));
@@ -165,7 +178,8 @@ protected:
     void dragSlotTo(int i, const char* target) {
         rt::Object* item = game::itemControl::slotItem(slot(i));
         ASSERT_TRUE(item);
-        ASSERT_TRUE(player->drag(*item, *find(std::string("Canvas/gameLayer/testLevel/") + target)));
+        ASSERT_TRUE(
+            player->drag(*item, *find(std::string("Canvas/gameLayer/testLevel/") + target)));
         player->frames(2);
     }
 
@@ -304,8 +318,8 @@ struct JudgeCase {
     const char* name;
     int spots;
     std::vector<int> scores;
-    bool success;   // the screen shown at the end
-    int failures;   // failure sequences started ("0ShiBai1" plays this often)
+    bool success;  // the screen shown at the end
+    int failures;  // failure sequences started ("0ShiBai1" plays this often)
 };
 
 class FrameworkJudge : public FrameworkPlay, public ::testing::WithParamInterface<JudgeCase> {};
@@ -463,7 +477,8 @@ TEST(FrameworkHintSteps, GameListsAgreeWithTheHintPictureSource) {
     for (int level = 0; level <= 30; ++level) {
         SCOPED_TRACE(level);
         const auto& game = game::tipsControl::stepsOf(level);
-        const auto& file = size_t(level) < fromFile.size() ? fromFile[size_t(level)] : decltype(fromFile)::value_type{};
+        const auto& file = size_t(level) < fromFile.size() ? fromFile[size_t(level)]
+                                                           : decltype(fromFile)::value_type{};
         EXPECT_EQ(game, file);
     }
     EXPECT_EQ(game::tipsControl::stepsOf(20).size(), 13u);
