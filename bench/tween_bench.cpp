@@ -31,8 +31,12 @@ struct Scene {
                     rt::tween::moveLocal(o, {100, 50, 0}, d)->loops(-1, rt::LoopType::Yoyo);
                     break;
                 case 4:
-                case 5: rt::tween::scaleY(o, 1.1f, d)->loops(-1, rt::LoopType::Yoyo); break;
-                case 6: rt::tween::rotateLocal(o, {0, 0, 30}, d)->loops(-1, rt::LoopType::Yoyo); break;
+                case 5:
+                    rt::tween::scaleY(o, 1.1f, d)->loops(-1, rt::LoopType::Yoyo);
+                    break;
+                case 6:
+                    rt::tween::rotateLocal(o, {0, 0, 30}, d)->loops(-1, rt::LoopType::Yoyo);
+                    break;
                 case 7: {
                     float* a = &alpha[i];
                     rt::tween::to(

@@ -1,11 +1,12 @@
 // The tween service: loops, eases, sequences, controls, safe mode, jumps and shakes.
+#include "platform/tween.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
 
-#include "platform/tween.h"
 #include "platform/widgets.h"
 #include "support/log_capture.h"
 
@@ -18,7 +19,7 @@ constexpr double kFrame = 1.0 / 60.0;
 /// A world with the tween service and one object, stepped in frames of 1/60 s or by chosen
 /// amounts of time.
 class TweenFixture : public ::testing::Test {
-protected:
+  protected:
     TweenFixture() {
         tweens = &world.addSystem(std::make_unique<rt::TweenService>(world));
         obj = world.createObject("obj");
@@ -146,10 +147,10 @@ TEST_F(TweenLoops, EasesHitTheirEndsAndKnownMiddles) {
         float atHalf;
     };
     const Case cases[] = {
-        {rt::Ease::Linear, 0.5f},      {rt::Ease::InSine, 1 - std::sqrt(0.5f)},
-        {rt::Ease::InCubic, 0.125f},   {rt::Ease::InOutCubic, 0.5f},
+        {rt::Ease::Linear, 0.5f},       {rt::Ease::InSine, 1 - std::sqrt(0.5f)},
+        {rt::Ease::InCubic, 0.125f},    {rt::Ease::InOutCubic, 0.5f},
         {rt::Ease::InQuint, 1 / 32.0f}, {rt::Ease::OutQuint, 31 / 32.0f},
-        {rt::Ease::OutQuad, 0.75f},    {rt::Ease::OutBounce, 0.765625f},
+        {rt::Ease::OutQuad, 0.75f},     {rt::Ease::OutBounce, 0.765625f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.ease));
@@ -171,9 +172,9 @@ TEST_F(TweenSequence, ABigStepBringsEachPassedItemToItsEndAndFiresEveryCallbackI
     auto note = [&](std::string what) { return [&calls, what] { calls.push_back(what); }; };
     auto s = rt::tween::sequence(*obj);
     s->append(rt::tween::moveLocalX(*obj, 10, 0.2f)->onComplete(note("move")))  // 0 .. 0.2
-        ->appendCallback(note("first"))                                        // 0.2
-        ->appendInterval(0.3f)                                                 // .. 0.5
-        ->appendCallback(note("second"))                                       // 0.5
+        ->appendCallback(note("first"))                                         // 0.2
+        ->appendInterval(0.3f)                                                  // .. 0.5
+        ->appendCallback(note("second"))                                        // 0.5
         ->append(rt::tween::scale(*other, 2, 0.2f)->onComplete(note("scale")))  // 0.5 .. 0.7
         ->insert(0.3f, rt::tween::moveLocalY(*obj, 5, 0.1f)->onComplete(note("inserted")))
         ->appendCallback(note("third"))  // 0.7
@@ -230,8 +231,9 @@ TEST_F(TweenSequence, YoyoSequencePlaysItsTimelineBackAndFiresCallbacksOnTheWayB
     };
     auto s = rt::tween::sequence(*obj);
     s->appendCallback(note("start"))
-        ->append(rt::tween::moveLocalX(*obj, 50, 0.5f)->ease(rt::Ease::Linear)->onComplete(
-            note("moved")))
+        ->append(rt::tween::moveLocalX(*obj, 50, 0.5f)
+                     ->ease(rt::Ease::Linear)
+                     ->onComplete(note("moved")))
         ->appendCallback(note("mid"))
         ->append(rt::tween::moveLocalX(*obj, 100, 0.5f)->ease(rt::Ease::Linear))
         ->appendCallback(note("end"))
@@ -514,8 +516,7 @@ TEST_F(TweenKinds, RotationTurnsTheShorterWayOrThroughTheWholeAngle) {
         float atHalf;  // the angle half way, linear ease
     };
     const Case cases[] = {
-        {0, -90, -45},  {0, -270, 45},      {350, 10, 0},
-        {10, 350, 0},   {0, -3600, -1800},  {90, 720, 405},
+        {0, -90, -45}, {0, -270, 45}, {350, 10, 0}, {10, 350, 0}, {0, -3600, -1800}, {90, 720, 405},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.from << " to " << c.to);
@@ -591,7 +592,9 @@ TEST_F(TweenKinds, PropertyTweensGoThroughTheirGetterAndSetter) {
     EXPECT_FLOAT_EQ(color.a, 0.3f);
     EXPECT_FLOAT_EQ(color.r, 0.2f);
     LogCapture log;
-    EXPECT_FALSE(rt::tween::to(*obj, std::function<float()>{}, [](float) {}, 1, 1).active());
+    EXPECT_FALSE(rt::tween::to(
+                     *obj, std::function<float()>{}, [](float) {}, 1, 1)
+                     .active());
     EXPECT_TRUE(log.hasError({"getter and a setter"}));
 }
 
@@ -653,7 +656,7 @@ TEST_F(TweenWidgets, ARemovedImageTakesItsTweensWithIt) {
 // --- shakes --------------------------------------------------------------------------------------
 
 class TweenShake : public TweenFixture {
-protected:
+  protected:
     /// The offsets from `start` at the moments the shake should reach each waypoint: segment i
     /// lasts in proportion to i + 1 with fade out, equally long without.
     std::vector<rt::Vec3> sampleWaypoints(rt::Vec3 start, float duration, int n, bool fadeOut) {

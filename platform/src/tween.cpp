@@ -47,15 +47,23 @@ float checkedSeconds(float seconds, const char* what) {
 }
 
 // Interpolation that is exact at both ends (a at e = 0, b at e = 1).
-float mix(float a, float b, float e) { return a * (1 - e) + b * e; }
-Vec2 mix(Vec2 a, Vec2 b, float e) { return {mix(a.x, b.x, e), mix(a.y, b.y, e)}; }
-Vec3 mix(Vec3 a, Vec3 b, float e) { return {mix(a.x, b.x, e), mix(a.y, b.y, e), mix(a.z, b.z, e)}; }
+float mix(float a, float b, float e) {
+    return a * (1 - e) + b * e;
+}
+Vec2 mix(Vec2 a, Vec2 b, float e) {
+    return {mix(a.x, b.x, e), mix(a.y, b.y, e)};
+}
+Vec3 mix(Vec3 a, Vec3 b, float e) {
+    return {mix(a.x, b.x, e), mix(a.y, b.y, e), mix(a.z, b.z, e)};
+}
 Color mix(Color a, Color b, float e) {
     return {mix(a.r, b.r, e), mix(a.g, b.g, e), mix(a.b, b.b, e), mix(a.a, b.a, e)};
 }
 
 // v + (to - from) * times: where repeat number `times` of an incremental tween goes.
-float shift(float v, float from, float to, float times) { return v + (to - from) * times; }
+float shift(float v, float from, float to, float times) {
+    return v + (to - from) * times;
+}
 Vec2 shift(Vec2 v, Vec2 from, Vec2 to, float times) {
     return {shift(v.x, from.x, to.x, times), shift(v.y, from.y, to.y, times)};
 }
@@ -74,20 +82,25 @@ float easeValue(Ease ease, float t) {
     if (!(t > 0)) return 0;
     if (t >= 1) return 1;
     switch (ease) {
-        case Ease::Linear: return t;
-        case Ease::InSine: return 1 - std::cos(t * std::numbers::pi_v<float> / 2);
-        case Ease::InCubic: return t * t * t;
+        case Ease::Linear:
+            return t;
+        case Ease::InSine:
+            return 1 - std::cos(t * std::numbers::pi_v<float> / 2);
+        case Ease::InCubic:
+            return t * t * t;
         case Ease::InOutCubic: {
             if (t < 0.5f) return 4 * t * t * t;
             float u = -2 * t + 2;
             return 1 - u * u * u / 2;
         }
-        case Ease::InQuint: return t * t * t * t * t;
+        case Ease::InQuint:
+            return t * t * t * t * t;
         case Ease::OutQuint: {
             float u = 1 - t;
             return 1 - u * u * u * u * u;
         }
-        case Ease::OutQuad: return 1 - (1 - t) * (1 - t);
+        case Ease::OutQuad:
+            return 1 - (1 - t) * (1 - t);
         case Ease::OutBounce: {
             // Four falling parabolas, each bounce lower than the last.
             constexpr float k = 7.5625f, d = 2.75f;
@@ -112,7 +125,7 @@ namespace detail {
 /// One playing tween or sequence. The service owns the cores that play on their own; a sequence
 /// owns the cores placed in it.
 class TweenCore {
-public:
+  public:
     /// Something the tween lives with: an object, or a component it acts through.
     struct Anchor {
         const void* raw;  // identity, still comparable after the target is freed
@@ -250,7 +263,7 @@ public:
     uint32_t generation() const { return m_generation; }
     bool ownEnded() const { return m_ended; }
 
-protected:
+  protected:
     /// The tween first runs: read start values (a sequence lays out its items).
     virtual void begin() = 0;
     /// Shows repeat `cycle` at `time` seconds into it, coming from `from` seconds into it
@@ -272,10 +285,10 @@ protected:
     /// A new repeat of a restart loop begins.
     virtual void beginRestartCycle() {}
 
-
     bool layoutLocked(const char* what) const {
         if (!m_parent || !parentStarted()) return false;
-        log::error(std::string("tween: ") + what + " of a tween in a running sequence cannot change");
+        log::error(std::string("tween: ") + what +
+                   " of a tween in a running sequence cannot change");
         return true;
     }
     bool parentStarted() const { return m_parent && m_parent->started(); }
@@ -335,15 +348,15 @@ protected:
     LoopType m_loopType = LoopType::Restart;
     int m_offset = 0;  // incremental repeats of the enclosing sequence
 
-private:
+  private:
     friend class SequenceCore;
 
     float m_timeScale = 1;
     std::string m_id;
     std::function<void()> m_onComplete;
-    std::vector<Anchor> m_anchors;     // what the tween ends with when it is destroyed
-    std::vector<const void*> m_keys;   // what killTweensOf(key) matches
-    TweenCore* m_parent = nullptr;  // the sequence that plays this tween, if any
+    std::vector<Anchor> m_anchors;    // what the tween ends with when it is destroyed
+    std::vector<const void*> m_keys;  // what killTweensOf(key) matches
+    TweenCore* m_parent = nullptr;    // the sequence that plays this tween, if any
 
     double m_delayElapsed = 0;
     double m_position = 0;  // seconds played since the delay, all repeats together
@@ -356,7 +369,7 @@ private:
 
 /// A timeline of tweens and callbacks.
 class SequenceCore : public TweenCore {
-public:
+  public:
     explicit SequenceCore(Object& owner) : TweenCore(owner, nullptr, 0) { m_ease = Ease::Linear; }
 
     bool isSequence() const override { return true; }
@@ -379,7 +392,7 @@ public:
             if (!hasKey(k)) m_keys.push_back(k);
     }
 
-protected:
+  protected:
     void begin() override {
         // Lay the items out on the time axis.
         double length = 0;
@@ -397,7 +410,9 @@ protected:
                     length = std::max(length, end);
                     break;
                 }
-                case Op::Interval: length += op.time; break;
+                case Op::Interval:
+                    length += op.time;
+                    break;
             }
         }
         m_ops.clear();
@@ -440,7 +455,7 @@ protected:
 
     void beginRestartCycle() override { rewind(); }
 
-private:
+  private:
     struct Op {
         enum Kind { Append, Insert, Interval };
         std::shared_ptr<TweenCore> tween;
@@ -549,12 +564,12 @@ enum Axes : unsigned { AxisX = 1, AxisY = 2, AxisZ = 4, AllAxes = 7 };
 /// A value moving from where it is when the tween starts to a fixed end value.
 template <class V, class Access>
 class PropertyTween : public TweenCore {
-public:
+  public:
     PropertyTween(Object& anchor, const void* key, Access access, V to, float duration,
                   unsigned axes = AllAxes)
         : TweenCore(anchor, key, duration), m_access(std::move(access)), m_to(to), m_axes(axes) {}
 
-protected:
+  protected:
     void begin() override { m_from = m_access.get(); }
 
     void apply(float f, int times) override {
@@ -580,10 +595,10 @@ protected:
 
 /// Local Euler angles: the shorter way per axis, or through the whole angle beyond -360 .. 360.
 class RotateTween : public PropertyTween<Vec3, LocalEuler> {
-public:
+  public:
     using PropertyTween::PropertyTween;
 
-protected:
+  protected:
     void begin() override {
         Vec3 now = m_access.get();
         bool whole = std::abs(m_to.x) > 360 || std::abs(m_to.y) > 360 || std::abs(m_to.z) > 360;
@@ -604,11 +619,11 @@ protected:
 /// Jumps to a local position: x and z straight over the whole time, y with one parabola of
 /// height `power` per jump on top of an out-quad move to the end height.
 class JumpTween : public TweenCore {
-public:
+  public:
     JumpTween(Object& o, Vec3 to, float power, int jumps, float duration)
         : TweenCore(o, nullptr, duration), m_object(&o), m_to(to), m_power(power), m_jumps(jumps) {}
 
-protected:
+  protected:
     void begin() override { m_from = m_object->localPosition(); }
 
     void apply(float f, int times) override {
@@ -632,7 +647,7 @@ protected:
 /// Swings through waypoints drawn when the shake is made and ends on its start value.
 template <class Access>
 class ShakeTween : public TweenCore {
-public:
+  public:
     ShakeTween(Object& o, Access access, float duration, std::vector<Vec3> offsets,
                std::vector<float> ends, bool snapping)
         : TweenCore(o, nullptr, duration),
@@ -643,20 +658,19 @@ public:
         m_ease = Ease::Linear;
     }
 
-protected:
+  protected:
     void begin() override { m_from = m_access.get(); }
 
     void apply(float f, int) override {
-        size_t k = static_cast<size_t>(std::lower_bound(m_ends.begin(), m_ends.end(), f) -
-                                       m_ends.begin());
+        size_t k =
+            static_cast<size_t>(std::lower_bound(m_ends.begin(), m_ends.end(), f) - m_ends.begin());
         k = std::min(k, m_ends.size() - 1);
         float segStart = k ? m_ends[k - 1] : 0.0f;
         float segLength = m_ends[k] - segStart;
         float local = segLength > 0 ? (f - segStart) / segLength : 1.0f;
         Vec3 prev = k ? m_offsets[k - 1] : Vec3{};
         Vec3 offset = mix(prev, m_offsets[k], easeValue(m_ease, local));
-        if (m_snapping)
-            offset = {std::round(offset.x), std::round(offset.y), std::round(offset.z)};
+        if (m_snapping) offset = {std::round(offset.x), std::round(offset.y), std::round(offset.z)};
         m_access.set(m_from + offset);
     }
 
@@ -1019,8 +1033,8 @@ Tween shake(Object& o, float duration, Vec3 strength, int vibrato, float randomn
     duration = checkedSeconds(duration, "duration");
     std::vector<Vec3> offsets;
     std::vector<float> ends;
-    shakePath(s->shakeRandom(), duration, strength, vibrato, randomness, snapping, fadeOut,
-              offsets, ends);
+    shakePath(s->shakeRandom(), duration, strength, vibrato, randomness, snapping, fadeOut, offsets,
+              ends);
     using Core = detail::ShakeTween<Access>;
     return Tween(s->add(std::make_shared<Core>(o, Access{&o}, duration, std::move(offsets),
                                                std::move(ends), snapping)));
@@ -1126,7 +1140,9 @@ Tween to(Component& owner, std::function<Color()> get, std::function<void(Color)
     return componentTween<Color>(owner, std::move(get), std::move(set), to, duration, key);
 }
 
-Sequence sequence(Object& owner) { return Sequence(start<detail::SequenceCore>(owner)); }
+Sequence sequence(Object& owner) {
+    return Sequence(start<detail::SequenceCore>(owner));
+}
 
 int kill(World& world, std::string_view id) {
     auto* s = world.findSystem<TweenService>();
