@@ -2,9 +2,10 @@
 
 #include <charconv>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
-#include "framework/choiceSelect2.h"
+#include "framework/itemControl.h"
 #include "platform/headless.h"
 #include "platform/log.h"
 #include "platform/store.h"
@@ -143,7 +144,9 @@ rt::Object* findForWalk(rt::World& world, const std::string& nameOrPath) {
 
 /// What a line that spans frames still waits for.
 struct Walkthrough::Pending {
-    double until = 0;  // game time at which a wait ends
+    double until = 0;              // game time at which a wait ends
+    std::function<bool()> ready;   // or the condition the line waits for
+    std::function<void()> then;    // what the line does once it is ready
 };
 
 std::unique_ptr<Walkthrough> Walkthrough::load(const std::filesystem::path& path,
@@ -168,6 +171,13 @@ Walkthrough::~Walkthrough() = default;
 bool Walkthrough::step(rt::World& world) {
     if (m_done) return false;
     if (m_pending) {
+        if (m_pending->ready) {
+            if (!m_pending->ready()) return true;
+            auto then = std::move(m_pending->then);
+            m_pending.reset();
+            if (then) then();
+            return true;
+        }
         if (world.time().time + 1e-6 < m_pending->until) return true;
         m_pending.reset();
     }
@@ -217,8 +227,21 @@ bool Walkthrough::begin(rt::World& world, const WalkLine& line) {
         }
         int level = 0;
         parseInt(w[0], level);
-        menu->newLevel(level - 1);
-        m_player->frames(2);
+        // Items can be handed out once the item package has loaded in the background; a player
+        // who starts a level that early is held by the start-up cover.
+        rt::Ref<choiceMenu> menuRef(menu);
+        rt::Object* mount = findForWalk(world, "itemMount");
+        rt::Ref<itemControl> bar(mount ? mount->getComponent<itemControl>() : nullptr);
+        m_pending = std::make_unique<Pending>();
+        m_pending->ready = [bar, &world] {
+            return (!bar || bar->itemAb != nullptr) &&
+                   visibility(findForWalk(world, "Load")) != "shown";
+        };
+        m_pending->then = [this, menuRef, level] {
+            if (!menuRef) return;
+            menuRef->newLevel(level - 1);
+            m_player->frames(2);
+        };
         return true;
     }
     if (line.verb == "tap") {
@@ -249,16 +272,20 @@ bool Walkthrough::begin(rt::World& world, const WalkLine& line) {
         return true;
     }
     if (line.verb == "drag") {
+        // An item in the bar first; else a draggable object of the scene.
         rt::Object* bar = findForWalk(world, "itemMount");
         rt::Object* item = bar ? findInTree(*bar, w[0], true) : nullptr;
-        if (!item) {
-            fail(line, "'" + w[0] + "' is not in the item bar");
+        if (!item) item = findForWalk(world, w[0]);
+        if (visibility(item) != "shown") {
+            fail(line, "'" + w[0] + "' is neither in the item bar nor shown in the scene");
             return false;
         }
         rt::Object* target = visibleObject(w[1]);
         if (!target) return false;
         if (!m_player->drag(*item, *target, kDragSteps)) {
-            fail(line, "'" + w[0] + "' could not be picked up (covered)");
+            rt::RaycastHit hit = m_player->input().raycast(rt::TestPlayer::screenPoint(*item));
+            fail(line, "'" + w[0] + "' is covered by " +
+                           (hit.object ? "'" + hit.object->path() + "'" : std::string("nothing")));
             return false;
         }
         m_player->frames(1);
