@@ -186,7 +186,8 @@ inline std::string shellScene() {
            "," + panelButton("backButton", 200, -300) + R"(]}]},
   {"name": "pageLayer", "active": false, "rect": [10, 10]},
   {"name": "tipsLayer", "rect": [10, 10], "pos": [300, 0],
-   "components": {"tipsControl": {"gameChoiceLayer": "Canvas/gameChoiceLayer"}},
+   "components": {"tipsControl": {"gameChoiceLayer": "Canvas/gameChoiceLayer",
+                                   "tipsList": [1, 1, 1]}},
    "children": [{"name": "tipsMount", "active": false}]},
   {"name": "achievementLayer", "active": false, "rect": [10, 10]},
   {"name": "settingLayer", "active": false, "rect": {"anchor": "stretch"}, "children": [)" +
