@@ -1,0 +1,92 @@
+// 2D overlap of box areas: items being moved report entering and leaving the trigger areas of
+// drop targets.
+//
+// An area that is not a trigger is a moving area (an item); enter and exit are reported for each
+// pair of one moving area and one trigger area, to the handlers on both objects, once per frame
+// after the updates. Turning an area off, hiding its object or destroying it reports its exits at
+// once.
+#pragma once
+
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/handle.h"
+#include "platform/math.h"
+#include "platform/world.h"
+
+namespace rt {
+
+/// A rectangle in its object's plane: the object's interface rectangle, or a set size when
+/// `size` is not zero, moved by `offset` (local units).
+class BoxArea : public Component {
+  public:
+    RT_COMPONENT(BoxArea)
+    static void describe(TypeBuilder<BoxArea>& t);
+
+    Vec2 size() const { return m_size; }
+    void setSize(Vec2 size) { m_size = size; }
+    Vec2 offset() const { return m_offset; }
+    void setOffset(Vec2 offset) { m_offset = offset; }
+    bool isTrigger() const { return m_isTrigger; }
+    void setTrigger(bool trigger) { m_isTrigger = trigger; }
+
+    /// The area in the object's local space; empty (zero size) when it has neither a size nor a
+    /// rectangle.
+    Rect localArea() const;
+    /// The area's four corners in world space (lower left, upper left, upper right, lower right).
+    void worldCorners(Vec2 out[4]) const;
+
+  protected:
+    void onDisable() override;
+
+  private:
+    Vec2 m_size{0, 0};
+    Vec2 m_offset{0, 0};
+    bool m_isTrigger = false;
+};
+
+/// Receives the overlap events of the areas on its object.
+class OverlapHandler {
+  public:
+    virtual ~OverlapHandler() = default;
+    /// `other` began to overlap an area of this object.
+    virtual void onTriggerEnter(BoxArea& other) {}
+    /// `other` stopped overlapping an area of this object (or was turned off, hidden or
+    /// destroyed).
+    virtual void onTriggerExit(BoxArea& other) {}
+};
+
+/// Whether two sets of world corners (as BoxArea::worldCorners gives them) overlap; touching
+/// edges count.
+bool boxesOverlap(const Vec2 a[4], const Vec2 b[4]);
+
+/// The overlap service of a world, ticked at `Phase::Overlap`.
+class Overlap : public System {
+  public:
+    explicit Overlap(World& world) : m_world(world) {}
+
+    void tick(Phase phase) override;
+    void objectDestroyed(Object& object) override;
+    void objectDeactivated(Object& object) override;
+
+    /// Reports the exits of `area` now (it is being turned off, hidden or destroyed).
+    void areaGone(BoxArea& area);
+    /// Whether `a` and `b` overlapped at the last report.
+    bool touching(const BoxArea& a, const BoxArea& b) const;
+
+  private:
+    struct Pair {
+        BoxArea* moving;
+        BoxArea* trigger;
+        Ref<BoxArea> movingRef, triggerRef;
+        bool operator==(const Pair& o) const { return moving == o.moving && trigger == o.trigger; }
+    };
+    void deliver(BoxArea& to, BoxArea& other, bool enter);
+    void dropPairsOf(const Object& object);
+
+    World& m_world;
+    std::vector<Pair> m_pairs;  // overlapping at the last report
+    std::vector<BoxArea*> m_scratch;
+};
+
+}  // namespace rt

@@ -1,0 +1,201 @@
+// 2D overlap: enter and exit between moving and trigger areas, exits when an area goes away,
+// and the box test itself.
+#include "platform/overlap.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using rt::Vec2;
+
+std::vector<std::string>& reports() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+// Records "<own object> enter|exit <other object>".
+class Watcher : public rt::Component, public rt::OverlapHandler {
+  public:
+    RT_COMPONENT(Watcher)
+    void onTriggerEnter(rt::BoxArea& other) override {
+        reports().push_back(object().name() + " enter " + other.object().name());
+    }
+    void onTriggerExit(rt::BoxArea& other) override {
+        reports().push_back(object().name() + " exit " + other.object().name());
+    }
+};
+
+class OverlapTest : public ::testing::Test {
+  protected:
+    OverlapTest() {
+        reports().clear();
+        world.addSystem(std::make_unique<rt::Overlap>(world));
+    }
+    // An object with a rectangle of `size` at `pos` and an area over it.
+    rt::BoxArea* area(const char* name, Vec2 pos, bool trigger, Vec2 size = {100, 100}) {
+        rt::Object* o = world.createObject(name);
+        o->makeRect();
+        o->setSizeDelta(size);
+        o->setAnchoredPosition(pos);
+        auto* a = o->addComponent<rt::BoxArea>();
+        a->setTrigger(trigger);
+        o->addComponent<Watcher>();
+        return a;
+    }
+    void frame() { world.step(1.0 / 60); }
+
+    rt::World world;
+};
+
+TEST_F(OverlapTest, MovingAreasEnterAndLeaveTriggersOncePerChange) {
+    rt::BoxArea* item = area("item", {0, 0}, false);
+    area("target", {300, 0}, true);
+    area("otherTarget", {330, 0}, true);  // overlaps "target": triggers ignore each other
+    area("otherItem", {-60, 0}, false);   // overlaps "item": moving areas ignore each other
+    frame();
+    EXPECT_TRUE(reports().empty());
+
+    item->object().setAnchoredPosition({220, 0});  // touches "target" only
+    frame();
+    frame();
+    EXPECT_EQ(reports(), (std::vector<std::string>{"target enter item", "item enter target"}));
+
+    reports().clear();
+    item->object().setAnchoredPosition({280, 0});  // now inside both
+    frame();
+    item->object().setAnchoredPosition({420, 0});  // out of "target", still in "otherTarget"
+    frame();
+    item->object().setAnchoredPosition({800, 0});
+    frame();
+    EXPECT_EQ(reports(),
+              (std::vector<std::string>{"otherTarget enter item", "item enter otherTarget",
+                                        "target exit item", "item exit target",
+                                        "otherTarget exit item", "item exit otherTarget"}));
+}
+
+TEST_F(OverlapTest, AnAreaThatGoesAwayReportsItsExitsAtOnce) {
+    struct Case {
+        const char* what;
+        bool gone;  // the item's area is gone for good (no enter after it comes back)
+        void (*remove)(rt::BoxArea& item);
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"turned off",
+         false,
+         [](rt::BoxArea& a) { a.setEnabled(false); },
+         {"target exit item", "item exit target"}},
+        // A hidden item's own handlers are off too, so only the target hears.
+        {"object hidden",
+         false,
+         [](rt::BoxArea& a) { a.object().setActive(false); },
+         {"target exit item"}},
+        {"object destroyed",
+         true,
+         [](rt::BoxArea& a) { a.object().destroy(); },
+         {"target exit item"}},
+    };
+    area("target", {0, 0}, true);
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        rt::BoxArea* item = area("item", {10, 10}, false);
+        frame();
+        reports().clear();
+        c.remove(*item);
+        if (c.gone) frame();  // destroyed at the end of the frame
+        EXPECT_EQ(reports(), c.expected);
+        reports().clear();
+        frame();
+        EXPECT_TRUE(reports().empty());
+        if (!c.gone) {
+            item->setEnabled(true);
+            item->object().setActive(true);
+            frame();
+            EXPECT_EQ(reports(),
+                      (std::vector<std::string>{"target enter item", "item enter target"}));
+            item->object().destroy();
+            frame();
+        }
+    }
+}
+
+// Turns off every area it is told of when something enters it.
+class Closer : public rt::Component, public rt::OverlapHandler {
+  public:
+    RT_COMPONENT(Closer)
+    void onTriggerEnter(rt::BoxArea& other) override {
+        object().getComponent<rt::BoxArea>()->setEnabled(false);
+    }
+};
+
+TEST_F(OverlapTest, HandlersMayTurnAreasOffWhileReportsAreDelivered) {
+    rt::BoxArea* target = area("target", {0, 0}, true);
+    target->object().addComponent<Closer>();
+    area("item", {0, 0}, false);
+    frame();
+    // The target closed itself on the enter: the item hears the exit, not a stale enter.
+    EXPECT_EQ(reports(), (std::vector<std::string>{"target enter item", "target exit item",
+                                                   "item exit target"}));
+    reports().clear();
+    frame();
+    EXPECT_TRUE(reports().empty());
+}
+
+TEST_F(OverlapTest, AreasUseASetSizeAndOffsetOrTheRectangle) {
+    rt::BoxArea* item = area("item", {0, 0}, false, {100, 100});
+    rt::BoxArea* target = area("target", {200, 0}, true, {20, 20});
+    target->setSize({40, 40});
+    target->setOffset({-140, 0});  // the area sits at x 40 .. 80 of the world
+    rt::Rect local = target->localArea();
+    EXPECT_EQ(local.x, -160);
+    EXPECT_EQ(local.w, 40);
+    frame();
+    EXPECT_EQ(reports(), (std::vector<std::string>{"target enter item", "item enter target"}));
+
+    // An object with neither a size nor a rectangle has no area.
+    reports().clear();
+    rt::Object* bare = world.createObject("bare");
+    bare->addComponent<rt::BoxArea>()->setTrigger(true);
+    bare->addComponent<Watcher>();
+    frame();
+    EXPECT_TRUE(reports().empty());
+    EXPECT_FALSE(world.system<rt::Overlap>().touching(*item, *bare->getComponent<rt::BoxArea>()));
+    EXPECT_TRUE(world.system<rt::Overlap>().touching(*item, *target));
+}
+
+TEST(OverlapBoxes, SeparatingAxesDecideOverlap) {
+    auto box = [](float cx, float cy, float w, float h, float degrees) {
+        std::array<Vec2, 4> p;
+        float r = degrees * 3.14159265f / 180, c = std::cos(r), s = std::sin(r);
+        Vec2 local[4] = {{-w / 2, -h / 2}, {-w / 2, h / 2}, {w / 2, h / 2}, {w / 2, -h / 2}};
+        for (int i = 0; i < 4; ++i)
+            p[i] = {cx + local[i].x * c - local[i].y * s, cy + local[i].x * s + local[i].y * c};
+        return p;
+    };
+    struct Case {
+        const char* what;
+        std::array<Vec2, 4> a, b;
+        bool overlap;
+    } cases[] = {
+        {"apart", box(0, 0, 10, 10, 0), box(20, 0, 10, 10, 0), false},
+        {"crossing", box(0, 0, 10, 10, 0), box(8, 3, 10, 10, 0), true},
+        {"touching edges", box(0, 0, 10, 10, 0), box(10, 0, 10, 10, 0), true},
+        {"inside", box(0, 0, 100, 100, 0), box(5, 5, 2, 2, 0), true},
+        // The corners' bounding boxes overlap, the turned squares do not.
+        {"turned, corner gap", box(0, 0, 10, 10, 45), box(10.5f, 10.5f, 10, 10, 45), false},
+        {"turned, corner in", box(0, 0, 10, 10, 45), box(7.5f, 0, 2, 2, 0), true},
+        {"flat", box(0, 0, 10, 0, 0), box(0, 0, 10, 10, 0), false},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(rt::boxesOverlap(c.a.data(), c.b.data()), c.overlap);
+        EXPECT_EQ(rt::boxesOverlap(c.b.data(), c.a.data()), c.overlap);
+    }
+}
+
+}  // namespace
