@@ -318,6 +318,12 @@ void Walkthrough::check(rt::World& world, const WalkLine& line) {
         bool isShown = seen == "shown";
         if (isShown != (what == "shown")) fail(line, seen);
     } else if (what == "key") {
+        // "-" stands for a key that is not stored at all.
+        if (w[2] == "-") {
+            if (world.store().hasKey(w[1]))
+                fail(line, "stored \"" + storedValue(world.store(), w[1]) + "\"");
+            return;
+        }
         std::string seen = storedValue(world.store(), w[1]);
         if (seen != w[2]) fail(line, "stored \"" + seen + "\"");
     } else if (what == "ending") {
