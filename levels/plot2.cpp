@@ -21,11 +21,9 @@ void plot2::slice() {
     playSound("L2QieCai", 1);
     if (knife) {
         rt::Ref<rt::Object> k = knife;
-        rotateLocal(*knife, {0, 0, 30}, 0.3f)
-            ->loops(8, rt::LoopType::Yoyo)
-            ->onComplete([k] {
-                if (k) k->setActive(false);
-            });
+        rotateLocal(*knife, {0, 0, 30}, 0.3f)->loops(8, rt::LoopType::Yoyo)->onComplete([k] {
+            if (k) k->setActive(false);
+        });
     }
     if (tomato) {
         rt::Ref<rt::Object> whole = tomato;

@@ -29,9 +29,13 @@ void plotBase::start() {
     findAniMask();
 }
 
-void plotBase::findItemMount() { itemMount = world().find("itemMount"); }
+void plotBase::findItemMount() {
+    itemMount = world().find("itemMount");
+}
 
-void plotBase::findTipsLayer() { tipsLayer = world().find("tipsLayer"); }
+void plotBase::findTipsLayer() {
+    tipsLayer = world().find("tipsLayer");
+}
 
 void plotBase::findAniMask() {
     rt::Object* ui = world().find("uiLayer");
@@ -56,7 +60,9 @@ void plotBase::putBack(const std::string& itemName) {
     bar->newItem(itemName, true, false, {});
 }
 
-bool plotBase::barFull() const { return itemControl::itemNum > 4; }
+bool plotBase::barFull() const {
+    return itemControl::itemNum > 4;
+}
 
 void plotBase::shakeBar() {
     if (auto* bar = itemMount ? itemMount->getComponent<itemControl>() : nullptr) bar->shakeBar();
@@ -71,7 +77,9 @@ void plotBase::reportStep(const std::string& key) {
     tips->levelAddTips(plotManager::levelNow, key);
 }
 
-void plotBase::unlockEnding(int index) { choiceSelect2::achievementChange(index); }
+void plotBase::unlockEnding(int index) {
+    choiceSelect2::achievementChange(index);
+}
 
 void plotBase::judge(int score) {
     auto* end = object().getComponent<endControl>();
@@ -86,7 +94,9 @@ void plotBase::playSound(const std::string& key, int room) {
     if (soundManager::Instance) soundManager::Instance->PlayAudioEffect(key, room);
 }
 
-rt::Object* plotBase::findObject(std::string_view name) const { return world().find(name); }
+rt::Object* plotBase::findObject(std::string_view name) const {
+    return world().find(name);
+}
 
 void plotBase::show(const rt::Ref<rt::Object>& object) {
     if (object) object->setActive(true);
@@ -96,7 +106,9 @@ void plotBase::hide(const rt::Ref<rt::Object>& object) {
     if (object) object->setActive(false);
 }
 
-bool plotBase::shown(const rt::Ref<rt::Object>& object) { return object && object->activeSelf(); }
+bool plotBase::shown(const rt::Ref<rt::Object>& object) {
+    return object && object->activeSelf();
+}
 
 rt::Object* plotBase::childOf(const rt::Ref<rt::Object>& group, int index,
                               std::string_view field) const {
@@ -163,13 +175,13 @@ void plotBase::serveFood(const std::string& itemName, rt::Vec3 stop, rt::Vec3 re
     show(aniMask);
     inHand->setActive(true);
     rt::Ref<rt::Object> hand(inHand), table(served), bro = broMount;
-    moveLocal(*broMount, stop, 1.5f)->onComplete([this, hand, table, bro, rest,
-                                                   reaction = std::move(reaction)] {
-        if (hand) hand->setActive(false);
-        if (table) table->setActive(true);
-        if (bro) moveLocal(*bro, rest, 1.0f);
-        if (reaction) reaction();
-    });
+    moveLocal(*broMount, stop, 1.5f)
+        ->onComplete([this, hand, table, bro, rest, reaction = std::move(reaction)] {
+            if (hand) hand->setActive(false);
+            if (table) table->setActive(true);
+            if (bro) moveLocal(*bro, rest, 1.0f);
+            if (reaction) reaction();
+        });
 }
 
 void plotBase::contentError(std::string_view field, std::string_view message) const {

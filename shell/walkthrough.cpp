@@ -10,8 +10,8 @@
 #include "platform/log.h"
 #include "platform/store.h"
 #include "platform/test_player.h"
-#include "platform/world.h"
 #include "platform/widgets.h"
+#include "platform/world.h"
 #include "shell/choiceMenu.h"
 
 namespace game {
@@ -53,8 +53,7 @@ std::string checkLine(const WalkLine& l) {
     } else if (l.verb == "swipe") {
         if (w.size() != 1 || !parseNumber(w[0], number)) return "swipe takes a distance in pixels";
     } else if (l.verb == "wait") {
-        if (w.size() != 1 || !parseNumber(w[0], number) || number < 0)
-            return "wait takes seconds";
+        if (w.size() != 1 || !parseNumber(w[0], number) || number < 0) return "wait takes seconds";
     } else if (l.verb == "expect") {
         if (w.empty()) return "expect takes what to check";
         const std::string& what = w[0];
@@ -144,9 +143,9 @@ rt::Object* findForWalk(rt::World& world, const std::string& nameOrPath) {
 
 /// What a line that spans frames still waits for.
 struct Walkthrough::Pending {
-    double until = 0;              // game time at which a wait ends
-    std::function<bool()> ready;   // or the condition the line waits for
-    std::function<void()> then;    // what the line does once it is ready
+    double until = 0;             // game time at which a wait ends
+    std::function<bool()> ready;  // or the condition the line waits for
+    std::function<void()> then;   // what the line does once it is ready
 };
 
 std::unique_ptr<Walkthrough> Walkthrough::load(const std::filesystem::path& path,
@@ -265,8 +264,8 @@ bool Walkthrough::begin(rt::World& world, const WalkLine& line) {
         // The card sits in the middle of the backdrop; a tap on the backdrop above it confirms.
         rt::Vec3 corners[4];
         mask->worldCorners(corners);
-        rt::Vec3 point = corners[0] + (corners[1] - corners[0]) * 0.85f +
-                         (corners[3] - corners[0]) * 0.5f;
+        rt::Vec3 point =
+            corners[0] + (corners[1] - corners[0]) * 0.85f + (corners[3] - corners[0]) * 0.5f;
         m_player->tapAt(rt::worldToScreenPoint(nullptr, point));
         m_player->frames(1);
         return true;
@@ -340,7 +339,8 @@ void Walkthrough::check(rt::World& world, const WalkLine& line) {
         }
         if (w[1] == "new") {
             rt::Object* badge = over->find("commandButton/restartButton/new");
-            if (visibility(badge) != "shown") fail(line, "the \"new\" badge is " + visibility(badge));
+            if (visibility(badge) != "shown")
+                fail(line, "the \"new\" badge is " + visibility(badge));
             return;
         }
         rt::Object* role = over->find("role");

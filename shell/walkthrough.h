@@ -31,7 +31,7 @@ bool parseWalkthrough(const std::string& text, const std::string& file, std::vec
 /// A walkthrough being played. Call `step` once per frame, before the world runs that frame; it
 /// sends the pointer events of the current line and checks expectations when their turn comes.
 class Walkthrough {
-public:
+  public:
     /// Loads a walkthrough file; nullptr and an error line when it cannot be read or parsed.
     static std::unique_ptr<Walkthrough> load(const std::filesystem::path& path, std::string* error);
     Walkthrough(std::string file, std::vector<WalkLine> lines);
@@ -47,7 +47,7 @@ public:
     /// What happened: one line per failed expectation or broken step, "file:line: ...".
     const std::string& report() const { return m_report; }
 
-private:
+  private:
     struct Pending;
     bool begin(rt::World& world, const WalkLine& line);
     void fail(const WalkLine& line, const std::string& message);

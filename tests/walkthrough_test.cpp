@@ -1,5 +1,7 @@
 // Walkthroughs: the file format, the runner's reports, and every level play-through under
 // content/walkthroughs played headless through pointer input.
+#include "shell/walkthrough.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 #include "platform/store.h"
 #include "platform/world.h"
 #include "shell/bootstrap.h"
-#include "shell/walkthrough.h"
 
 namespace fs = std::filesystem;
 
@@ -37,9 +38,10 @@ fs::path writeTemp(const std::string& name, const std::string& text) {
 TEST(WalkFormat, ReadsCommandsAndSkipsCommentsAndBlankLines) {
     std::vector<game::WalkLine> lines;
     std::string error;
-    ASSERT_TRUE(game::parseWalkthrough("# a comment\n\nstart 2\r\n  drag itemKnife cuttingBoard\n"
-                                       "expect key level 1\n",
-                                       "t.walk", lines, &error))
+    ASSERT_TRUE(
+        game::parseWalkthrough("# a comment\n\nstart 2\r\n  drag itemKnife cuttingBoard\n"
+                               "expect key level 1\n",
+                               "t.walk", lines, &error))
         << error;
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0].verb, "start");
@@ -50,10 +52,27 @@ TEST(WalkFormat, ReadsCommandsAndSkipsCommentsAndBlankLines) {
 
 TEST(WalkFormat, RefusesBadLinesNamingFileAndLine) {
     const char* bad[] = {
-        "start", "start 0", "start 31", "start two", "tap", "tap a b", "confirm now",
-        "drag itemKnife", "swipe", "swipe left", "wait", "wait -1", "wait soon",
-        "expect", "expect shown", "expect key level", "expect ending", "expect ending x",
-        "expect screen won", "expect colour red", "jump 3",
+        "start",
+        "start 0",
+        "start 31",
+        "start two",
+        "tap",
+        "tap a b",
+        "confirm now",
+        "drag itemKnife",
+        "swipe",
+        "swipe left",
+        "wait",
+        "wait -1",
+        "wait soon",
+        "expect",
+        "expect shown",
+        "expect key level",
+        "expect ending",
+        "expect ending x",
+        "expect screen won",
+        "expect colour red",
+        "jump 3",
     };
     for (const char* line : bad) {
         std::vector<game::WalkLine> lines;
@@ -118,7 +137,9 @@ INSTANTIATE_TEST_SUITE_P(Walk, WalkLevel, ::testing::ValuesIn(walkFiles()),
                              std::string name = fs::path(param.param).stem();
                              std::replace_if(
                                  name.begin(), name.end(),
-                                 [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); },
+                                 [](char c) {
+                                     return !std::isalnum(static_cast<unsigned char>(c));
+                                 },
                                  '_');
                              return name;
                          });
