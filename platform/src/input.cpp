@@ -146,29 +146,33 @@ class HitWalk {
     HitWalk(Vec2 screen, std::vector<CanvasInfo>& canvases, std::vector<Candidate>& hits)
         : m_screen(screen), m_canvases(canvases), m_hits(hits) {}
 
-    void walk(const Object& o, long canvasIndex) {
+    // `parentSize` is the parent's rectangle size (zero when it has none): rectangles are sized
+    // top-down here, as Object::rectSize does, so that each is computed once per walk.
+    void walk(const Object& o, long canvasIndex, Vec2 parentSize) {
         for (auto& childPtr : o.children()) {
             Object& child = *childPtr;
             if (!child.activeInHierarchy()) continue;
             long ci = canvasIndex;
-            Graphic* graphic = nullptr;
-            for (auto& c : child.components()) {
-                Component* comp = c.get();
-                if (ci < 0) {
-                    if (auto* canvas = dynamic_cast<Canvas*>(comp); canvas && canvas->enabled()) {
+            if (ci < 0) {
+                for (auto& c : child.components()) {
+                    auto* canvas = dynamic_cast<Canvas*>(c.get());
+                    if (canvas && canvas->enabled()) {
                         ci = addCanvas(*canvas);
-                        continue;
+                        break;
                     }
                 }
-                if (!graphic)
-                    if (auto* g = dynamic_cast<Graphic*>(comp);
-                        g && g->enabled() && g->raycastTarget())
-                        graphic = g;
             }
-            if (graphic && ci >= 0 && child.hasRect() && contains(child, m_canvases[ci]))
-                m_hits.push_back({&child, static_cast<size_t>(ci), m_order});
+            Vec2 size{0, 0};
+            if (child.hasRect()) {
+                const RectLayout& r = child.rectLayout();
+                size = {parentSize.x * (r.anchorMax.x - r.anchorMin.x) + r.sizeDelta.x,
+                        parentSize.y * (r.anchorMax.y - r.anchorMin.y) + r.sizeDelta.y};
+                // The graphic is looked up only under the point: most objects are not.
+                if (ci >= 0 && contains(child, size, m_canvases[ci]) && raycastGraphic(child))
+                    m_hits.push_back({&child, static_cast<size_t>(ci), m_order});
+            }
             ++m_order;
-            if (!child.children().empty()) walk(child, ci);
+            if (!child.children().empty()) walk(child, ci, size);
         }
     }
 
@@ -195,8 +199,16 @@ class HitWalk {
         return static_cast<long>(m_canvases.size() - 1);
     }
 
-    // Whether the pointer's ray meets `o`'s rectangle.
-    static bool contains(const Object& o, const CanvasInfo& c) {
+    static bool raycastGraphic(const Object& o) {
+        for (auto& c : o.components()) {
+            auto* g = dynamic_cast<Graphic*>(c.get());
+            if (g && g->enabled() && g->raycastTarget()) return true;
+        }
+        return false;
+    }
+
+    // Whether the pointer's ray meets `o`'s rectangle of `size`.
+    static bool contains(const Object& o, Vec2 size, const CanvasInfo& c) {
         if (!c.inViewport) return false;
         const Affine& m = o.localToWorld();
         // Solve origin + a*ux + b*uy = rayOrigin + t*d for the rectangle's local (a, b).
@@ -214,7 +226,8 @@ class HitWalk {
         if (std::fabs(det) < 1e-12f) return false;
         float a = det3(r, uy, nd) / det;
         float b = det3(ux, r, nd) / det;
-        return o.localRect().contains({a, b});
+        Vec2 pivot = o.rectLayout().pivot;
+        return Rect{-pivot.x * size.x, -pivot.y * size.y, size.x, size.y}.contains({a, b});
     }
 
     Vec2 m_screen;
@@ -242,7 +255,7 @@ void Input::raycastAll(Vec2 screen, std::vector<RaycastHit>& hits) const {
     // used inside this call.
     canvases.clear();
     found.clear();
-    HitWalk(screen, canvases, found).walk(m_world.root(), -1);
+    HitWalk(screen, canvases, found).walk(m_world.root(), -1, {0, 0});
     std::stable_sort(found.begin(), found.end(), [](const Candidate& a, const Candidate& b) {
         if (a.canvas != b.canvas) return inFront(canvases[a.canvas], canvases[b.canvas]);
         return a.order > b.order;
