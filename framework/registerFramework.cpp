@@ -1,15 +1,27 @@
 #include "framework/registerFramework.h"
 
+#include "framework/SliderControl.h"
 #include "framework/choiceSelect2.h"
+#include "framework/clickSeep.h"
+#include "framework/closeSelf.h"
 #include "framework/complexTrigger.h"
+#include "framework/complexUiItem.h"
 #include "framework/drag.h"
 #include "framework/endControl.h"
 #include "framework/endTrigger.h"
 #include "framework/getItemButton.h"
 #include "framework/getTipButton.h"
 #include "framework/hsTrigger.h"
+#include "framework/iceboxClick.h"
 #include "framework/itemControl.h"
+#include "framework/materialMove.h"
+#include "framework/pageNumControl.h"
+#include "framework/penetration.h"
+#include "framework/shock.h"
+#include "framework/switchClick.h"
 #include "framework/tipsControl.h"
+#include "framework/uiLimitItem.h"
+#include "framework/uiTip.h"
 #include "platform/registry.h"
 
 namespace game {
@@ -26,12 +38,25 @@ void registerFrameworkComponents() {
     r.ensure<endControl>();
     r.ensure<tipsControl>();
     r.ensure<choiceSelect2>();
+    r.ensure<complexUiItem>();
+    r.ensure<uiLimitItem>();
+    r.ensure<uiTip>();
+    r.ensure<switchClick>();
+    r.ensure<iceboxClick>();
+    r.ensure<shock>();
+    r.ensure<materialMove>();
+    r.ensure<penetration>();
+    r.ensure<closeSelf>();
+    r.ensure<clickSeep>();
+    r.ensure<SliderControl>();
+    r.ensure<pageNumControl>();
 }
 
 void resetFrameworkStatics() {
     itemControl::resetStatics();
     tipsControl::resetStatics();
     choiceSelect2::resetStatics();
+    uiLimitItem::resetStatics();
 }
 
 }  // namespace game

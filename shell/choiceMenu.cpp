@@ -4,6 +4,7 @@
 
 #include "framework/choiceSelect2.h"
 #include "framework/itemControl.h"
+#include "framework/pageNumControl.h"
 #include "framework/tipsControl.h"
 #include "platform/log.h"
 #include "platform/scene_file.h"
@@ -55,7 +56,10 @@ void choiceMenu::clearUI() {
             missing("itemLayer", "no \"uiItemList\" under the item layer");
         }
     }
-    // The room dots are cleared here once the room pager exists.
+    if (auto* dots = pageLayer ? pageLayer->getComponent<pageNumControl>() : nullptr)
+        dots->clearSelf();
+    else
+        missing("pageLayer", "no pageNumControl to clear the room dots");
     if (rt::Object* panel = tipsLayer ? tipsLayer->find("tipsMount") : nullptr)
         panel->setActive(false);
     else
@@ -100,7 +104,10 @@ void choiceMenu::newLevel(int levelInt) {
     nowLevel = levelInt;
 
     if (pageLayer) pageLayer->setActive(true);
-    // The room dots and tutorial hands are initialised here once the room pager exists.
+    if (auto* dots = pageLayer ? pageLayer->getComponent<pageNumControl>() : nullptr)
+        dots->initPage();
+    else
+        missing("pageLayer", "no pageNumControl for the room dots");
     if (auto* tips = tipsLayer ? tipsLayer->getComponent<tipsControl>() : nullptr)
         tips->initSelf();
     else

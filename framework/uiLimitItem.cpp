@@ -1,0 +1,90 @@
+#include "framework/uiLimitItem.h"
+
+#include "framework/itemControl.h"
+#include "framework/tipsControl.h"
+#include "platform/log.h"
+#include "platform/world.h"
+#include "shell/plotManager.h"
+#include "shell/soundManager.h"
+
+namespace game {
+
+rt::Tween uiLimitItem::s_barShake;
+rt::Vec3 uiLimitItem::s_barRest;
+
+void uiLimitItem::describe(rt::TypeBuilder<uiLimitItem>& t) {
+    t.field("itemName", &uiLimitItem::itemName)
+        .field("justHide", &uiLimitItem::justHide)
+        .field("inoperation", &uiLimitItem::inoperation)
+        .field("showSn", &uiLimitItem::showSn)
+        .field("hideSn", &uiLimitItem::hideSn)
+        .field("voiceName", &uiLimitItem::voiceName)
+        .field("room", &uiLimitItem::room)
+        .field("tipsName", &uiLimitItem::tipsName);
+}
+
+void uiLimitItem::resetStatics() {
+    s_barShake = {};
+    s_barRest = {};
+}
+
+void uiLimitItem::start() {
+    scrollPassClick::start();
+    itemMount = world().find("itemMount");
+    tipsLayer = world().find("tipsLayer");
+}
+
+void uiLimitItem::shakeFullBar() {
+    rt::Object* bar = itemMount.get();
+    if (!bar) {
+        rt::log::contentError("main scene", object().path(), "itemMount",
+                              "no \"itemMount\" to shake");
+        return;
+    }
+    if (s_barShake.active()) {
+        s_barShake.kill();
+        bar->setLocalPosition(s_barRest);
+    } else {
+        s_barRest = bar->localPosition();
+    }
+    s_barShake = rt::tween::shakePosition(*bar, 2, {4, 4, 4}, 10, 90, false, true);
+}
+
+void uiLimitItem::OnClick() {
+    // A full bar refuses before anything else: the object keeps its item for a later tap.
+    if (itemControl::itemNum > 4) {
+        shakeFullBar();
+        return;
+    }
+    if (!acceptClick) return;
+    auto* bar = itemMount ? itemMount->getComponent<itemControl>() : nullptr;
+    auto* tips = tipsLayer ? tipsLayer->getComponent<tipsControl>() : nullptr;
+    auto report = [tips](const std::string& step) {
+        if (tips) tips->levelAddTips(plotManager::levelNow, step);
+    };
+
+    if (!itemName.empty()) {
+        if (justHide) {
+            object().setActive(false);
+        } else if (inoperation) {
+            if (auto* button = object().getComponent<rt::Button>()) button->destroy();
+        } else {
+            object().destroy();
+        }
+        if (bar)
+            bar->newItem(itemName);
+        else
+            rt::log::contentError("main scene", object().path(), "itemMount",
+                                  "no itemControl to hand out \"" + itemName + "\"");
+    }
+    if (hideSn) hideSn->setActive(false);
+    if (rt::Object* sn = showSn.get()) {
+        report(sn->name());
+        sn->setActive(true);
+    }
+    if (soundManager::Instance && !voiceName.empty())
+        soundManager::Instance->PlayAudioEffect(voiceName, room);
+    if (!tipsName.empty()) report(tipsName);
+}
+
+}  // namespace game
