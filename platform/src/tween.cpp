@@ -769,7 +769,7 @@ namespace {
 
 // The sequence core behind a handle, or nullptr when the sequence has ended.
 detail::SequenceCore* sequenceCore(detail::TweenCore* c) {
-    return c ? static_cast<detail::SequenceCore*>(c) : nullptr;
+    return c && c->isSequence() ? static_cast<detail::SequenceCore*>(c) : nullptr;
 }
 
 // The core to place into a sequence, or nullptr (logged) when it cannot go there.
