@@ -1,0 +1,92 @@
+// Draws a world's scene with an SDL renderer: cameras by depth (clearing their viewports, so a
+// narrowed viewport shows bars of whatever the cameras below painted), the canvases each camera
+// sees, then the overlay canvases; images, texts, scroll-view clipping, the spotlight and heat
+// haze materials and the cameras' screen filters.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/widgets.h"
+#include "platform/world.h"
+#include "sdl_assets.h"
+
+namespace rt::sdl {
+
+class SceneRenderer {
+public:
+    explicit SceneRenderer(SDL_Renderer* renderer);
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    /// Draws `world` over the renderer's whole output (does not present). The world's screen
+    /// should have the output's size.
+    void draw(World& world);
+
+private:
+    /// Screen placement of an object's rectangle: local point (x, y), measured from the
+    /// rectangle's lower-left corner, lands at origin + ex * x + ey * y (renderer pixels, y down).
+    struct Frame {
+        SDL_FPoint origin, ex, ey;
+        float w = 0, h = 0;
+        SDL_FPoint map(float x, float y) const {
+            return {origin.x + ex.x * x + ey.x * y, origin.y + ex.y * x + ey.y * y};
+        }
+        /// The local point at a screen point; false when the rectangle is seen edge-on.
+        bool unmap(SDL_FPoint p, float& x, float& y) const;
+    };
+    struct TextEntry {
+        SDL_Texture* texture = nullptr;
+        int w = 0, h = 0;
+        std::uint64_t lastUsed = 0;
+    };
+    struct SpriteEntry {
+        SDL_Surface* surface = nullptr;
+        SDL_Texture* texture = nullptr;
+    };
+
+    void collect(Object& object);
+    void drawTree(Object& object, const Camera* camera, SDL_Rect clip);
+    void drawImage(Image& image, const Camera* camera, const SDL_Rect& clip);
+    void drawText(Text& text, const Camera* camera, const SDL_Rect& clip);
+    bool frameOf(const Object& object, const Camera* camera, Frame& frame) const;
+    SDL_Point toRenderer(Vec2 screen) const;
+    SDL_FPoint toRendererF(Vec2 screen) const;
+    SDL_Rect bounds(const Frame& frame) const;
+
+    void quad(SDL_Texture* texture, const Frame& frame, float x0, float y0, float x1, float y1, float u0,
+              float v0, float u1, float v1, SDL_Color color);
+    void placeholder(const Object& object, const Frame& frame, float fill, Color color, const SDL_Rect& clip);
+    void spotlight(SDL_Texture* texture, const Frame& frame, SDL_FPoint centre, float radius, SDL_Color color,
+                   const SDL_Rect& clip);
+    void haze(SDL_Texture* texture, const Frame& frame, float power, float scroll, SDL_Color color);
+    void setClip(const SDL_Rect& clip);
+
+    SDL_Texture* spriteTexture(const std::string& name);
+    TextEntry* textTexture(const std::string& text, int pixelSize, int wrapWidth, TextAlignment alignment);
+    void evictText();
+
+    SDL_Renderer* m_renderer;
+    Libraries m_libraries;
+    Fonts m_fonts;
+    int m_width = 0, m_height = 0;
+    std::uint64_t m_frame = 0;
+    std::unordered_map<std::string, SpriteEntry> m_sprites;
+    std::unordered_map<std::string, TextEntry> m_texts;
+
+    // Per frame.
+    std::vector<Camera*> m_cameras;
+    std::vector<Canvas*> m_canvases;  // root canvases in tree order
+    std::vector<Object*> m_loose;     // graphics outside any canvas, in tree order
+    std::unordered_set<const Object*> m_clippers;  // scroll-view viewports
+    std::vector<SDL_Vertex> m_vertices;
+    std::vector<int> m_indices;
+};
+
+}  // namespace rt::sdl

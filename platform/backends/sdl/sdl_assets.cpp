@@ -1,0 +1,474 @@
+// Sprite pictures, fonts and text layout for the SDL drawing.
+#include "sdl_assets.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "platform/log.h"
+
+namespace rt::sdl {
+
+// --- libraries -----------------------------------------------------------------------------------
+
+Libraries::Libraries() {
+    int want = IMG_INIT_PNG;
+    if ((IMG_Init(want) & want) != want) log::error(std::string("SDL_image cannot read PNG: ") + IMG_GetError());
+    m_ttf = TTF_Init() == 0;
+    if (!m_ttf) log::error(std::string("SDL_ttf cannot start: ") + TTF_GetError() + "; texts are not drawn");
+}
+
+Libraries::~Libraries() {
+    if (m_ttf) TTF_Quit();
+    // IMG_Quit is left out on purpose: other live users may still decode pictures, and SDL_image
+    // keeps no per-user state that needs freeing early.
+}
+
+// --- pictures ------------------------------------------------------------------------------------
+
+namespace {
+
+std::uint32_t crc32(const std::uint8_t* data, size_t size) {
+    static const auto table = [] {
+        std::array<std::uint32_t, 256> t{};
+        for (std::uint32_t i = 0; i < 256; ++i) {
+            std::uint32_t c = i;
+            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[i] = c;
+        }
+        return t;
+    }();
+    std::uint32_t c = 0xFFFFFFFFu;
+    for (size_t i = 0; i < size; ++i) c = table[(c ^ data[i]) & 0xFF] ^ (c >> 8);
+    return c ^ 0xFFFFFFFFu;
+}
+
+std::uint32_t be32(const std::uint8_t* p) {
+    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
+}
+
+// Walks a PNG's chunks and checks their checksums, so that a damaged file gets one clear reason
+// instead of reaching the decoder (whose library prints its own complaints).
+bool checkPng(std::span<const std::uint8_t> bytes, std::string& why) {
+    size_t at = 8;
+    bool first = true;
+    while (at + 12 <= bytes.size()) {
+        std::uint32_t length = be32(bytes.data() + at);
+        if (length > bytes.size() - at - 12) break;
+        const std::uint8_t* type = bytes.data() + at + 4;
+        if (first && std::memcmp(type, "IHDR", 4) != 0) {
+            why = "damaged PNG (no header chunk)";
+            return false;
+        }
+        first = false;
+        if (crc32(type, length + 4) != be32(type + 4 + length)) {
+            why = "damaged PNG (checksum of a '" + std::string(reinterpret_cast<const char*>(type), 4) +
+                  "' chunk)";
+            return false;
+        }
+        if (std::memcmp(type, "IEND", 4) == 0) return true;
+        at += 12 + length;
+    }
+    why = "damaged or truncated PNG";
+    return false;
+}
+
+}  // namespace
+
+SurfacePtr decodePicture(std::span<const std::uint8_t> bytes, std::string& why) {
+    if (bytes.empty()) {
+        why = "empty picture";
+        return nullptr;
+    }
+    static constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (bytes.size() >= 8 && std::memcmp(bytes.data(), kPngSignature, 8) == 0 && !checkPng(bytes, why))
+        return nullptr;
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SDL_Surface* raw = rw ? IMG_Load_RW(rw, 1) : nullptr;
+    if (!raw) {
+        why = std::string("cannot decode: ") + IMG_GetError();
+        return nullptr;
+    }
+    SurfacePtr decoded(raw);
+    SurfacePtr converted(SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+    if (!converted) why = std::string("cannot convert: ") + SDL_GetError();
+    return converted;
+}
+
+namespace {
+
+// Sprite names come from scene data; they may name subfolders of sprites/ but never leave it.
+bool safeSpriteName(std::string_view name) {
+    if (name.empty() || name.front() == '/' || name.find('\\') != std::string_view::npos ||
+        name.find('\0') != std::string_view::npos)
+        return false;
+    size_t at = 0;
+    while (at <= name.size()) {
+        size_t slash = name.find('/', at);
+        std::string_view part = name.substr(at, slash == std::string_view::npos ? std::string_view::npos : slash - at);
+        if (part.empty() || part == "." || part == "..") return false;
+        if (slash == std::string_view::npos) break;
+        at = slash + 1;
+    }
+    return true;
+}
+
+Bytes readFile(const std::filesystem::path& path, bool& exists) {
+    Bytes out;
+    std::error_code ec;
+    exists = std::filesystem::is_regular_file(path, ec);
+    if (!exists) return out;
+    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+    if (!rw) return out;
+    Sint64 size = SDL_RWsize(rw);
+    if (size > 0) {
+        out.resize(static_cast<size_t>(size));
+        if (SDL_RWread(rw, out.data(), 1, out.size()) != out.size()) out.clear();
+    }
+    SDL_RWclose(rw);
+    return out;
+}
+
+}  // namespace
+
+SpriteStore& SpriteStore::instance() {
+    static SpriteStore store;
+    return store;
+}
+
+void SpriteStore::clear() {
+    m_cache.clear();
+    m_tips.reset();
+    m_tipsTried = false;
+    m_tipsError.clear();
+}
+
+SurfacePtr SpriteStore::load(const std::string& name, std::string& why) {
+    if (!safeSpriteName(name)) {
+        why = "not a usable sprite name";
+        return nullptr;
+    }
+    std::filesystem::path file = dataDir() / "sprites" / (name + ".png");
+    bool exists = false;
+    Bytes bytes = readFile(file, exists);
+    if (exists) {
+        SurfacePtr s = decodePicture(bytes, why);
+        if (!s) why = file.string() + ": " + why;
+        return s;
+    }
+    if (!m_tipsTried) {
+        m_tipsTried = true;
+        m_tips = ContentPackage::open(packagePath("tip"), &m_tipsError);
+    }
+    if (m_tips && m_tips->has(name)) {
+        SurfacePtr s = decodePicture(m_tips->view(name), why);
+        if (!s) why = m_tips->file() + ": " + why;
+        return s;
+    }
+    why = "no " + file.string() + " and no picture of that name in the hint package";
+    if (!m_tips && !m_tipsError.empty()) why += " (" + m_tipsError + ")";
+    return nullptr;
+}
+
+SDL_Surface* SpriteStore::get(std::string_view name) {
+    if (name.empty()) return nullptr;
+    auto it = m_cache.find(name);
+    if (it != m_cache.end()) return it->second.get();
+    std::string why;
+    std::string key(name);
+    SurfacePtr s = load(key, why);
+    if (!s) log::error("sprite '" + key + "': " + why + "; drawn as a placeholder");
+    return m_cache.emplace(std::move(key), std::move(s)).first->second.get();
+}
+
+std::optional<Vec2> SpriteStore::size(std::string_view name) {
+    SDL_Surface* s = get(name);
+    if (!s) return std::nullopt;
+    return Vec2{static_cast<float>(s->w), static_cast<float>(s->h)};
+}
+
+// --- UTF-8 ---------------------------------------------------------------------------------------
+
+std::u32string decodeUtf8(std::string_view text) {
+    std::u32string out;
+    out.reserve(text.size());
+    size_t i = 0;
+    while (i < text.size()) {
+        auto b = static_cast<unsigned char>(text[i]);
+        int n = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
+        if (n < 0 || i + static_cast<size_t>(n) >= text.size()) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        char32_t c = n == 0 ? b : n == 1 ? (b & 0x1F) : n == 2 ? (b & 0x0F) : (b & 0x07);
+        bool ok = true;
+        for (int k = 1; k <= n; ++k) {
+            auto cb = static_cast<unsigned char>(text[i + static_cast<size_t>(k)]);
+            if ((cb >> 6) != 2) {
+                ok = false;
+                break;
+            }
+            c = (c << 6) | (cb & 0x3F);
+        }
+        if (!ok || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        out.push_back(c);
+        i += static_cast<size_t>(n) + 1;
+    }
+    return out;
+}
+
+void appendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+}
+
+bool isCjk(char32_t c) {
+    return (c >= 0x2E80 && c <= 0x9FFF) ||    // radicals, punctuation, kana, ideographs
+           (c >= 0xAC00 && c <= 0xD7AF) ||    // hangul
+           (c >= 0xF900 && c <= 0xFAFF) ||    // compatibility ideographs
+           (c >= 0xFE30 && c <= 0xFE4F) ||    // compatibility forms
+           (c >= 0xFF00 && c <= 0xFFEF) ||    // full-width forms
+           (c >= 0x20000 && c <= 0x3FFFF);    // extension ideographs
+}
+
+// --- fonts ---------------------------------------------------------------------------------------
+
+namespace {
+
+std::filesystem::path firstExisting(const std::vector<std::filesystem::path>& candidates) {
+    std::error_code ec;
+    for (auto& p : candidates)
+        if (std::filesystem::is_regular_file(p, ec)) return p;
+    return {};
+}
+
+std::string listPaths(const std::vector<std::filesystem::path>& candidates) {
+    std::string out;
+    for (auto& p : candidates) out += (out.empty() ? "" : ", ") + p.string();
+    return out;
+}
+
+std::vector<std::filesystem::path> latinCandidates() {
+    return {dataDir() / "fonts" / "DejaVuSans.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
+}
+std::vector<std::filesystem::path> cjkCandidates() {
+    return {dataDir() / "fonts" / "NotoSansCJK-Regular.ttc",
+            "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"};
+}
+
+bool isSpace(char32_t c) { return c == ' ' || c == '\t' || c == 0x3000; }
+
+}  // namespace
+
+std::filesystem::path findLatinFont() { return firstExisting(latinCandidates()); }
+std::filesystem::path findCjkFont() { return firstExisting(cjkCandidates()); }
+
+Fonts::Fonts() : m_latinFile(findLatinFont()), m_cjkFile(findCjkFont()) {
+    if (m_latinFile.empty())
+        log::error("font DejaVuSans.ttf not found (looked for " + listPaths(latinCandidates()) +
+                   "): install fonts-dejavu-core; texts are not drawn");
+}
+
+Fonts::~Fonts() {
+    if (!TTF_WasInit()) return;
+    for (auto& [size, f] : m_latin) TTF_CloseFont(f);
+    for (auto& [size, f] : m_cjk) TTF_CloseFont(f);
+}
+
+TTF_Font* Fonts::latin(int size) {
+    if (m_latinFile.empty() || !TTF_WasInit()) return nullptr;
+    auto it = m_latin.find(size);
+    if (it != m_latin.end()) return it->second;
+    TTF_Font* f = TTF_OpenFont(m_latinFile.c_str(), size);
+    if (!f) {
+        log::error("font " + m_latinFile.string() + " cannot be opened: " + TTF_GetError() +
+                   "; texts are not drawn");
+        m_latinFile.clear();
+        return nullptr;
+    }
+    m_latin[size] = f;
+    return f;
+}
+
+TTF_Font* Fonts::cjk(int size) {
+    if (m_cjkFile.empty() || !TTF_WasInit()) {
+        if (!m_cjkReported) {
+            m_cjkReported = true;
+            log::error("CJK font NotoSansCJK-Regular.ttc not found (looked for " + listPaths(cjkCandidates()) +
+                       "): install fonts-noto-cjk; Chinese and Japanese characters are drawn as boxes");
+        }
+        return nullptr;
+    }
+    auto it = m_cjk.find(size);
+    if (it != m_cjk.end()) return it->second;
+    TTF_Font* f = TTF_OpenFontIndex(m_cjkFile.c_str(), size, 0);
+    if (!f) {
+        log::error("CJK font " + m_cjkFile.string() + " cannot be opened: " + TTF_GetError() +
+                   "; Chinese and Japanese characters are drawn as boxes");
+        m_cjkFile.clear();
+        m_cjkReported = true;
+        return nullptr;
+    }
+    m_cjk[size] = f;
+    return f;
+}
+
+TTF_Font* Fonts::fontFor(char32_t c, int size) {
+    TTF_Font* l = latin(size);
+    if (c < 0x2E80 || !l) return l;
+    if (!isCjk(c) && TTF_GlyphIsProvided32(l, c)) return l;
+    TTF_Font* k = cjk(size);
+    return (k && TTF_GlyphIsProvided32(k, c)) ? k : l;
+}
+
+SurfacePtr Fonts::render(std::string_view text, int pixelSize, int wrapWidth, TextAlignment alignment) {
+    pixelSize = std::clamp(pixelSize, 1, 512);
+    TTF_Font* base = latin(pixelSize);
+    if (!base || text.empty()) return nullptr;
+
+    struct Piece {  // a word, a run of spaces or one CJK character
+        size_t begin, end;
+        bool space;
+        int width;
+    };
+    struct Line {
+        std::vector<Run> runs;
+        int width = 0;
+        int ascent = 0;
+        int height = 0;
+    };
+
+    std::u32string chars = decodeUtf8(text);
+    std::vector<TTF_Font*> fontOf(chars.size());
+    for (size_t i = 0; i < chars.size(); ++i) {
+        if (chars[i] == '\t') chars[i] = ' ';
+        if (chars[i] != '\n' && chars[i] != '\r') fontOf[i] = fontFor(chars[i], pixelSize);
+    }
+    auto measure = [&](size_t begin, size_t end) {
+        int total = 0;
+        size_t i = begin;
+        while (i < end) {
+            size_t j = i;
+            std::string run;
+            while (j < end && fontOf[j] == fontOf[i]) appendUtf8(run, chars[j++]);
+            int w = 0, h = 0;
+            if (fontOf[i] && TTF_SizeUTF8(fontOf[i], run.c_str(), &w, &h) == 0) total += w;
+            i = j;
+        }
+        return total;
+    };
+
+    std::vector<Line> lines;
+    auto emitLine = [&](size_t begin, size_t end) {
+        while (end > begin && isSpace(chars[end - 1])) --end;  // trailing spaces take no room
+        Line line;
+        for (size_t i = begin; i < end;) {
+            size_t j = i;
+            Run run{fontOf[i], {}};
+            while (j < end && fontOf[j] == fontOf[i]) appendUtf8(run.utf8, chars[j++]);
+            line.runs.push_back(std::move(run));
+            i = j;
+        }
+        line.width = measure(begin, end);
+        line.ascent = TTF_FontAscent(base);
+        line.height = TTF_FontLineSkip(base);
+        for (auto& r : line.runs) {
+            line.ascent = std::max(line.ascent, TTF_FontAscent(r.font));
+            line.height = std::max(line.height, TTF_FontLineSkip(r.font));
+        }
+        lines.push_back(std::move(line));
+    };
+
+    size_t paragraph = 0;
+    while (paragraph <= chars.size()) {
+        size_t stop = chars.find(U'\n', paragraph);
+        if (stop == std::u32string::npos) stop = chars.size();
+        size_t end = stop;
+        if (end > paragraph && chars[end - 1] == '\r') --end;
+        // Pieces of the paragraph, then greedy filling of lines up to the wrap width.
+        std::vector<Piece> pieces;
+        for (size_t i = paragraph; i < end;) {
+            size_t j = i + 1;
+            bool space = isSpace(chars[i]);
+            if (space) {
+                while (j < end && isSpace(chars[j])) ++j;
+            } else if (!isCjk(chars[i])) {
+                while (j < end && !isSpace(chars[j]) && !isCjk(chars[j])) ++j;
+            }
+            pieces.push_back({i, j, space, measure(i, j)});
+            i = j;
+        }
+        if (pieces.empty()) {
+            emitLine(paragraph, paragraph);
+        } else {
+            size_t lineBegin = pieces.front().begin;
+            int width = 0;
+            for (size_t p = 0; p < pieces.size(); ++p) {
+                const Piece& piece = pieces[p];
+                bool fits = wrapWidth <= 0 || width + piece.width <= wrapWidth || width == 0;
+                // Lines break before words only; spaces at the end of a line take no room.
+                if (!fits && !piece.space) {
+                    emitLine(lineBegin, piece.begin);
+                    lineBegin = piece.begin;
+                    width = 0;
+                }
+                width += piece.width;
+            }
+            emitLine(lineBegin, end);
+        }
+        if (stop == chars.size()) break;
+        paragraph = stop + 1;
+    }
+
+    int width = std::max(wrapWidth, 1);
+    int height = 0;
+    for (auto& l : lines) {
+        width = std::max(width, l.width);
+        height += l.height;
+    }
+    width = std::min(width, 8192);
+    height = std::clamp(height, 1, 8192);
+    SurfacePtr out(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!out) return nullptr;
+    SDL_FillRect(out.get(), nullptr, 0);
+    int column = static_cast<int>(alignment) % 3;  // left, centre, right
+    int y = 0;
+    SDL_Color white{255, 255, 255, 255};
+    for (auto& l : lines) {
+        int x = column == 0 ? 0 : column == 1 ? (width - l.width) / 2 : width - l.width;
+        for (auto& r : l.runs) {
+            if (r.utf8.empty() || !r.font) continue;
+            SurfacePtr piece(TTF_RenderUTF8_Blended(r.font, r.utf8.c_str(), white));
+            if (!piece) continue;
+            // Runs do not overlap, so copying (not blending) keeps the glyphs' straight alpha.
+            SDL_SetSurfaceBlendMode(piece.get(), SDL_BLENDMODE_NONE);
+            SDL_Rect at{x, y + l.ascent - TTF_FontAscent(r.font), piece->w, piece->h};
+            SDL_BlitSurface(piece.get(), nullptr, out.get(), &at);
+            x += piece->w;
+        }
+        y += l.height;
+    }
+    return out;
+}
+
+}  // namespace rt::sdl

@@ -1,0 +1,553 @@
+// The desktop backend: screenshots drawn with the software renderer (camera bars, the screen
+// filter, the spotlight, flips, fill, clipping, texts, missing and corrupt sprites), the window on
+// SDL's dummy video driver (pointer, keys, focus), and the SDL_mixer sound device.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/desktop.h"
+#include "platform/headless.h"
+#include "platform/input.h"
+#include "platform/screen_filter.h"
+#include "platform/widgets.h"
+#include "support/log_capture.h"
+#include "support/wav.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Rgb {
+    int r, g, b;
+};
+
+/// Reads back a screenshot.
+class Picture {
+public:
+    explicit Picture(const fs::path& path) {
+        SDL_Surface* raw = IMG_Load(path.c_str());
+        if (raw) m_surface = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(raw);
+    }
+    ~Picture() { SDL_FreeSurface(m_surface); }
+    bool ok() const { return m_surface != nullptr; }
+    int width() const { return m_surface->w; }
+    int height() const { return m_surface->h; }
+    /// The pixel at (x, y) counted from the top-left corner.
+    Rgb at(int x, int y) const {
+        auto* row = static_cast<const Uint8*>(m_surface->pixels) + y * m_surface->pitch;
+        Uint32 p = reinterpret_cast<const Uint32*>(row)[x];
+        return {int((p >> 16) & 255), int((p >> 8) & 255), int(p & 255)};
+    }
+
+private:
+    SDL_Surface* m_surface = nullptr;
+};
+
+::testing::AssertionResult near(Rgb got, Rgb want, int tolerance = 6) {
+    if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
+        std::abs(got.b - want.b) <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "pixel (" << got.r << ", " << got.g << ", " << got.b << "), wanted ("
+                                         << want.r << ", " << want.g << ", " << want.b << ")";
+}
+
+/// A world with a game camera and a camera canvas of the design size, built in code.
+class DrawTest : public ::testing::Test {
+protected:
+    DrawTest() {
+        rt::registerPlatformComponents();
+        dir = fs::temp_directory_path() / ("desktop_test_" + std::to_string(::getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir / "sprites");
+        setenv("GAME_CONTENT_DIR", dir.c_str(), 1);
+    }
+    ~DrawTest() override {
+        unsetenv("GAME_CONTENT_DIR");
+        if (std::getenv("DESKTOP_TEST_KEEP")) return;  // keep the pictures to look at them
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+
+    rt::Camera* addCamera(const char* name, float depth, rt::Rect viewport, rt::Color clear, int culling = -1) {
+        rt::Object* o = world.createObject(name);
+        o->setLocalPosition({0, 0, -10});
+        auto* cam = o->addComponent<rt::Camera>();
+        cam->setDepth(depth);
+        cam->setViewport(viewport);
+        cam->setClearColor(clear);
+        cam->setCullingMask(culling);
+        cam->setOrthographicSize(5.68f);
+        return cam;
+    }
+    rt::Object* addCanvas(const char* name, rt::Camera* cam, int order = 0) {
+        rt::Object* o = world.createObject(name);
+        o->makeRect();
+        auto* scaler = o->addComponent<rt::CanvasScaler>();
+        scaler->setMatchWidthOrHeight(1);
+        auto* canvas = o->addComponent<rt::Canvas>();
+        if (cam) {
+            canvas->setRenderMode(rt::CanvasRenderMode::Camera);
+            canvas->setWorldCamera(cam);
+        }
+        canvas->setSortingOrder(order);
+        return o;
+    }
+    rt::Image* addImage(rt::Object* parent, const char* name, rt::Vec2 pos, rt::Vec2 size, rt::Color color,
+                        std::string sprite = {}) {
+        rt::Object* o = world.createObject(name, parent);
+        o->makeRect();
+        o->setSizeDelta(size);
+        o->setAnchoredPosition(pos);
+        auto* img = o->addComponent<rt::Image>();
+        img->setColor(color);
+        img->setSprite(std::move(sprite));
+        return img;
+    }
+    rt::Image* fullScreen(rt::Object* parent, const char* name, rt::Color color) {
+        rt::Image* img = addImage(parent, name, {0, 0}, {0, 0}, color);
+        img->object().stretch();
+        return img;
+    }
+    /// A PNG sprite: left half red, right half blue, top row green (to see flips both ways).
+    void writeSprite(const std::string& name, int w = 40, int h = 20) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Rect left{0, 0, w / 2, h}, right{w / 2, 0, w - w / 2, h}, top{0, 0, w, h / 4};
+        SDL_FillRect(s, &left, 0xFFFF0000);
+        SDL_FillRect(s, &right, 0xFF0000FF);
+        SDL_FillRect(s, &top, 0xFF00FF00);
+        ASSERT_EQ(IMG_SavePNG(s, (dir / "sprites" / (name + ".png")).c_str()), 0);
+        SDL_FreeSurface(s);
+    }
+    Picture shoot(int w, int h) {
+        fs::path file = dir / "shot.png";
+        EXPECT_TRUE(rt::renderScreenshot(world, w, h, file));
+        return Picture(file);
+    }
+
+    fs::path dir;
+    rt::World world;
+};
+
+constexpr rt::Color kBlack{0, 0, 0, 1};
+constexpr rt::Color kWhite{1, 1, 1, 1};
+constexpr rt::Color kRed{1, 0, 0, 1};
+constexpr rt::Color kBlue{0, 0, 1, 1};
+
+TEST_F(DrawTest, WideTabletGetsBlackBarsBesideTheGameViewport) {
+    // The fitted cameras of a 1536 x 2048 screen: the edge camera paints the whole screen black,
+    // the game camera draws a centred column of the design aspect.
+    addCamera("Edge Camera", -100, {0, 0, 1, 1}, kBlack, 0);
+    float a = 640.0f / 1136.0f, c = 1536.0f / 2048.0f;
+    float w = a / c;
+    rt::Camera* game = addCamera("Main Camera", 0, {(1 - w) / 2, 0, w, 1}, {0.5f, 0.5f, 0.5f, 1});
+    rt::Object* canvas = addCanvas("Canvas", game);
+    fullScreen(canvas, "bg", kBlue);
+
+    Picture p = shoot(1536, 2048);
+    ASSERT_TRUE(p.ok());
+    int barWidth = static_cast<int>(0.12441f * 1536);  // 191 px each side
+    for (int y : {0, 1024, 2047}) {
+        EXPECT_TRUE(near(p.at(5, y), {0, 0, 0}));
+        EXPECT_TRUE(near(p.at(barWidth - 3, y), {0, 0, 0}));
+        EXPECT_TRUE(near(p.at(barWidth + 3, y), {0, 0, 255}));
+        EXPECT_TRUE(near(p.at(768, y), {0, 0, 255}));
+        EXPECT_TRUE(near(p.at(1536 - barWidth + 3, y), {0, 0, 0}));
+        EXPECT_TRUE(near(p.at(1530, y), {0, 0, 0}));
+    }
+}
+
+TEST_F(DrawTest, ScreenFilterMultipliesOnlyTheGameCamerasPicture) {
+    rt::Camera* game = addCamera("Main Camera", 0, {0, 0, 1, 1}, kWhite);
+    rt::Object* canvas = addCanvas("Canvas", game);
+    addImage(canvas, "grey", {0, 0}, {200, 200}, {0.8f, 0.8f, 0.8f, 1});
+    rt::Object* hud = addCanvas("HUD", nullptr);  // overlay: drawn after the filter
+    rt::Image* badge = addImage(hud, "badge", {0, 0}, {40, 40}, kWhite);
+    badge->object().setAnchors({0, 1}, {0, 1});
+    badge->object().setAnchoredPosition({30, -30});
+    game->object().addComponent<rt::ScreenFilter>()->setTint({0.64f, 0.22f, 0.10f, 1});
+
+    Picture p = shoot(640, 1136);
+    ASSERT_TRUE(p.ok());
+    EXPECT_TRUE(near(p.at(10, 1100), {163, 56, 26}));  // white clear colour, tinted
+    EXPECT_TRUE(near(p.at(320, 568), {131, 45, 20}));  // 0.8 grey, tinted
+    EXPECT_TRUE(near(p.at(30, 30), {255, 255, 255}));  // the overlay canvas is not
+
+    game->object().getComponent<rt::ScreenFilter>()->setTint(kWhite);
+    Picture q = shoot(640, 1136);
+    EXPECT_TRUE(near(q.at(10, 1100), {255, 255, 255}));
+}
+
+TEST_F(DrawTest, SpotlightDarkensOutsideTheCircleOnly) {
+    rt::Camera* game = addCamera("Main Camera", 0, {0, 0, 1, 1}, kWhite);
+    rt::Object* canvas = addCanvas("Canvas", game);
+    rt::Image* mask = fullScreen(canvas, "bg", {0, 0, 0, 0.8f});
+    // Centre 100 canvas units right of and 200 above the middle, radius 80.
+    mask->material().setVector("_Center", {100, 200, 0, 0});
+    mask->material().setFloat("_Silder", 80);
+
+    Picture p = shoot(640, 1136);
+    ASSERT_TRUE(p.ok());
+    int cx = 320 + 100, cy = 568 - 200;
+    EXPECT_TRUE(near(p.at(cx, cy), {255, 255, 255}));
+    EXPECT_TRUE(near(p.at(cx + 60, cy), {255, 255, 255}));
+    EXPECT_TRUE(near(p.at(cx, cy - 60), {255, 255, 255}));
+    for (auto [x, y] : {std::pair{cx + 120, cy}, {cx, cy + 120}, {10, 10}, {630, 1126}, {320, 900}})
+        EXPECT_TRUE(near(p.at(x, y), {51, 51, 51})) << x << ", " << y;
+
+    // Radius past the farthest corner: the whole screen is lit.
+    mask->material().setFloat("_Silder", 2000);
+    Picture q = shoot(640, 1136);
+    EXPECT_TRUE(near(q.at(10, 10), {255, 255, 255}));
+}
+
+TEST_F(DrawTest, SpritesFlipWithRotationAndFillFromTheLeft) {
+    writeSprite("card");
+    rt::Camera* game = addCamera("Main Camera", 0, {0, 0, 1, 1}, kBlack);
+    rt::Object* canvas = addCanvas("Canvas", game);
+    addImage(canvas, "plain", {-150, 300}, {200, 100}, kWhite, "card");
+    rt::Image* mirrored = addImage(canvas, "mirrored", {150, 300}, {200, 100}, kWhite, "card");
+    mirrored->object().setLocalEulerAngles({0, 180, 0});
+    rt::Image* upsideDown = addImage(canvas, "upsideDown", {-150, 0}, {200, 100}, kWhite, "card");
+    upsideDown->object().setLocalEulerAngles({180, 0, 0});
+    rt::Image* turned = addImage(canvas, "turned", {150, 0}, {200, 100}, kWhite, "card");
+    turned->object().setLocalEulerAngles({0, 0, 90});
+    rt::Image* half = addImage(canvas, "half", {0, -300}, {200, 100}, kWhite, "card");
+    half->setFillAmount(0.5f);
+
+    Picture p = shoot(640, 1136);
+    ASSERT_TRUE(p.ok());
+    // Screen centre (320, 568); y of the picture grows downward.
+    auto px = [&](float x, float y) { return p.at(int(320 + x), int(568 - y)); };
+    EXPECT_TRUE(near(px(-200, 290), {255, 0, 0}));    // plain: red left,
+    EXPECT_TRUE(near(px(-100, 290), {0, 0, 255}));    // blue right,
+    EXPECT_TRUE(near(px(-150, 345), {0, 255, 0}));    // green on top
+    EXPECT_TRUE(near(px(100, 290), {0, 0, 255}));     // mirrored about y: blue left
+    EXPECT_TRUE(near(px(200, 290), {255, 0, 0}));
+    EXPECT_TRUE(near(px(-150, -45), {0, 255, 0}));    // flipped about x: green at the bottom
+    EXPECT_TRUE(near(px(-200, 40), {255, 0, 0}));
+    EXPECT_TRUE(near(px(160, -80), {255, 0, 0}));     // a quarter turn: red below,
+    EXPECT_TRUE(near(px(160, 80), {0, 0, 255}));      // blue above, green on the left
+    EXPECT_TRUE(near(px(110, 0), {0, 255, 0}));
+    EXPECT_TRUE(near(px(90, 0), {0, 0, 0}));          // and as narrow as the picture was high
+    EXPECT_TRUE(near(px(-60, -310), {255, 0, 0}));    // half filled: the left half only
+    EXPECT_TRUE(near(px(60, -310), {0, 0, 0}));
+}
+
+TEST_F(DrawTest, ScrollViewClipsItsContent) {
+    rt::Camera* game = addCamera("Main Camera", 0, {0, 0, 1, 1}, kBlack);
+    rt::Object* canvas = addCanvas("Canvas", game);
+    rt::Image* view = addImage(canvas, "Scroll View", {0, 0}, {200, 200}, {0.2f, 0.2f, 0.2f, 1});
+    view->object().addComponent<rt::ScrollRect>();
+    addImage(&view->object(), "content", {0, 0}, {600, 100}, kRed);
+    addImage(canvas, "beside", {0, -200}, {600, 50}, kBlue);  // not inside the view: not clipped
+
+    Picture p = shoot(640, 1136);
+    ASSERT_TRUE(p.ok());
+    EXPECT_TRUE(near(p.at(320, 568), {255, 0, 0}));
+    EXPECT_TRUE(near(p.at(320 + 90, 568), {255, 0, 0}));
+    EXPECT_TRUE(near(p.at(320 + 150, 568), {0, 0, 0}));
+    EXPECT_TRUE(near(p.at(320, 568 + 80), {51, 51, 51}));
+    EXPECT_TRUE(near(p.at(320 + 250, 568 + 200), {0, 0, 255}));
+}
+
+TEST_F(DrawTest, HeatHazeSwaysTheImageSideways) {
+    rt::Camera* game = addCamera("Main Camera", 0, {0, 0, 1, 1}, kBlack);
+    rt::Object* canvas = addCanvas("Canvas", game);
+    rt::Image* air = addImage(canvas, "air", {0, 0}, {400, 400}, kWhite);
+    air->material().setFloat("_DistortionPower", 0.05f);  // 20 px of sway
+    // The left edge sits at x = 120 without haze; with it, some rows start left of that and
+    // some right.
+    Picture p = shoot(640, 1136);
+    ASSERT_TRUE(p.ok());
+    int left = 0, right = 0;
+    for (int y = 380; y < 760; y += 4) {
+        if (p.at(110, y).r > 128) ++left;
+        if (p.at(130, y).r < 128) ++right;
+    }
+    EXPECT_GT(left, 5);
+    EXPECT_GT(right, 5);
+}
+
+TEST_F(DrawTest, TextsInEveryLanguageWithLineBreaks) {
+    rt::Camera* game = addCamera("Main Camera", 0, {0, 0, 1, 1}, kBlack);
+    rt::Object* canvas = addCanvas("Canvas", game);
+    auto addText = [&](const char* name, rt::Vec2 pos, const char* text) {
+        rt::Object* o = world.createObject(name, canvas);
+        o->makeRect();
+        o->setSizeDelta({300, 120});
+        o->setAnchoredPosition(pos);
+        auto* t = o->addComponent<rt::Text>();
+        t->setText(text);
+        t->setFontSize(30);
+        t->setColor(kWhite);
+        return t;
+    };
+    addText("one", {-160, 400}, "Line");
+    addText("two", {160, 400}, "Line\nLine");
+    addText("zh", {-160, 200}, "中");
+    addText("tw", {160, 200}, "國");
+    addText("jap", {-160, 0}, "あ");
+    addText("en", {160, 0}, "Hello");
+
+    Picture p = shoot(640, 1136);
+    ASSERT_TRUE(p.ok());
+    // Inked rows and the ink pattern of each text's rectangle.
+    auto ink = [&](rt::Vec2 centre, int& rows, std::vector<bool>& pattern) {
+        rows = 0;
+        pattern.clear();
+        int x0 = int(320 + centre.x - 150), y0 = int(568 - centre.y - 60);
+        for (int y = y0; y < y0 + 120; ++y) {
+            bool any = false;
+            for (int x = x0; x < x0 + 300; ++x) {
+                bool on = p.at(x, y).r > 128;
+                pattern.push_back(on);
+                any = any || on;
+            }
+            rows += any;
+        }
+    };
+    int oneRows, twoRows, zhRows, twRows, japRows, enRows;
+    std::vector<bool> zh, tw, jap, scratch;
+    ink({-160, 400}, oneRows, scratch);
+    ink({160, 400}, twoRows, scratch);
+    ink({-160, 200}, zhRows, zh);
+    ink({160, 200}, twRows, tw);
+    ink({-160, 0}, japRows, jap);
+    ink({160, 0}, enRows, scratch);
+    EXPECT_GT(oneRows, 10);
+    EXPECT_GT(twoRows, oneRows * 3 / 2);  // the line break makes a second line
+    EXPECT_GT(enRows, 10);
+    // Real glyphs, not the same missing-glyph box for every character.
+    EXPECT_GT(zhRows, 10);
+    EXPECT_GT(twRows, 10);
+    EXPECT_GT(japRows, 10);
+    EXPECT_NE(zh, tw);
+    EXPECT_NE(zh, jap);
+}
+
+TEST_F(DrawTest, MissingOrCorruptSpritesAreNamedOnceAndDrawnAsPlaceholders) {
+    {
+        std::ofstream bad(dir / "sprites" / "broken.png", std::ios::binary);
+        bad << "\x89PNG\r\n\x1a\n not really";
+    }
+    rt::Camera* game = addCamera("Main Camera", 0, {0, 0, 1, 1}, kBlack);
+    rt::Object* canvas = addCanvas("Canvas", game);
+    std::string missing = "nowhere_" + std::to_string(::getpid());
+    addImage(canvas, "ghost", {-150, 0}, {200, 200}, {0, 0.5f, 0, 1}, missing);
+    addImage(canvas, "junk", {150, 0}, {200, 200}, {0.5f, 0, 0, 1}, "broken");
+    addImage(canvas, "sneaky", {0, 300}, {100, 100}, kWhite, "../../etc/passwd");
+
+    testing_support::LogCapture log;
+    Picture p = shoot(640, 1136);
+    ASSERT_TRUE(p.ok());
+    shoot(640, 1136);  // a second frame logs nothing new
+    EXPECT_EQ(log.errors().size(), 3u);
+    EXPECT_TRUE(log.hasError({"sprite '" + missing + "'"}));
+    EXPECT_TRUE(log.hasError({"sprite 'broken'", "broken.png"}));
+    EXPECT_TRUE(log.hasError({"sprite '../../etc/passwd'", "not a usable sprite name"}));
+    EXPECT_TRUE(near(p.at(320 - 150 + 60, 568 + 60), {0, 128, 0}));  // placeholder colours
+    EXPECT_TRUE(near(p.at(320 + 150 + 60, 568 + 60), {128, 0, 0}));
+}
+
+TEST_F(DrawTest, ScreenshotModeRunsFramesThenWrites) {
+    rt::Camera* game = addCamera("Main Camera", 0, {0, 0, 1, 1}, kRed);
+    addCanvas("Canvas", game);
+    rt::DesktopOptions options;
+    const char* argv[] = {"game", "--screenshot", "", "--window", "90x160", "--screenshot-frames", "3", "--level", "2"};
+    std::string file = (dir / "mode.png").string();
+    argv[2] = file.c_str();
+    std::vector<std::string> rest;
+    options = rt::DesktopOptions::parse(9, argv, &rest);
+    EXPECT_EQ(rest, (std::vector<std::string>{"--level", "2"}));
+    EXPECT_EQ(rt::runScreenshotMode(world, options), 0);
+    EXPECT_EQ(world.time().frame, 3u);
+    Picture p(file);
+    ASSERT_TRUE(p.ok());
+    EXPECT_EQ(p.width(), 90);
+    EXPECT_EQ(p.height(), 160);
+    EXPECT_TRUE(near(p.at(45, 80), {255, 0, 0}));
+
+    testing_support::LogCapture log;
+    EXPECT_FALSE(rt::renderScreenshot(world, 10, 10, dir / "no" / "such" / "folder" / "x.png"));
+    EXPECT_EQ(log.errors().size(), 1u);
+}
+
+TEST(DesktopOptions, WindowSizes) {
+    struct Case {
+        const char* text;
+        bool ok;
+        int w, h;
+    };
+    for (auto c : {Case{"450x800", true, 450, 800}, Case{"640X1136", true, 640, 1136}, Case{"x800", false, 0, 0},
+                   Case{"450x", false, 0, 0}, Case{"0x800", false, 0, 0}, Case{"-4x5", false, 0, 0},
+                   Case{"45 x 80", false, 0, 0}, Case{"99999x5", false, 0, 0}}) {
+        auto size = rt::parseWindowSize(c.text);
+        EXPECT_EQ(size.has_value(), c.ok) << c.text;
+        if (size) {
+            EXPECT_EQ(*size, (std::pair{c.w, c.h})) << c.text;
+        }
+    }
+}
+
+// --- the window on the dummy video driver ----------------------------------------------------------
+
+class PauseProbe : public rt::Component {
+public:
+    RT_COMPONENT(PauseProbe)
+    std::vector<bool> pauses;
+
+protected:
+    void onApplicationPause(bool paused) override { pauses.push_back(paused); }
+};
+
+class WindowTest : public ::testing::Test {
+protected:
+    WindowTest() {
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+    }
+};
+
+TEST_F(WindowTest, MouseTouchKeysAndFocusReachTheWorld) {
+    rt::World world;
+    rt::DesktopOptions options;
+    options.windowWidth = 180;
+    options.windowHeight = 320;
+    rt::DesktopApp app(world, options);
+    ASSERT_TRUE(app.open()) << app.error();
+    EXPECT_EQ(app.width(), 180);
+    EXPECT_EQ(app.height(), 320);
+
+    rt::Object* canvasObject = world.createObject("Canvas");
+    canvasObject->makeRect();
+    canvasObject->addComponent<rt::Canvas>();
+    rt::Object* top = world.createObject("top", canvasObject);  // the upper half of the screen
+    top->makeRect();
+    top->setAnchors({0, 0.5f}, {1, 1});
+    top->setSizeDelta({0, 0});
+    top->addComponent<rt::Image>();
+    auto* button = top->addComponent<rt::Button>();
+    int clicks = 0;
+    button->addListener(*top, [&] { ++clicks; });
+    auto* probe = top->addComponent<PauseProbe>();
+
+    auto push = [](SDL_Event e) { SDL_PushEvent(&e); };
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = 90;
+    e.button.y = 40;  // window y grows downward: this is in the upper half
+    push(e);
+    e.type = SDL_MOUSEBUTTONUP;
+    push(e);
+    ASSERT_TRUE(app.frame());
+    EXPECT_EQ(clicks, 1);
+
+    e = {};
+    e.type = SDL_MOUSEBUTTONDOWN;  // the lower half: nothing there
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = 90;
+    e.button.y = 300;
+    push(e);
+    e.type = SDL_MOUSEBUTTONUP;
+    push(e);
+    app.frame();
+    EXPECT_EQ(clicks, 1);
+
+    e = {};
+    e.type = SDL_FINGERDOWN;  // a finger, in normalised window coordinates
+    e.tfinger.fingerId = 7;
+    e.tfinger.x = 0.5f;
+    e.tfinger.y = 0.1f;
+    push(e);
+    e.type = SDL_FINGERUP;
+    push(e);
+    app.frame();
+    EXPECT_EQ(clicks, 2);
+
+    e = {};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_ESCAPE;
+    push(e);
+    app.frame();
+    EXPECT_TRUE(world.system<rt::Input>().keyDown(rt::Key::Escape));
+
+    e = {};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    push(e);
+    e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    push(e);
+    app.frame();
+    EXPECT_EQ(probe->pauses, (std::vector<bool>{true, false}));
+    EXPECT_NE(world.findSystem<rt::AudioSystem>(), nullptr);
+
+    e = {};
+    e.type = SDL_QUIT;
+    push(e);
+    EXPECT_FALSE(app.frame());
+}
+
+TEST(DesktopNoDisplay, OpenFailsWithAClearMessage) {
+    // Only meaningful where X11 is the driver SDL would pick and no display is reachable.
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    rt::World world;
+    rt::DesktopApp app(world);
+    testing_support::LogCapture log;
+    EXPECT_FALSE(app.open());
+    EXPECT_EQ(app.error(), "no display found: set DISPLAY or run with --headless");
+    EXPECT_TRUE(log.hasError({"no display found"}));
+    EXPECT_FALSE(app.frame());
+    EXPECT_EQ(app.run(), 1);
+    unsetenv("SDL_VIDEODRIVER");
+}
+
+// --- SDL_mixer --------------------------------------------------------------------------------------
+
+TEST(DesktopAudio, MixerPlaysClipsAndRefusesCorruptOnes) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    std::unique_ptr<rt::AudioDevice> device = rt::createDesktopAudioDevice();
+    ASSERT_TRUE(device);
+    std::string error;
+    auto clip = device->decode("tone", testing_support::makeWav(0.3), error);
+    ASSERT_TRUE(clip) << error;
+    EXPECT_NEAR(clip->length(), 0.3, 0.01);
+    EXPECT_EQ(device->decode("junk", std::vector<std::uint8_t>{'R', 'I', 'F', 'F', 0, 0}, error), nullptr);
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(device->decode("empty", {}, error), nullptr);
+
+    rt::VoiceId a = device->start(clip, 0.5f, false);
+    rt::VoiceId b = device->start(clip, 0.0f, true);  // silent, still playing
+    ASSERT_NE(a, 0u);
+    ASSERT_NE(b, 0u);
+    EXPECT_TRUE(device->playing(a));
+    EXPECT_TRUE(device->playing(b));
+    device->setGain(b, 1);
+    device->stop(b);
+    EXPECT_FALSE(device->playing(b));
+    device->stop(a);
+    EXPECT_FALSE(device->playing(a));
+
+    // Through a source, the same as on the silent mixer.
+    rt::World world;
+    auto& audio = world.addSystem(std::make_unique<rt::AudioSystem>(world, std::move(device)));
+    auto* source = world.createObject("sound")->addComponent<rt::AudioSource>();
+    auto music = audio.loadClip("music", testing_support::makeWav(0.2));
+    ASSERT_TRUE(music);
+    source->setClip(music);
+    source->setMute(true);
+    source->play();
+    EXPECT_TRUE(source->isPlaying());
+    source->stop();
+    EXPECT_FALSE(source->isPlaying());
+}
+
+}  // namespace
