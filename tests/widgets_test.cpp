@@ -311,7 +311,9 @@ TEST_F(WidgetsTest, SceneBindingsCallActionsByNameAndBadOnesAreLeftOut) {
                 { "target": ".", "action": "OnMissing" },
                 { "target": ".", "action": "OnLevel", "string": "3" },
                 { "target": ".", "action": "OnLevel", "int": 3 },
-                { "target": ".", "action": "OnButton", "sender": true } ] } } } ]
+                { "target": ".", "action": "OnButton", "sender": true },
+                { "target": "other", "action": "OnClose" } ] } } },
+        { "name": "other", "components": { "Panel": {} } } ]
     })",
                                           "ui/settings.json", "ui/settings");
     ASSERT_TRUE(tmpl);
@@ -320,9 +322,20 @@ TEST_F(WidgetsTest, SceneBindingsCallActionsByNameAndBadOnesAreLeftOut) {
     EXPECT_TRUE(log.hasError({"ui/settings.json", "settings/zh", "'OnLevel' takes (int)"}));
     EXPECT_EQ(log.errors().size(), 2u);
 
-    settings->find("zh")->getComponent<rt::Button>()->press();
+    auto* button = settings->find("zh")->getComponent<rt::Button>();
+    button->press();
     EXPECT_EQ(settings->getComponent<Panel>()->calls,
               (std::vector<std::string>{"close", "language zh-Hans", "level 3", "sender zh"}));
+    EXPECT_EQ(settings->find("other")->getComponent<Panel>()->calls,
+              (std::vector<std::string>{"close"}));
+    EXPECT_EQ(log.errors().size(), 2u);  // the left-out bindings are not reported again
+
+    // A binding whose target is gone is reported and skipped; the others still run.
+    settings->find("other")->destroy();
+    world.step(1.0 / 60);
+    button->press();
+    EXPECT_TRUE(log.hasError({"settings/zh", "Button.onClick", "the target of 'OnClose' is gone"}));
+    EXPECT_EQ(settings->getComponent<Panel>()->calls.size(), 8u);
 
     // Malformed bindings are refused with the template.
     std::string error;

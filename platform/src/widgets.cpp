@@ -340,43 +340,45 @@ Component* bindingComponent(const Object& target, const std::string& type,
 
 void FieldCodec<ActionBinding>::read(const nlohmann::json& v, ActionBinding& out,
                                      const FieldContext& ctx) {
+    // A binding that does not fit is logged here, where the file and field are known, and left
+    // empty, so that clicks skip it.
     out = {};
+    ActionBinding b;
     std::string path = v.at("target").get<std::string>();
-    Object* target = ctx.resolve(path);
-    out.component = v.value("component", std::string());
-    out.action = v.at("action").get<std::string>();
+    b.component = v.value("component", std::string());
+    b.action = v.at("action").get<std::string>();
     if (v.contains("string")) {
-        out.shape = ArgShape::String;
-        out.text = v["string"].get<std::string>();
+        b.shape = ArgShape::String;
+        b.text = v["string"].get<std::string>();
     } else if (v.contains("int")) {
-        out.shape = ArgShape::Int;
-        out.number = v["int"].get<int>();
+        b.shape = ArgShape::Int;
+        b.number = v["int"].get<int>();
     } else if (v.contains("sender")) {
-        out.shape = ArgShape::Object;
+        b.shape = ArgShape::Object;
     }
+    Object* target = ctx.resolve(path);
     if (!target) {
         ctx.error("binding target '" + path + "' not found");
         return;
     }
-    // Check the call now, while the file and field are known; a bad binding is left out.
-    Component* c = bindingComponent(*target, out.component, out.action);
+    Component* c = bindingComponent(*target, b.component, b.action);
     if (!c) {
-        ctx.error(
-            "'" + path + "' has no " +
-            (out.component.empty() ? "component with action '" + out.action + "'" : out.component));
+        ctx.error("'" + path + "' has no " +
+                  (b.component.empty() ? "component with action '" + b.action + "'" : b.component));
         return;
     }
-    const ActionInfo* info = c->typeInfo().action(out.action);
+    const ActionInfo* info = c->typeInfo().action(b.action);
     if (!info) {
-        ctx.error("no action '" + out.action + "' on " + c->typeInfo().name);
+        ctx.error("no action '" + b.action + "' on " + c->typeInfo().name);
         return;
     }
-    if (info->shape != out.shape) {
-        ctx.error("action '" + out.action + "' takes " + std::string(argShapeName(info->shape)) +
-                  ", the binding gives " + std::string(argShapeName(out.shape)));
+    if (info->shape != b.shape) {
+        ctx.error("action '" + b.action + "' takes " + std::string(argShapeName(info->shape)) +
+                  ", the binding gives " + std::string(argShapeName(b.shape)));
         return;
     }
-    out.target = target;
+    b.target = target;
+    out = std::move(b);
 }
 
 void Button::describe(TypeBuilder<Button>& t) {
@@ -398,11 +400,12 @@ void Button::removeAllListeners() {
 }
 
 void Button::callBinding(const ActionBinding& b) {
+    if (b.action.empty()) return;  // left out when it was loaded (and logged then)
     std::string context = object().path() + ": Button.onClick";
     Object* target = b.target.get();
     if (!target) {
-        // Left out at load time (already logged), or its target is gone since.
-        if (!b.action.empty()) log::error(context + ": the target of '" + b.action + "' is gone");
+        log::contentError({}, object().path(), "Button.onClick",
+                          "the target of '" + b.action + "' is gone");
         return;
     }
     Component* c = bindingComponent(*target, b.component, b.action);
