@@ -2,7 +2,8 @@
 // interface objects under it and dispatched to the components that handle each kind of event.
 //
 // Screen positions are in pixels with the origin at the lower-left corner of the screen and y
-// growing upward; the backend converts its own coordinates before queuing events.
+// growing upward; the backend converts its own coordinates before queuing events. Everything
+// here runs on the main thread, like the rest of the scene.
 //
 //   class Lever : public rt::Component, public rt::PointerClickHandler {
 //       void onPointerClick(rt::PointerEvent& e) override { ... }

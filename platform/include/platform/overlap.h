@@ -5,6 +5,9 @@
 // pair of one moving area and one trigger area, to the handlers on both objects, once per frame
 // after the updates. Turning an area off, hiding its object or destroying it reports its exits at
 // once.
+//
+// Areas are compared in world space, so the items and the drop targets they are dragged onto
+// belong under the same canvas (or canvases of one camera).
 #pragma once
 
 #include <vector>
