@@ -28,7 +28,7 @@ void expectNear(Vec3 a, Vec3 b, float tolerance = 1e-3f) {
 }
 
 class WidgetsTest : public ::testing::Test {
-  protected:
+protected:
     WidgetsTest() {
         rt::registerPlatformComponents();
         screen = &world.addSystem(std::make_unique<rt::Screen>());
@@ -108,6 +108,19 @@ TEST_F(WidgetsTest, CameraCanvasFillsItsCamerasViewport) {
     EXPECT_NEAR(cv->object().position().z, 90, 1e-3);  // plane distance 100 in front
 }
 
+TEST_F(WidgetsTest, ACanvasInsideAnotherIsAPlainRectangle) {
+    screen->setSize(1080, 2340);
+    rt::Canvas* outer = canvas();
+    rt::Object* card = rect("card", &outer->object(), {100, 50}, {300, 200});
+    auto* inner = card->addComponent<rt::Canvas>();
+    inner->applyLayout();
+    world.step(1.0 / 60);
+    EXPECT_EQ(rt::Canvas::rootCanvasOf(*card), outer);
+    EXPECT_EQ(card->rectSize(), (Vec2{300, 200}));
+    EXPECT_EQ(card->anchoredPosition(), (Vec2{100, 50}));
+    expectNear(rt::screenPointOf(*card), Vec2{540, 1170} + Vec2{100, 50} * 1.6875f, 0.01f);
+}
+
 TEST_F(WidgetsTest, CameraConvertsBetweenWorldAndScreen) {
     rt::Camera* cam = camera({1, 2, -10}, 5.68f);  // 100 pixels per unit on the design screen
     EXPECT_NEAR(cam->unitsPerPixel(), 0.01f, 1e-6);
@@ -153,7 +166,7 @@ TEST_F(WidgetsTest, ScreenPointsConvertIntoARectanglesPlane) {
 }
 
 class WidgetsScrollViewTest : public WidgetsTest {
-  protected:
+protected:
     WidgetsScrollViewTest() {
         rt::Canvas* cv = canvas();
         view = rect("Scroll View", &cv->object(), {0, 0}, {640, 1136});
@@ -243,7 +256,7 @@ TEST_F(WidgetsScrollViewTest, ForwardedDragsMoveTheContentClampedToItsEdges) {
 
 // Publishes actions for button bindings.
 class Panel : public rt::Component {
-  public:
+public:
     RT_COMPONENT(Panel)
     std::vector<std::string> calls;
     static void describe(rt::TypeBuilder<Panel>& t) {
