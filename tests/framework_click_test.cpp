@@ -1,0 +1,372 @@
+// The clickable scene objects played through taps and swipes: what each one does on a tap, that
+// a swipe starting on one moves the rooms and is no tap, the full-bar refusal, the sliding part
+// and its drop target, the close button and the pointer pass-through.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/SliderControl.h"
+#include "framework/itemControl.h"
+#include "framework/materialMove.h"
+#include "framework/scrollPassClick.h"
+#include "framework_rooms_fixture.h"
+#include "platform/scene_file.h"
+#include "platform/test_player.h"
+#include "platform/widgets.h"
+#include "shell/plotManager.h"
+#include "shell_fixture.h"
+#include "support/log_capture.h"
+
+namespace {
+
+using rooms_testing::RoomsView;
+using shell_testing::ShellGame;
+
+/// The level script of the click level: records the actions called on it.
+class clickTestPlot : public rt::Component {
+public:
+    RT_COMPONENT(clickTestPlot)
+    static void describe(rt::TypeBuilder<clickTestPlot>& t) {
+        t.action("OnOpen", &clickTestPlot::OnOpen)
+            .action("OnGive", &clickTestPlot::OnGive)
+            .action("OnPut", &clickTestPlot::OnPut)
+            .action("OnRing", &clickTestPlot::OnRing);
+    }
+    std::vector<std::string> calls;
+    void OnOpen() { calls.push_back("OnOpen"); }
+    void OnGive(std::string who) { calls.push_back("OnGive:" + who); }
+    void OnPut() { calls.push_back("OnPut"); }
+    void OnRing() { calls.push_back("OnRing"); }
+};
+
+std::string thing(const std::string& name, int x, int y, const std::string& components,
+                  bool active = true) {
+    return R"({"name": ")" + name + R"(", )" + (active ? "" : R"("active": false, )") +
+           R"("rect": [100, 100], "pos": [)" + std::to_string(x) + ", " + std::to_string(y) +
+           R"(], "components": {"Image": {}, )" + components + "}}";
+}
+
+std::string marker(const std::string& name, bool active) {
+    return R"({"name": ")" + name + R"(", "active": )" + (active ? "true" : "false") + "}";
+}
+
+/// Level 1: two rooms. Room 1 holds one clickable of each kind, the drop target "bin" and the
+/// sill behind the window; above the rooms lie a panel with its close button and a glass pane
+/// over a door bell.
+std::string clickLevel() {
+    const std::string r1 = "Scroll View/content/room1/";
+    const std::string room1 =
+        thing("opener", -220, 350,
+              R"("Button": {}, "complexUiItem": {"plot": "plotManager", "aniName": "OnOpen"})") +
+        "," +
+        thing(
+            "giver", -75, 350,
+            R"("Button": {}, "complexUiItem": {"plot": "plotManager", "aniName": "OnGive", "who": "sis"})") +
+        "," +
+        thing("broken", 75, 350,
+              R"("Button": {}, "complexUiItem": {"plot": "plotManager", "aniName": "OnNothing"})") +
+        "," +
+        thing("apple", 220, 350,
+              R"("Button": {}, "uiLimitItem": {"itemName": "itemApple", "showSn": ")" + r1 +
+                  R"(tree", "hideSn": ")" + r1 +
+                  R"(bud", "voiceName": "pick", "room": 1, "tipsName": "appleStep"})") +
+        "," +
+        thing("pear", -220, 200,
+              R"("Button": {}, "uiLimitItem": {"itemName": "itemPear", "inoperation": true})") +
+        "," +
+        thing("cup", -75, 200,
+              R"("Button": {}, "uiLimitItem": {"itemName": "itemCup", "justHide": true})") +
+        "," + thing("note", 75, 200, R"("Button": {}, "uiTip": {"itemName": "itemNote"})") + "," +
+        thing("lamp", 220, 200,
+              R"("Button": {}, "switchClick": {"itemShow": ")" + r1 + R"(light", "itemClose": ")" +
+                  r1 + R"(dark"})") +
+        "," +
+        thing("box", -220, 50,
+              R"("Button": {}, "iceboxClick": {"itemShow": ")" + r1 +
+                  R"(boxOpen", "setActiveItemTrue": ")" + r1 + R"(cat", "setActiveItemFalse": ")" +
+                  r1 + R"(dust"})") +
+        "," + thing("boxOpen", -220, 50, R"("Button": {})", false) + "," +
+        thing("bell", -75, 50, R"("Button": {}, "shock": {})") + "," +
+        thing(
+            "sill", 100, -100,
+            R"("BoxArea": {"isTrigger": true}, "hsTrigger": {"needItem": "itemPot", "acceptTrigger": false, "showSn": ")" +
+                r1 + R"(flower"})") +
+        "," +
+        thing(
+            "kitchenWindow", 100, -100,
+            R"("Button": {}, "materialMove": {"moveX": -150, "resetMoveX": 100, "setTriggerItem": ")" +
+                r1 + R"(sill"})") +
+        "," +
+        thing(
+            "bin", 220, -250,
+            R"("BoxArea": {"isTrigger": true}, "complexTrigger": {"plot": "plotManager", "aniName": "OnPut", "needItem": "itemA"})") +
+        "," + marker("tree", false) + "," + marker("bud", true) + "," + marker("light", false) +
+        "," + marker("dark", true) + "," + marker("cat", false) + "," + marker("dust", true) + "," +
+        marker("flower", false);
+    return R"({"name": "clicks", "rect": {"anchor": "stretch"}, "children": [
+  {"name": "Scroll View", "rect": {"anchor": "stretch"}, "components": {"Image": {"color": "#00000000"},
+    "ScrollRect": {"content": "Scroll View/content"},
+    "SliderControl": {"roomList": ["Scroll View/content/room1", "Scroll View/content/room2"]}}, "children": [
+    {"name": "content", "rect": [1280, 1136], "pos": [320, 0], "children": [
+      {"name": "room1", "rect": [640, 1136], "pos": [-320, 0], "children": [)" +
+           room1 + R"(]},
+      {"name": "room2", "rect": [640, 1136], "pos": [320, 0], "children": [)" +
+           thing("poster", 0, 100, R"("penetration": {})") + R"(]}]}]},
+  {"name": "plotManager", "components": {"plotManager": {"plot": "plotManager/plot"}}, "children": [
+    {"name": "plot", "components": {"clickTestPlot": {}}}]},
+  {"name": "panel", "rect": [200, 100], "pos": [-150, -250], "children": [)" +
+           thing("closeButton", 0, 0, R"("Button": {}, "closeSelf": {})") + R"(]},
+  )" +
+           thing(
+               "doorbell", 0, -200,
+               R"("Button": {"onClick": [{"target": "plotManager/plot", "component": "clickTestPlot", "action": "OnRing"}]})") +
+           "," + thing("glass", 0, -200, R"("clickSeep": {})") + "]}";
+}
+
+/// An item template: a box the size of a slot that can be dragged.
+std::string itemText(const std::string& name) {
+    return R"({"name": ")" + name +
+           R"(", "rect": [100, 100], "components": {"Image": {}, "drag": {}, "BoxArea": {}}})";
+}
+
+class FrameworkClick : public ::testing::Test {
+protected:
+    void SetUp() override {
+        rt::Registry::global().ensure<clickTestPlot>();
+        auto setup = rooms_testing::roomsSetup({"levels/clicks"}, {2});
+        setup.templates["levels/clicks"] = clickLevel();
+        setup.clips = {{"pick", 0.5}, {"关开窗", 0.5}};
+        game = std::make_unique<ShellGame>(setup);
+        for (const char* name : {"itemApple", "itemPear", "itemCup", "itemNote", "itemPot", "itemA",
+                                 "itemB", "itemC", "itemD", "itemE"})
+            game->world->templates().add(
+                name, game->world->templates().compile(itemText(name), name, name));
+        view = std::make_unique<RoomsView>(RoomsView{*game});
+        view->startLevel(1);
+        // The test level is no numbered level; its script is bound by hand.
+        game::plotManager::pubPlot =
+            level().find("plotManager/plot")->getComponent<clickTestPlot>();
+    }
+
+    rt::TestPlayer& player() const { return *game->player; }
+    rt::Object& level() const { return view->level(); }
+    rt::Object* inRoom1(const std::string& name) const {
+        return level().find("Scroll View/content/room1/" + name);
+    }
+    rt::Object& at(const std::string& path) const { return *level().find(path); }
+    clickTestPlot& script() const {
+        return *level().find("plotManager/plot")->getComponent<clickTestPlot>();
+    }
+    game::itemControl& bar() const {
+        return *game->at("main/Canvas/uiLayer/itemLayer/itemMount")
+                    .getComponent<game::itemControl>();
+    }
+    rt::Object& barObject() const { return game->at("main/Canvas/uiLayer/itemLayer/itemMount"); }
+    size_t openCards() const {
+        return size_t(
+            game::itemControl::liveChildren(&game->at("main/Canvas/uiLayer/itemLayer/uiItemList")));
+    }
+    /// Confirms the open pick-up cards with a tap on the backdrop.
+    void confirmCards() {
+        player().tap(game->at("main/Canvas/uiLayer/itemLayer/itemMask"));
+        player().frames(2);
+    }
+    std::string inSlot(int i) const {
+        rt::Object* item = game::itemControl::slotItem(bar().slot(i));
+        return item ? item->name() : "";
+    }
+    void tapInRoom1(const std::string& name) {
+        ASSERT_TRUE(player().tap(*inRoom1(name))) << name << " is not frontmost";
+        player().frames(1);
+    }
+
+    std::unique_ptr<ShellGame> game;
+    std::unique_ptr<RoomsView> view;
+};
+
+TEST_F(FrameworkClick, ActionObjectsCallTheLevelScriptByName) {
+    testing_support::LogCapture log;
+    tapInRoom1("opener");
+    tapInRoom1("giver");
+    EXPECT_EQ(script().calls, (std::vector<std::string>{"OnOpen", "OnGive:sis"}));
+    tapInRoom1("broken");
+    EXPECT_EQ(script().calls.size(), 2u);
+    EXPECT_TRUE(log.hasError({"content error", "room1/broken", "OnNothing"}));
+}
+
+TEST_F(FrameworkClick, AnItemObjectHandsOutItsItemAndChangesTheScene) {
+    testing_support::LogCapture log;
+    tapInRoom1("apple");
+    EXPECT_EQ(openCards(), 1u);
+    EXPECT_FALSE(inRoom1("apple")) << "the object is removed";
+    EXPECT_TRUE(inRoom1("tree")->activeSelf());
+    EXPECT_FALSE(inRoom1("bud")->activeSelf());
+    EXPECT_TRUE(game->audio().audible("pick"));
+    EXPECT_TRUE(log.hasInfo({"!!!!tree"}));
+    EXPECT_TRUE(log.hasInfo({"!!!!appleStep"}));
+    confirmCards();
+    EXPECT_EQ(inSlot(0), "itemApple");
+}
+
+TEST_F(FrameworkClick, ItemObjectsGoAwayHiddenOrAsAPictureThatNoLongerReacts) {
+    tapInRoom1("cup");
+    confirmCards();
+    EXPECT_FALSE(inRoom1("cup")->activeSelf());
+
+    tapInRoom1("pear");
+    confirmCards();
+    EXPECT_EQ(inSlot(1), "itemPear");
+    rt::Object* pear = inRoom1("pear");
+    ASSERT_TRUE(pear);
+    EXPECT_TRUE(pear->activeSelf()) << "the picture stays";
+    EXPECT_FALSE(pear->getComponent<rt::Button>());
+    player().tap(*pear);
+    player().frames(1);
+    EXPECT_EQ(openCards(), 0u);
+    EXPECT_EQ(game::itemControl::itemNum, 2);
+}
+
+TEST_F(FrameworkClick, AFullBarRefusesWithAShakeAndTheItemWaitsForAFreeSlot) {
+    for (const char* name : {"itemA", "itemB", "itemC", "itemD", "itemE"})
+        bar().newItem(name, true);
+    player().frames(1);
+    ASSERT_EQ(game::itemControl::itemNum, 5);
+    const rt::Vec3 rest = barObject().localPosition();
+
+    tapInRoom1("apple");
+    player().frames(3);
+    EXPECT_NE(barObject().localPosition(), rest) << "the bar shakes";
+    // A second tap while the bar still shakes starts the shake again from where the bar rests.
+    tapInRoom1("apple");
+    player().seconds(2.5);
+    EXPECT_EQ(barObject().localPosition(), rest);
+    EXPECT_EQ(openCards(), 0u);
+    ASSERT_TRUE(inRoom1("apple"));
+    EXPECT_FALSE(inRoom1("tree")->activeSelf());
+
+    rt::Object* itemA = game::itemControl::slotItem(bar().slot(0));
+    ASSERT_TRUE(itemA);
+    ASSERT_TRUE(player().drag(*itemA, *inRoom1("bin")));
+    player().frames(2);
+    EXPECT_EQ(script().calls, std::vector<std::string>{"OnPut"});
+    EXPECT_EQ(game::itemControl::itemNum, 4);
+
+    tapInRoom1("apple");
+    EXPECT_EQ(openCards(), 1u);
+    confirmCards();
+    EXPECT_EQ(inSlot(4), "itemApple");
+}
+
+TEST_F(FrameworkClick, ATipObjectOpensATipCardOnEveryTap) {
+    testing_support::LogCapture log;
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        tapInRoom1("note");
+        EXPECT_EQ(openCards(), 1u);
+        confirmCards();
+        EXPECT_EQ(openCards(), 0u);
+    }
+    EXPECT_EQ(game::itemControl::itemNum, 0) << "a tip card never fills the bar";
+    EXPECT_TRUE(log.hasInfo({"!!!!itemNote"}));
+}
+
+TEST_F(FrameworkClick, SwitchesAndTheFridgeShowAndHideTheirObjects) {
+    tapInRoom1("lamp");
+    EXPECT_TRUE(inRoom1("light")->activeSelf());
+    EXPECT_FALSE(inRoom1("dark")->activeSelf());
+    tapInRoom1("box");
+    EXPECT_FALSE(inRoom1("box")->activeSelf());
+    EXPECT_TRUE(inRoom1("boxOpen")->activeSelf());
+    EXPECT_TRUE(inRoom1("cat")->activeSelf());
+    EXPECT_FALSE(inRoom1("dust")->activeSelf());
+}
+
+TEST_F(FrameworkClick, AShakingObjectComesBackToItsPlaceAfterRepeatedTaps) {
+    rt::Object& bell = *inRoom1("bell");
+    const rt::Vec3 rest = bell.localPosition();
+    tapInRoom1("bell");
+    player().frames(5);
+    EXPECT_NE(bell.localPosition(), rest);
+    tapInRoom1("bell");
+    player().frames(5);
+    tapInRoom1("bell");
+    player().seconds(2.5);
+    EXPECT_EQ(bell.localPosition(), rest);
+}
+
+TEST_F(FrameworkClick, TheWindowSlidesOpenAndShutAndOpensTheSillBehindIt) {
+    rt::Object& window = *inRoom1("kitchenWindow");
+    rt::Object& sill = *inRoom1("sill");
+    bar().newItem("itemPot", true);
+    player().frames(1);
+    auto dropPot = [&] {
+        rt::Object* pot = game::itemControl::slotItem(bar().slot(0));
+        ASSERT_TRUE(pot);
+        ASSERT_TRUE(player().drag(*pot, sill));
+        player().frames(2);
+    };
+
+    dropPot();  // shut: the sill takes nothing
+    EXPECT_EQ(inSlot(0), "itemPot");
+    EXPECT_FALSE(inRoom1("flower")->activeSelf());
+
+    const std::vector<float> places{-150, 100, -150};
+    for (size_t i = 0; i < places.size(); ++i) {
+        SCOPED_TRACE(i);
+        tapInRoom1("kitchenWindow");
+        EXPECT_TRUE(game->audio().audible("关开窗")) << "the window sound on every tap";
+        player().seconds(0.6);
+        EXPECT_FLOAT_EQ(window.localPosition().x, places[i]);
+    }
+    dropPot();  // open: the sill takes the pot
+    EXPECT_EQ(game::itemControl::itemNum, 0);
+    EXPECT_TRUE(inRoom1("flower")->activeSelf());
+}
+
+TEST_F(FrameworkClick, TheCloseButtonHidesItsPanel) {
+    player().tap(at("panel/closeButton"));
+    player().frames(1);
+    EXPECT_FALSE(at("panel").activeSelf());
+}
+
+TEST_F(FrameworkClick, ATapOnTheGlassReachesTheBellBelowItOnce) {
+    ASSERT_TRUE(player().tap(at("glass")));
+    player().frames(1);
+    EXPECT_EQ(script().calls, std::vector<std::string>{"OnRing"});
+}
+
+// A swipe that starts on a clickable moves the rooms and does nothing that a tap would.
+class FrameworkClickSwipe : public FrameworkClick,
+                            public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(FrameworkClickSwipe, ASwipeStartingOnItMovesTheRoomsAndIsNoTap) {
+    const std::string name = GetParam();
+    const bool inRoom2 = name == "poster";
+    if (inRoom2) {
+        view->swipeBy(640);
+        ASSERT_EQ(view->slider().roomNow, 2);
+    }
+    rt::Object& start =
+        *level().find(std::string("Scroll View/content/") + (inRoom2 ? "room2/" : "room1/") + name);
+    const rt::Vec3 bell = inRoom1("bell")->localPosition();
+    ASSERT_TRUE(player().swipe(start, {inRoom2 ? 320.0f : -320.0f, 0}));
+    player().seconds(1.5);
+
+    EXPECT_EQ(view->slider().roomNow, inRoom2 ? 1 : 2);
+    EXPECT_TRUE(script().calls.empty());
+    EXPECT_EQ(openCards(), 0u);
+    EXPECT_TRUE(inRoom1("apple"));
+    EXPECT_FALSE(inRoom1("light")->activeSelf());
+    EXPECT_TRUE(inRoom1("box")->activeSelf());
+    EXPECT_EQ(inRoom1("bell")->localPosition(), bell);
+    EXPECT_FLOAT_EQ(inRoom1("kitchenWindow")->localPosition().x, 100);
+    for (auto* c : {start.getComponent<game::scrollPassClick>()})
+        EXPECT_TRUE(c && c->acceptClick) << "taps are taken again after the swipe";
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameworkClick, FrameworkClickSwipe,
+                         ::testing::Values("opener", "apple", "note", "lamp", "box", "bell",
+                                           "kitchenWindow", "poster"));
+
+}  // namespace
