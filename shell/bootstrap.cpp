@@ -89,10 +89,17 @@ std::unique_ptr<rt::World> makeWorld(const GameOptions& options, std::string* er
     resetFrameworkStatics();
 
     std::string failure;
-    const std::filesystem::path file = dataFolder() / "scenes" / (options.mainScene + ".json");
+    if (options.beforeScene && !options.beforeScene(*world, failure)) {
+        rt::log::error(failure);
+        if (error) *error = failure;
+        return nullptr;
+    }
+    const std::filesystem::path file = !options.sceneFile.empty()
+                                           ? options.sceneFile
+                                           : dataFolder() / "scenes" / (options.mainScene + ".json");
     std::shared_ptr<const rt::Template> scene;
     if (!std::filesystem::exists(file)) {
-        failure = "no main scene at " + file.string();
+        failure = "no scene file at " + file.string();
     } else if (!(scene = world->templates().loadFile(file, &failure))) {
         if (failure.empty()) failure = "the main scene " + file.string() + " could not be read";
     } else if (!world->instantiate(*scene)) {

@@ -28,6 +28,12 @@ struct GameOptions {
     std::function<std::unique_ptr<rt::AudioDevice>()> audioDevice;
     /// The scene to instantiate, by template name under <dataDir>/scenes.
     std::string mainScene = "main";
+    /// A scene file to instantiate instead of `mainScene` (any path).
+    std::filesystem::path sceneFile;
+    /// Runs once the runtime services are installed and before the scene is built (the window
+    /// backend opens here, so that clips decoded by the scene play through its mixer). Answers
+    /// false, with `error` set, to stop.
+    std::function<bool(rt::World&, std::string& error)> beforeScene;
 };
 
 /// Makes sure every shell component type is in the component registry.
