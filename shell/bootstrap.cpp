@@ -99,7 +99,8 @@ std::unique_ptr<rt::World> makeWorld(const GameOptions& options, std::string* er
                                            : dataFolder() / "scenes" / (options.mainScene + ".json");
     std::shared_ptr<const rt::Template> scene;
     if (!std::filesystem::exists(file)) {
-        failure = "no scene file at " + file.string();
+        failure = (options.sceneFile.empty() ? "no main scene at " : "no scene file at ") +
+                  file.string();
     } else if (!(scene = world->templates().loadFile(file, &failure))) {
         if (failure.empty()) failure = "the main scene " + file.string() + " could not be read";
     } else if (!world->instantiate(*scene)) {
