@@ -24,6 +24,7 @@ void scrollPassClick::start() {
 void scrollPassClick::onBeginDrag(rt::PointerEvent& event) {
     if (!scrollRect) findScrollView();
     acceptClick = false;
+    m_swiping = true;
     if (rt::ScrollRect* view = scrollRect.get()) {
         view->onBeginDrag(event);
         view->setEnabled(true);
@@ -38,6 +39,17 @@ void scrollPassClick::onDrag(rt::PointerEvent& event) {
 }
 
 void scrollPassClick::onEndDrag(rt::PointerEvent& event) {
+    endSwipe(event);
+}
+
+void scrollPassClick::onDisable() {
+    if (!m_swiping) return;
+    rt::PointerEvent event;
+    endSwipe(event);
+}
+
+void scrollPassClick::endSwipe(rt::PointerEvent& event) {
+    m_swiping = false;
     if (rt::Object* view = scrollControl.get())
         if (auto* slider = view->getComponent<SliderControl>()) slider->getTargetValue();
     if (rt::ScrollRect* view = scrollRect.get()) {

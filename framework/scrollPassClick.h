@@ -15,7 +15,7 @@ class scrollPassClick : public rt::Component,
                         public rt::BeginDragHandler,
                         public rt::DragHandler,
                         public rt::EndDragHandler {
-  public:
+public:
     /// "Scroll View", found by name on the first frame (again at a drag begin while missing).
     rt::Ref<rt::Object> scrollControl;
     /// The scroll view component of "Scroll View".
@@ -31,14 +31,21 @@ class scrollPassClick : public rt::Component,
     /// Lets the room pager pick the room to settle on, then ends the scroll view's drag.
     void onEndDrag(rt::PointerEvent& event) override;
 
-  protected:
+protected:
     void start() override;
+    /// Hidden in the middle of a swipe (by a level animation): the swipe ends here, so that the
+    /// view still settles on a room and the object takes taps again once it is shown.
+    void onDisable() override;
     /// Whether the first frame adds OnClick to the object's button (members that only pass
     /// swipes answer false).
     virtual bool listensToButton() const { return true; }
 
-  private:
+private:
     void findScrollView();
+    /// Picks the room, ends the scroll view's drag and takes taps again.
+    void endSwipe(rt::PointerEvent& event);
+
+    bool m_swiping = false;  // a swipe that started here is in progress
 };
 
 }  // namespace game

@@ -336,6 +336,28 @@ TEST_F(FrameworkClick, ATapOnTheGlassReachesTheBellBelowItOnce) {
     EXPECT_EQ(script().calls, std::vector<std::string>{"OnRing"});
 }
 
+TEST_F(FrameworkClick, AnObjectHiddenDuringASwipeOnItStillLetsTheViewSettle) {
+    rt::Object& lamp = *inRoom1("lamp");
+    rt::Input& input = player().input();
+    const rt::Vec2 from = rt::TestPlayer::screenPoint(lamp);
+    input.queuePointer(rt::PointerAction::Down, from);
+    player().frames(1);
+    for (int i = 1; i <= 4; ++i) {
+        input.queuePointer(rt::PointerAction::Move, from - rt::Vec2{80.0f * i, 0});
+        player().frames(1);
+    }
+    lamp.setActive(false);  // as a level animation may do
+    input.queuePointer(rt::PointerAction::Up, from - rt::Vec2{320, 0});
+    player().seconds(1.5);
+    EXPECT_EQ(view->slider().roomNow, 2);
+    EXPECT_FLOAT_EQ(view->value(), 1);
+
+    view->swipeBy(-640);
+    lamp.setActive(true);
+    tapInRoom1("lamp");
+    EXPECT_TRUE(inRoom1("light")->activeSelf()) << "the lamp takes taps again";
+}
+
 // A swipe that starts on a clickable moves the rooms and does nothing that a tap would.
 class FrameworkClickSwipe : public FrameworkClick,
                             public ::testing::WithParamInterface<const char*> {};
