@@ -70,7 +70,7 @@ DesktopOptions DesktopOptions::parse(int argc, const char* const* argv, std::vec
 
 // --- shared set-up -------------------------------------------------------------------------------
 
-namespace {
+namespace sdl {
 
 Screen& installScreen(World& world, int width, int height) {
     Screen* screen = world.findSystem<Screen>();
@@ -80,8 +80,14 @@ Screen& installScreen(World& world, int width, int height) {
 }
 
 void installSpriteSizes() {
-    Image::setSpriteSizeLookup([](std::string_view name) { return sdl::SpriteStore::instance().size(name); });
+    Image::setSpriteSizeLookup([](std::string_view name) { return SpriteStore::instance().size(name); });
 }
+
+}  // namespace sdl
+
+namespace {
+using sdl::installScreen;
+using sdl::installSpriteSizes;
 
 std::optional<Key> mapKey(SDL_Keycode k) {
     if (k >= SDLK_a && k <= SDLK_z) return static_cast<Key>(static_cast<int>(Key::A) + (k - SDLK_a));
@@ -108,6 +114,7 @@ struct DesktopApp::Impl {
     bool videoStarted = false;
     Uint64 lastCounter = 0;
     bool vsync = false;
+    bool software = false;  // the renderer draws into the window's surface
     // The one pointer: the mouse, or the first finger down while no other finger is down.
     bool mouseDown = false;
     bool fingerDown = false;
@@ -171,6 +178,7 @@ bool DesktopApp::open() {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(m_impl->renderer, &info) == 0) {
         m_impl->vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        m_impl->software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
         log::info(std::string("window ") + std::to_string(w) + "x" + std::to_string(h) + ", renderer " + info.name);
     }
     m_impl->scene = std::make_unique<sdl::SceneRenderer>(m_impl->renderer);
@@ -259,6 +267,8 @@ bool DesktopApp::frame() {
     seconds = std::clamp(seconds, 0.0, 0.25);
     m_world.step(seconds);
 
+    // The software renderer draws into the window's surface, which a resize replaces.
+    if (s.software) s.scene->setTarget(SDL_GetWindowSurface(s.window));
     s.scene->draw(m_world);
     SDL_RenderPresent(s.renderer);
     if (!s.vsync) {
@@ -275,50 +285,6 @@ int DesktopApp::run() {
     while (frame()) {
         if (m_options.maxFrames > 0 && ++frames >= m_options.maxFrames) break;
     }
-    return 0;
-}
-
-// --- screenshots ---------------------------------------------------------------------------------
-
-bool renderScreenshot(World& world, int width, int height, const std::filesystem::path& path) {
-    width = std::clamp(width, 1, 16384);
-    height = std::clamp(height, 1, 16384);
-    installScreen(world, width, height);
-    installSpriteSizes();
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!surface) {
-        log::error("screenshot " + path.string() + ": " + SDL_GetError());
-        return false;
-    }
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
-    bool ok = renderer != nullptr;
-    if (ok) {
-        {
-            sdl::SceneRenderer scene(renderer);
-            scene.draw(world);
-        }
-        SDL_RenderPresent(renderer);
-        SDL_DestroyRenderer(renderer);
-        ok = IMG_SavePNG(surface, path.c_str()) == 0;
-    }
-    if (!ok) log::error("screenshot " + path.string() + ": " + SDL_GetError());
-    SDL_FreeSurface(surface);
-    return ok;
-}
-
-int runScreenshotMode(World& world, const DesktopOptions& options) {
-    int w = options.windowWidth > 0 ? options.windowWidth : kDefaultWindowWidth;
-    int h = options.windowHeight > 0 ? options.windowHeight : kDefaultWindowHeight;
-    installScreen(world, w, h);
-    installSpriteSizes();
-    if (!world.findSystem<Input>()) world.addSystem(std::make_unique<Input>(world));
-    AudioSystem::ensure(world);
-    registerPlatformComponents();
-    HeadlessRunner runner(world);
-    if (options.screenshotSeconds > 0) runner.seconds(options.screenshotSeconds);
-    else runner.frames(options.screenshotFrames);
-    if (!renderScreenshot(world, w, h, options.screenshotPath)) return 1;
-    log::info("screenshot " + options.screenshotPath.string() + " (" + std::to_string(w) + "x" + std::to_string(h) + ")");
     return 0;
 }
 

@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/log.h"
 #include "platform/screen_filter.h"
@@ -29,6 +32,17 @@ bool near(float a, float b) { return std::fabs(a - b) < 0.01f; }
 
 float distance(SDL_FPoint a, SDL_FPoint b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
+// Whether every pixel of an ARGB8888 picture is fully opaque.
+bool isOpaque(SDL_Surface* s) {
+    if (s->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
+    for (int y = 0; y < s->h; ++y) {
+        auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x)
+            if ((row[x] >> 24) != 0xFF) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool SceneRenderer::Frame::unmap(SDL_FPoint p, float& x, float& y) const {
@@ -40,7 +54,15 @@ bool SceneRenderer::Frame::unmap(SDL_FPoint p, float& x, float& y) const {
     return true;
 }
 
-SceneRenderer::SceneRenderer(SDL_Renderer* renderer) : m_renderer(renderer) {}
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer, SDL_Surface* target) : m_renderer(renderer) {
+    setTarget(target);
+}
+
+void SceneRenderer::setTarget(SDL_Surface* target) {
+    bool usable = target && (target->format->format == SDL_PIXELFORMAT_ARGB8888 ||
+                             target->format->format == SDL_PIXELFORMAT_RGB888);
+    m_target = usable ? target : nullptr;
+}
 
 SceneRenderer::~SceneRenderer() {
     for (auto& [name, s] : m_sprites)
@@ -86,7 +108,130 @@ SDL_Rect SceneRenderer::bounds(const Frame& f) const {
     return {lo(x0), lo(y0), hi(x1) - lo(x0), hi(y1) - lo(y0)};
 }
 
-void SceneRenderer::setClip(const SDL_Rect& clip) { SDL_RenderSetClipRect(m_renderer, &clip); }
+void SceneRenderer::setClip(const SDL_Rect& clip) {
+    m_clip = clip;
+    SDL_RenderSetClipRect(m_renderer, &clip);
+}
+
+// --- direct drawing into a software target -----------------------------------------------------
+
+namespace {
+
+inline Uint32 div255(Uint32 x) { return (x + 1 + (x >> 8)) >> 8; }
+
+struct Locked {
+    SDL_Surface* s;
+    explicit Locked(SDL_Surface* surface) : s(surface) {
+        if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
+    }
+    ~Locked() {
+        if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    }
+    Uint32* row(int y) const { return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch); }
+};
+
+// Straight-alpha "over" of one pixel onto the target.
+inline Uint32 over(Uint32 d, Uint32 r, Uint32 g, Uint32 b, Uint32 a) {
+    Uint32 ia = 255 - a;
+    Uint32 dr = (d >> 16) & 255, dg = (d >> 8) & 255, db = d & 255, da = d >> 24;
+    return (a + div255(da * ia)) << 24 | div255(r * a + dr * ia) << 16 | div255(g * a + dg * ia) << 8 |
+           div255(b * a + db * ia);
+}
+
+inline Uint32 overModulated(Uint32 d, Uint32 p, SDL_Color m) {
+    Uint32 a = div255((p >> 24) * m.a);
+    return over(d, div255(((p >> 16) & 255) * m.r), div255(((p >> 8) & 255) * m.g), div255((p & 255) * m.b), a);
+}
+
+#if defined(__SSE2__)
+inline __m128i div255x8(__m128i x) {
+    __m128i one = _mm_set1_epi16(1);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8);
+}
+
+// Two pixels (as eight 16-bit channels) of source over target, source modulated by `mod`.
+inline __m128i over2(__m128i s, __m128i d, __m128i mod, __m128i alphaLane, __m128i full) {
+    s = div255x8(_mm_mullo_epi16(s, mod));
+    __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    // The alpha lane blends 255 over the target's alpha: a + da * (255 - a) / 255.
+    s = _mm_or_si128(_mm_andnot_si128(alphaLane, s), _mm_and_si128(alphaLane, full));
+    __m128i ia = _mm_sub_epi16(full, a);
+    return div255x8(_mm_add_epi16(_mm_mullo_epi16(s, a), _mm_mullo_epi16(d, ia)));
+}
+#endif
+
+// d[i] = s[i] over d[i] for n pixels, the source modulated by `m`.
+void blendRow(Uint32* d, const Uint32* s, int n, SDL_Color m) {
+    int i = 0;
+#if defined(__SSE2__)
+    __m128i zero = _mm_setzero_si128();
+    __m128i mod = _mm_set_epi16(m.a, m.r, m.g, m.b, m.a, m.r, m.g, m.b);
+    __m128i alphaLane = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    __m128i full = _mm_set1_epi16(255);
+    for (; i + 4 <= n; i += 4) {
+        __m128i sp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        __m128i lo = over2(_mm_unpacklo_epi8(sp, zero), _mm_unpacklo_epi8(dp, zero), mod, alphaLane, full);
+        __m128i hi = over2(_mm_unpackhi_epi8(sp, zero), _mm_unpackhi_epi8(dp, zero), mod, alphaLane, full);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < n; ++i) d[i] = overModulated(d[i], s[i], m);
+}
+
+}  // namespace
+
+void SceneRenderer::fillDirect(const SDL_Rect& dst, SDL_Color c) {
+    SDL_Rect bounds{0, 0, m_target->w, m_target->h};
+    SDL_Rect v = intersect(intersect(dst, m_clip), bounds);
+    if (v.w <= 0 || v.h <= 0 || c.a == 0) return;
+    SDL_RenderFlush(m_renderer);  // what the renderer queued lies below
+    Locked lock(m_target);
+    Uint32 p = 0xFF000000u | Uint32(c.r) << 16 | Uint32(c.g) << 8 | c.b;
+    if (c.a == 255) {
+        for (int y = v.y; y < v.y + v.h; ++y) std::fill_n(lock.row(y) + v.x, v.w, p);
+        return;
+    }
+    m_row.assign(static_cast<size_t>(v.w), p);
+    SDL_Color alphaOnly{255, 255, 255, c.a};
+    for (int y = v.y; y < v.y + v.h; ++y) blendRow(lock.row(y) + v.x, m_row.data(), v.w, alphaOnly);
+}
+
+void SceneRenderer::blitDirect(SDL_Surface* src, const SDL_Rect& from, const SDL_Rect& dst, bool mirrorX,
+                               bool mirrorY, SDL_Color c, bool opaque) {
+    SDL_Rect bounds{0, 0, m_target->w, m_target->h};
+    SDL_Rect v = intersect(intersect(dst, m_clip), bounds);
+    if (v.w <= 0 || v.h <= 0 || c.a == 0 || from.w <= 0 || from.h <= 0) return;
+    SDL_RenderFlush(m_renderer);
+    // Nearest source pixel of each target pixel's centre.
+    auto source = [](int i, int size, int srcStart, int srcSize, bool mirror) {
+        int k = static_cast<int>((static_cast<long long>(2 * i + 1) * srcSize) / (2LL * size));
+        k = std::clamp(k, 0, srcSize - 1);
+        return srcStart + (mirror ? srcSize - 1 - k : k);
+    };
+    bool direct = !mirrorX && from.w == dst.w;  // source columns run one to one
+    if (!direct) {
+        m_columns.resize(static_cast<size_t>(v.w));
+        for (int x = 0; x < v.w; ++x)
+            m_columns[static_cast<size_t>(x)] = source(v.x + x - dst.x, dst.w, from.x, from.w, mirrorX);
+        m_row.resize(static_cast<size_t>(v.w));
+    }
+    bool copy = opaque && c.a == 255 && c.r == 255 && c.g == 255 && c.b == 255;
+    Locked target(m_target);
+    Locked pixels(src);
+    for (int y = v.y; y < v.y + v.h; ++y) {
+        const Uint32* s = pixels.row(source(y - dst.y, dst.h, from.y, from.h, mirrorY));
+        if (direct) {
+            s += from.x + (v.x - dst.x);
+        } else {
+            for (int x = 0; x < v.w; ++x) m_row[static_cast<size_t>(x)] = s[m_columns[static_cast<size_t>(x)]];
+            s = m_row.data();
+        }
+        Uint32* d = target.row(y) + v.x;
+        if (copy) std::copy_n(s, v.w, d);
+        else blendRow(d, s, v.w, c);
+    }
+}
 
 // --- the frame -----------------------------------------------------------------------------------
 
@@ -125,10 +270,18 @@ void SceneRenderer::draw(World& world) {
     collect(world.root());
     for (Canvas* c : m_canvases) c->applyLayout();
 
+    // What no camera covers is black; skipped when the first camera clears the whole screen.
+    bool covered = !m_cameras.empty() && m_cameras.front()->clearMode() == CameraClear::SolidColor &&
+                   m_cameras.front()->viewport().x <= 0 && m_cameras.front()->viewport().y <= 0 &&
+                   m_cameras.front()->viewport().x + m_cameras.front()->viewport().w >= 1 &&
+                   m_cameras.front()->viewport().y + m_cameras.front()->viewport().h >= 1;
     SDL_RenderSetClipRect(m_renderer, nullptr);
-    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
-    SDL_RenderClear(m_renderer);
+    m_clip = full;
+    if (!covered) {
+        SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+        SDL_RenderClear(m_renderer);
+    }
 
     auto bySortingOrder = [](const Canvas* a, const Canvas* b) { return a->sortingOrder() < b->sortingOrder(); };
     std::vector<Canvas*> seen;
@@ -243,12 +396,21 @@ void SceneRenderer::quad(SDL_Texture* texture, const Frame& f, float x0, float y
     if (upright) {
         // The common case: an axis-aligned rectangle, possibly mirrored. Plain blits are much
         // faster than triangles in the software renderer.
-        SDL_FRect dst{std::min(ll.x, lr.x), std::min(ll.y, ul.y), std::fabs(lr.x - ll.x), std::fabs(ul.y - ll.y)};
-        if (dst.w < 0.01f || dst.h < 0.01f) return;
+        // Snapped to whole pixels: a picture drawn at its own size then needs no scaling.
+        int left = static_cast<int>(std::lround(std::min(ll.x, lr.x)));
+        int right = static_cast<int>(std::lround(std::max(ll.x, lr.x)));
+        int top = static_cast<int>(std::lround(std::min(ll.y, ul.y)));
+        int bottom = static_cast<int>(std::lround(std::max(ll.y, ul.y)));
+        SDL_Rect dst{left, top, right - left, bottom - top};
+        if (dst.w <= 0 || dst.h <= 0) return;
+        if (!texture && m_target) {
+            fillDirect(dst, color);
+            return;
+        }
         if (!texture) {
             SDL_SetRenderDrawBlendMode(m_renderer, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
             SDL_SetRenderDrawColor(m_renderer, color.r, color.g, color.b, color.a);
-            SDL_RenderFillRectF(m_renderer, &dst);
+            SDL_RenderFillRect(m_renderer, &dst);
             return;
         }
         int tw = 0, th = 0;
@@ -261,16 +423,26 @@ void SceneRenderer::quad(SDL_Texture* texture, const Frame& f, float x0, float y
         // the other way is a mirror image.
         bool mirrorX = (lr.x < ll.x) != (u1 < u0);
         bool mirrorY = (ul.y > ll.y) != (v1 > v0);
+        if (m_target) {
+            if (auto it = m_surfaceOf.find(texture); it != m_surfaceOf.end()) {
+                blitDirect(it->second, src, dst, mirrorX, mirrorY, color, m_opaque.count(texture) > 0);
+                return;
+            }
+        }
         SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
         SDL_SetTextureAlphaMod(texture, color.a);
+        // Opaque pictures drawn opaque are copied, not blended: several times faster.
+        bool copy = color.a == 255 && m_opaque.count(texture);
+        SDL_SetTextureBlendMode(texture, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         int flip = (mirrorX ? SDL_FLIP_HORIZONTAL : 0) | (mirrorY ? SDL_FLIP_VERTICAL : 0);
         if (flip == 0)
-            SDL_RenderCopyF(m_renderer, texture, &src, &dst);
+            SDL_RenderCopy(m_renderer, texture, &src, &dst);
         else
-            SDL_RenderCopyExF(m_renderer, texture, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+            SDL_RenderCopyEx(m_renderer, texture, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
         return;
     }
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+    if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     // Four triangles around the centre: SDL takes a two-triangle rectangle for an upright
     // picture and would lose a quarter turn.
     SDL_FPoint mid{(ll.x + ur.x) / 2, (ll.y + ur.y) / 2};
@@ -394,7 +566,11 @@ SceneRenderer::TextEntry* SceneRenderer::textTexture(const std::string& text, in
                 entry.texture = SDL_CreateTextureFromSurface(m_renderer, s.get());
                 entry.w = s->w;
                 entry.h = s->h;
-                if (entry.texture) SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+                if (entry.texture) {
+                    SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+                    entry.surface = std::shared_ptr<SDL_Surface>(s.release(), SDL_FreeSurface);
+                    m_surfaceOf[entry.texture] = entry.surface.get();
+                }
             }
         }
         it = m_texts.emplace(std::move(key), entry).first;
@@ -406,7 +582,10 @@ SceneRenderer::TextEntry* SceneRenderer::textTexture(const std::string& text, in
 void SceneRenderer::evictText() {
     for (auto it = m_texts.begin(); it != m_texts.end();) {
         if (m_frame - it->second.lastUsed > kTextKeepFrames) {
-            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            if (it->second.texture) {
+                m_surfaceOf.erase(it->second.texture);
+                SDL_DestroyTexture(it->second.texture);
+            }
             it = m_texts.erase(it);
         } else {
             ++it;
@@ -418,12 +597,20 @@ SDL_Texture* SceneRenderer::spriteTexture(const std::string& name) {
     SDL_Surface* surface = SpriteStore::instance().get(name);
     auto& entry = m_sprites[name];
     if (entry.surface != surface || (surface && !entry.texture)) {
-        if (entry.texture) SDL_DestroyTexture(entry.texture);
+        if (entry.texture) {
+            m_opaque.erase(entry.texture);
+            m_surfaceOf.erase(entry.texture);
+            SDL_DestroyTexture(entry.texture);
+        }
         entry.texture = nullptr;
         entry.surface = surface;
         if (surface) {
             entry.texture = SDL_CreateTextureFromSurface(m_renderer, surface);
-            if (entry.texture) SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+            if (entry.texture) {
+                SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+                if (isOpaque(surface)) m_opaque.insert(entry.texture);
+                if (surface->format->format == SDL_PIXELFORMAT_ARGB8888) m_surfaceOf[entry.texture] = surface;
+            }
         }
     }
     return entry.texture;

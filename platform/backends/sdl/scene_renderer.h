@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -18,12 +19,23 @@
 
 namespace rt::sdl {
 
+/// Installs the world's screen at this size, or resizes the one it has.
+Screen& installScreen(World& world, int width, int height);
+/// Lets Image::setNativeSize find the sprites' sizes.
+void installSpriteSizes();
+
 class SceneRenderer {
 public:
-    explicit SceneRenderer(SDL_Renderer* renderer);
+    /// `target`, when given, is the surface that `renderer` (a software renderer) draws into:
+    /// upright pictures and rectangles are then blended into it directly, which is several times
+    /// faster than SDL's general blitters.
+    explicit SceneRenderer(SDL_Renderer* renderer, SDL_Surface* target = nullptr);
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    /// Changes the software target (a window's surface is made anew when the window is resized).
+    void setTarget(SDL_Surface* target);
 
     /// Draws `world` over the renderer's whole output (does not present). The world's screen
     /// should have the output's size.
@@ -43,6 +55,7 @@ private:
     };
     struct TextEntry {
         SDL_Texture* texture = nullptr;
+        std::shared_ptr<SDL_Surface> surface;
         int w = 0, h = 0;
         std::uint64_t lastUsed = 0;
     };
@@ -67,18 +80,27 @@ private:
                    const SDL_Rect& clip);
     void haze(SDL_Texture* texture, const Frame& frame, float power, float scroll, SDL_Color color);
     void setClip(const SDL_Rect& clip);
+    void fillDirect(const SDL_Rect& dst, SDL_Color color);
+    void blitDirect(SDL_Surface* src, const SDL_Rect& from, const SDL_Rect& dst, bool mirrorX, bool mirrorY,
+                    SDL_Color color, bool opaque);
 
     SDL_Texture* spriteTexture(const std::string& name);
     TextEntry* textTexture(const std::string& text, int pixelSize, int wrapWidth, TextAlignment alignment);
     void evictText();
 
     SDL_Renderer* m_renderer;
+    SDL_Surface* m_target = nullptr;  // drawn into directly when set (ARGB8888 or XRGB8888)
+    SDL_Rect m_clip{0, 0, 0, 0};
+    std::unordered_map<SDL_Texture*, SDL_Surface*> m_surfaceOf;  // pixels behind each texture
+    std::vector<int> m_columns;                                  // source column per target column
+    std::vector<Uint32> m_row;                                   // one row of source pixels
     Libraries m_libraries;
     Fonts m_fonts;
     int m_width = 0, m_height = 0;
     std::uint64_t m_frame = 0;
     std::unordered_map<std::string, SpriteEntry> m_sprites;
     std::unordered_map<std::string, TextEntry> m_texts;
+    std::unordered_set<SDL_Texture*> m_opaque;  // sprite pictures without any transparency
 
     // Per frame.
     std::vector<Camera*> m_cameras;

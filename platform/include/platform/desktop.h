@@ -12,6 +12,7 @@
 // service, and clips decoded before then would not play through the window's mixer.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -96,6 +97,32 @@ private:
     std::unique_ptr<Impl> m_impl;
     std::string m_error;
     bool m_quit = false;
+};
+
+/// Draws worlds into a picture in memory with SDL's software renderer, without a window
+/// (screenshots, benchmarks). Keeps its sprite and text pictures from one draw to the next.
+class OffscreenRenderer {
+public:
+    OffscreenRenderer(int width, int height);
+    ~OffscreenRenderer();
+    OffscreenRenderer(const OffscreenRenderer&) = delete;
+    OffscreenRenderer& operator=(const OffscreenRenderer&) = delete;
+
+    /// False (logged) when the picture or the renderer could not be made.
+    bool ok() const { return m_impl != nullptr; }
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    /// Installs (or resizes) the world's screen to this size, lays out its canvases and draws it.
+    void draw(World& world);
+    /// The pixel at (x, y) from the top-left corner as 0xAARRGGBB.
+    std::uint32_t pixel(int x, int y) const;
+    /// Writes the picture as PNG; false with one error line when it cannot.
+    bool save(const std::filesystem::path& path) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+    int m_width, m_height;
 };
 
 /// Draws the world as a screen of `width` x `height` pixels with SDL's software renderer and
