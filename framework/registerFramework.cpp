@@ -1,5 +1,7 @@
 #include "framework/registerFramework.h"
 
+#include "framework/EventPermeate.h"
+#include "framework/Guide.h"
 #include "framework/SliderControl.h"
 #include "framework/choiceSelect2.h"
 #include "framework/clickSeep.h"
@@ -50,6 +52,8 @@ void registerFrameworkComponents() {
     r.ensure<clickSeep>();
     r.ensure<SliderControl>();
     r.ensure<pageNumControl>();
+    r.ensure<Guide>();
+    r.ensure<EventPermeate>();
 }
 
 void resetFrameworkStatics() {

@@ -3,6 +3,7 @@
 #include <cassert>
 #include <sstream>
 
+#include "framework/Guide.h"
 #include "platform/log.h"
 #include "platform/store.h"
 #include "platform/world.h"
@@ -101,7 +102,11 @@ void tipsControl::levelAddTips(int level, std::string name) {
             sentence0->setActive(false);
             if (auto* s1 = childOf(bubble, 1)) s1->setActive(true);
             setShown(tipFoodHand, true);
-            // The spotlight moves to its second target here once the tutorial spotlight exists.
+            if (auto* guide = bg ? bg->getComponent<Guide>() : nullptr)
+                guide->p2();
+            else
+                rt::log::contentError("main scene", object().path(), "bg",
+                                      "the spotlight mask has no Guide");
         }
         return;
     }

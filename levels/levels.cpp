@@ -1,5 +1,6 @@
 #include "levels/levels.h"
 
+#include "levels/plot1.h"
 #include "levels/plot2.h"
 #include "platform/registry.h"
 
@@ -9,6 +10,7 @@ namespace game {
 // and starting it logs that its script type is unknown.
 void registerLevels() {
     auto& registry = rt::Registry::global();
+    registry.ensure<plot1>();
     registry.ensure<plot2>();
 }
 

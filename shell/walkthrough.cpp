@@ -5,6 +5,7 @@
 #include <functional>
 #include <sstream>
 
+#include "framework/EventPermeate.h"
 #include "framework/itemControl.h"
 #include "platform/headless.h"
 #include "platform/log.h"
@@ -246,10 +247,14 @@ bool Walkthrough::begin(rt::World& world, const WalkLine& line) {
     if (line.verb == "tap") {
         rt::Object* o = visibleObject(w[0]);
         if (!o) return false;
-        if (!m_player->tap(*o)) {
-            rt::RaycastHit hit = m_player->input().raycast(rt::TestPlayer::screenPoint(*o));
-            fail(line, "'" + w[0] + "' is covered by " +
-                           (hit.object ? "'" + hit.object->path() + "'" : std::string("nothing")));
+        // What covers the object is read before the tap, which may remove the object.
+        rt::RaycastHit hit = m_player->input().raycast(rt::TestPlayer::screenPoint(*o));
+        const std::string cover = hit.object ? "'" + hit.object->path() + "'" : "nothing";
+        // The tutorial spotlight covers the scene but hands its taps on to the lit element.
+        auto* spotlight = hit.object ? hit.object->getComponent<EventPermeate>() : nullptr;
+        const bool spotlit = spotlight && spotlight->target.get() == o;
+        if (!m_player->tap(*o) && !spotlit) {
+            fail(line, "'" + w[0] + "' is covered by " + cover);
             return false;
         }
         return true;

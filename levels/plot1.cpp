@@ -1,0 +1,31 @@
+#include "levels/plot1.h"
+
+namespace game {
+
+void plot1::endAni(int score, std::string /*name*/, std::string /*itemName*/) {
+    hide(read);
+    hide(sigh);
+    hide(hungry);
+    judge(score);
+    if (score == 3) {
+        show(ok);
+        playSound("0HaoChi", 1);
+    } else {
+        unlockEnding(0);
+        playSound("0BuHaoChi", 1);
+        show(no);
+    }
+}
+
+void plot1::describe(rt::TypeBuilder<plot1>& t) {
+    t.field("read", &plot1::read)
+        .field("sigh", &plot1::sigh)
+        .field("hungry", &plot1::hungry)
+        .field("ok", &plot1::ok)
+        .field("no", &plot1::no)
+        .action("endAni", &plot1::endAni)
+        .action("start", &plot1::start)
+        .action("stop", &plot1::stop);
+}
+
+}  // namespace game
