@@ -14,15 +14,7 @@ void complexUiItem::describe(rt::TypeBuilder<complexUiItem>& t) {
 
 void complexUiItem::OnClick() {
     if (!acceptClick) return;
-    auto* binding = plot ? plot->getComponent<plotManager>() : nullptr;
-    rt::Component* script = plotManager::pubPlot.get();
-    if (!binding || !script) {
-        rt::log::contentError("level", object().path(), "plot",
-                              "no bound level script for action \"" + aniName + "\"");
-        return;
-    }
-    const rt::ActionArgs args = who.empty() ? rt::ActionArgs::none() : rt::ActionArgs::string(who);
-    rt::callAction(*script, aniName, args, object().path() + " aniName");
+    plotManager::callScript(plot, object(), aniName, who);
 }
 
 }  // namespace game

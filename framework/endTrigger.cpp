@@ -52,15 +52,8 @@ void endTrigger::update() {
 }
 
 void endTrigger::doEnd(int score) {
-    auto* binding = plot ? plot->getComponent<plotManager>() : nullptr;
-    rt::Component* script = plotManager::pubPlot.get();
-    if (!binding || !script) {
-        rt::log::contentError("level", object().path(), "plot", "no bound level script for endAni");
-        return;
-    }
-    rt::callAction(*script, "endAni",
-                   rt::ActionArgs::scoreSpotItem(score, object().name(), itemName),
-                   object().path() + " endAni");
+    plotManager::callScript(plot, object(), "endAni",
+                            rt::ActionArgs::scoreSpotItem(score, object().name(), itemName));
 }
 
 }  // namespace game

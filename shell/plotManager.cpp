@@ -59,4 +59,22 @@ void plotManager::choicePlot() {
     levelNow = n;
 }
 
+bool plotManager::callScript(const rt::Ref<rt::Object>& plot, const rt::Object& caller,
+                             const std::string& action, const rt::ActionArgs& args) {
+    auto* binding = plot ? plot->getComponent<plotManager>() : nullptr;
+    rt::Component* script = pubPlot.get();
+    if (!binding || !script) {
+        rt::log::contentError("level", caller.path(), "plot",
+                              "no bound level script for action \"" + action + "\"");
+        return false;
+    }
+    return rt::callAction(*script, action, args, caller.path() + " " + action);
+}
+
+bool plotManager::callScript(const rt::Ref<rt::Object>& plot, const rt::Object& caller,
+                             const std::string& action, const std::string& who) {
+    return callScript(plot, caller, action,
+                      who.empty() ? rt::ActionArgs::none() : rt::ActionArgs::string(who));
+}
+
 }  // namespace game

@@ -6,6 +6,7 @@
 #include "platform/component.h"
 #include "platform/handle.h"
 #include "platform/object.h"
+#include "platform/registry.h"
 
 namespace game {
 
@@ -32,6 +33,15 @@ public:
     /// Binds the script by the parent's name; a name other than "level1" .. "level30" binds
     /// nothing.
     void choicePlot();
+
+    /// Calls the bound level script's action `action` for the scene object `caller`, whose `plot`
+    /// field names the object carrying this binding. A caller without a binding, or a level whose
+    /// script is not bound, is a logged content error. Answers whether the action ran.
+    static bool callScript(const rt::Ref<rt::Object>& plot, const rt::Object& caller,
+                           const std::string& action, const rt::ActionArgs& args);
+    /// The same with no argument when `who` is empty, else `who` as its one string argument.
+    static bool callScript(const rt::Ref<rt::Object>& plot, const rt::Object& caller,
+                           const std::string& action, const std::string& who);
 
     /// N for a name "level" + N with N in 1 .. 30 written plainly ("level07" is not one); else 0.
     static int levelNumberOf(std::string_view name);
