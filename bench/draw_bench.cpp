@@ -34,7 +34,8 @@ fs::path makeSprites() {
     return dir;
 }
 
-rt::Object* rect(rt::World& world, rt::Object* parent, const std::string& name, rt::Vec2 pos, rt::Vec2 size) {
+rt::Object* rect(rt::World& world, rt::Object* parent, const std::string& name, rt::Vec2 pos,
+                 rt::Vec2 size) {
     rt::Object* o = world.createObject(name, parent);
     o->makeRect();
     o->setSizeDelta(size);
@@ -42,8 +43,8 @@ rt::Object* rect(rt::World& world, rt::Object* parent, const std::string& name, 
     return o;
 }
 
-rt::Image* image(rt::World& world, rt::Object* parent, const std::string& name, rt::Vec2 pos, rt::Vec2 size,
-                 rt::Color color, const char* sprite) {
+rt::Image* image(rt::World& world, rt::Object* parent, const std::string& name, rt::Vec2 pos,
+                 rt::Vec2 size, rt::Color color, const char* sprite) {
     auto* img = rect(world, parent, name, pos, size)->addComponent<rt::Image>();
     img->setColor(color);
     if (sprite) img->setSprite(sprite);
@@ -72,8 +73,10 @@ void buildScene(rt::World& world) {
     const char* labels[] = {"Level ", "第", "ステージ", "關卡 "};
     for (int i = 0; i < 100; ++i) {
         rt::Vec2 at{-270.0f + (i % 10) * 60, 500.0f - (i / 10) * 95};
-        image(world, canvasObject, "cell" + std::to_string(i), at, {52, 52}, {1, 1, 1, 1}, "bench_icon");
-        rt::Object* label = rect(world, canvasObject, "label" + std::to_string(i), {at.x, at.y - 38}, {60, 24});
+        image(world, canvasObject, "cell" + std::to_string(i), at, {52, 52}, {1, 1, 1, 1},
+              "bench_icon");
+        rt::Object* label =
+            rect(world, canvasObject, "label" + std::to_string(i), {at.x, at.y - 38}, {60, 24});
         auto* text = label->addComponent<rt::Text>();
         text->setText(std::string(labels[i % 4]) + std::to_string(i + 1));
         text->setFontSize(14);
@@ -81,19 +84,21 @@ void buildScene(rt::World& world) {
         text->setColor({1, 1, 1, 1});
     }
     for (int i = 0; i < 40; ++i)
-        image(world, canvasObject, "button" + std::to_string(i), {-260.0f + (i % 8) * 74, -440.0f - (i / 8) * 34},
-              {66, 28}, {0.9f, 0.4f + 0.01f * i, 0.2f, 1}, nullptr);
+        image(world, canvasObject, "button" + std::to_string(i),
+              {-260.0f + (i % 8) * 74, -440.0f - (i / 8) * 34}, {66, 28},
+              {0.9f, 0.4f + 0.01f * i, 0.2f, 1}, nullptr);
     for (int i = 0; i < 20; ++i) {
-        auto* img = image(world, canvasObject, "spin" + std::to_string(i), {-285.0f + i * 30, -390}, {28, 28},
-                          {1, 1, 1, 1}, "bench_icon");
+        auto* img = image(world, canvasObject, "spin" + std::to_string(i), {-285.0f + i * 30, -390},
+                          {28, 28}, {1, 1, 1, 1}, "bench_icon");
         img->object().setLocalEulerAngles({0, 0, 9.0f * i});
     }
-    rt::Image* view = image(world, canvasObject, "Scroll View", {0, -60}, {600, 90}, {0, 0, 0, 0.5f}, nullptr);
+    rt::Image* view =
+        image(world, canvasObject, "Scroll View", {0, -60}, {600, 90}, {0, 0, 0, 0.5f}, nullptr);
     view->object().addComponent<rt::ScrollRect>();
     rt::Object* content = rect(world, &view->object(), "Content", {0, 0}, {30 * 80, 80});
     for (int i = 0; i < 29; ++i)
-        image(world, content, "page" + std::to_string(i), {-1160.0f + i * 80, 0}, {70, 70}, {1, 1, 1, 1},
-              "bench_icon");
+        image(world, content, "page" + std::to_string(i), {-1160.0f + i * 80, 0}, {70, 70},
+              {1, 1, 1, 1}, "bench_icon");
 }
 
 // Goal: at most 4 ms per frame at 640 x 1136.

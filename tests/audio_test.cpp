@@ -1,8 +1,9 @@
 // Audio: WAV headers, clips that fail to decode, and sources on the silent mixer (main clip,
 // one-shots, loop, volume, mute, hiding).
+#include "platform/audio.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/audio.h"
 #include "platform/content.h"
 #include "platform/headless.h"
 #include "platform/scene_file.h"
@@ -87,15 +88,16 @@ TEST_F(AudioSourceTest, ClipsFromBytesAndFromPackages) {
     EXPECT_NEAR(shortClip->length(), 0.2, 1e-3);
 
     testing_support::LogCapture log;
-    EXPECT_EQ(audio->loadClip("broken", std::vector<std::uint8_t>{'R', 'I', 'F', 'F', 1, 2}, "audio.pak"),
-              nullptr);
+    EXPECT_EQ(
+        audio->loadClip("broken", std::vector<std::uint8_t>{'R', 'I', 'F', 'F', 1, 2}, "audio.pak"),
+        nullptr);
     ASSERT_EQ(log.errors().size(), 1u);
     EXPECT_TRUE(log.hasError({"broken", "audio.pak"}));
 
     rt::Bytes pak;
     std::string error;
-    ASSERT_TRUE(rt::encodePackage({{"bgm1", makeWav(0.3)}, {"bad", {1, 2, 3}}, {"0HaoChi", makeWav(0.1)}},
-                                  pak, &error));
+    ASSERT_TRUE(rt::encodePackage(
+        {{"bgm1", makeWav(0.3)}, {"bad", {1, 2, 3}}, {"0HaoChi", makeWav(0.1)}}, pak, &error));
     auto package = rt::ContentPackage::fromBytes(pak, "audio.pak");
     ASSERT_TRUE(package);
     log.clear();

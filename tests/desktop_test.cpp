@@ -1,6 +1,8 @@
 // The desktop backend: screenshots drawn with the software renderer (camera bars, the screen
 // filter, the spotlight, flips, fill, clipping, texts, missing and corrupt sprites), the window on
 // SDL's dummy video driver (pointer, keys, focus), and the SDL_mixer sound device.
+#include "platform/desktop.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -10,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/desktop.h"
 #include "platform/headless.h"
 #include "platform/input.h"
 #include "platform/screen_filter.h"
@@ -53,8 +54,9 @@ private:
     if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
         std::abs(got.b - want.b) <= tolerance)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "pixel (" << got.r << ", " << got.g << ", " << got.b << "), wanted ("
-                                         << want.r << ", " << want.g << ", " << want.b << ")";
+    return ::testing::AssertionFailure()
+           << "pixel (" << got.r << ", " << got.g << ", " << got.b << "), wanted (" << want.r
+           << ", " << want.g << ", " << want.b << ")";
 }
 
 /// A world with a game camera and a camera canvas of the design size, built in code.
@@ -62,8 +64,9 @@ class DrawTest : public ::testing::Test {
 protected:
     DrawTest() {
         rt::registerPlatformComponents();
-        dir = fs::temp_directory_path() / ("desktop_test_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::temp_directory_path() /
+              ("desktop_test_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir / "sprites");
         setenv("GAME_CONTENT_DIR", dir.c_str(), 1);
     }
@@ -74,7 +77,8 @@ protected:
         fs::remove_all(dir, ec);
     }
 
-    rt::Camera* addCamera(const char* name, float depth, rt::Rect viewport, rt::Color clear, int culling = -1) {
+    rt::Camera* addCamera(const char* name, float depth, rt::Rect viewport, rt::Color clear,
+                          int culling = -1) {
         rt::Object* o = world.createObject(name);
         o->setLocalPosition({0, 0, -10});
         auto* cam = o->addComponent<rt::Camera>();
@@ -98,8 +102,8 @@ protected:
         canvas->setSortingOrder(order);
         return o;
     }
-    rt::Image* addImage(rt::Object* parent, const char* name, rt::Vec2 pos, rt::Vec2 size, rt::Color color,
-                        std::string sprite = {}) {
+    rt::Image* addImage(rt::Object* parent, const char* name, rt::Vec2 pos, rt::Vec2 size,
+                        rt::Color color, std::string sprite = {}) {
         rt::Object* o = world.createObject(name, parent);
         o->makeRect();
         o->setSizeDelta(size);
@@ -224,18 +228,18 @@ TEST_F(DrawTest, SpritesFlipWithRotationAndFillFromTheLeft) {
     ASSERT_TRUE(p.ok());
     // Screen centre (320, 568); y of the picture grows downward.
     auto px = [&](float x, float y) { return p.at(int(320 + x), int(568 - y)); };
-    EXPECT_TRUE(near(px(-200, 290), {255, 0, 0}));    // plain: red left,
-    EXPECT_TRUE(near(px(-100, 290), {0, 0, 255}));    // blue right,
-    EXPECT_TRUE(near(px(-150, 345), {0, 255, 0}));    // green on top
-    EXPECT_TRUE(near(px(100, 290), {0, 0, 255}));     // mirrored about y: blue left
+    EXPECT_TRUE(near(px(-200, 290), {255, 0, 0}));  // plain: red left,
+    EXPECT_TRUE(near(px(-100, 290), {0, 0, 255}));  // blue right,
+    EXPECT_TRUE(near(px(-150, 345), {0, 255, 0}));  // green on top
+    EXPECT_TRUE(near(px(100, 290), {0, 0, 255}));   // mirrored about y: blue left
     EXPECT_TRUE(near(px(200, 290), {255, 0, 0}));
-    EXPECT_TRUE(near(px(-150, -45), {0, 255, 0}));    // flipped about x: green at the bottom
+    EXPECT_TRUE(near(px(-150, -45), {0, 255, 0}));  // flipped about x: green at the bottom
     EXPECT_TRUE(near(px(-200, 40), {255, 0, 0}));
-    EXPECT_TRUE(near(px(160, -80), {255, 0, 0}));     // a quarter turn: red below,
-    EXPECT_TRUE(near(px(160, 80), {0, 0, 255}));      // blue above, green on the left
+    EXPECT_TRUE(near(px(160, -80), {255, 0, 0}));  // a quarter turn: red below,
+    EXPECT_TRUE(near(px(160, 80), {0, 0, 255}));   // blue above, green on the left
     EXPECT_TRUE(near(px(110, 0), {0, 255, 0}));
-    EXPECT_TRUE(near(px(90, 0), {0, 0, 0}));          // and as narrow as the picture was high
-    EXPECT_TRUE(near(px(-60, -310), {255, 0, 0}));    // half filled: the left half only
+    EXPECT_TRUE(near(px(90, 0), {0, 0, 0}));        // and as narrow as the picture was high
+    EXPECT_TRUE(near(px(-60, -310), {255, 0, 0}));  // half filled: the left half only
     EXPECT_TRUE(near(px(60, -310), {0, 0, 0}));
 }
 
@@ -359,7 +363,8 @@ TEST_F(DrawTest, ScreenshotModeRunsFramesThenWrites) {
     rt::Camera* game = addCamera("Main Camera", 0, {0, 0, 1, 1}, kRed);
     addCanvas("Canvas", game);
     rt::DesktopOptions options;
-    const char* argv[] = {"game", "--screenshot", "", "--window", "90x160", "--screenshot-frames", "3", "--level", "2"};
+    const char* argv[] = {"game", "--screenshot", "", "--window", "90x160", "--screenshot-frames",
+                          "3",    "--level",      "2"};
     std::string file = (dir / "mode.png").string();
     argv[2] = file.c_str();
     std::vector<std::string> rest;
@@ -384,9 +389,10 @@ TEST(DesktopOptions, WindowSizes) {
         bool ok;
         int w, h;
     };
-    for (auto c : {Case{"450x800", true, 450, 800}, Case{"640X1136", true, 640, 1136}, Case{"x800", false, 0, 0},
-                   Case{"450x", false, 0, 0}, Case{"0x800", false, 0, 0}, Case{"-4x5", false, 0, 0},
-                   Case{"45 x 80", false, 0, 0}, Case{"99999x5", false, 0, 0}}) {
+    for (auto c :
+         {Case{"450x800", true, 450, 800}, Case{"640X1136", true, 640, 1136},
+          Case{"x800", false, 0, 0}, Case{"450x", false, 0, 0}, Case{"0x800", false, 0, 0},
+          Case{"-4x5", false, 0, 0}, Case{"45 x 80", false, 0, 0}, Case{"99999x5", false, 0, 0}}) {
         auto size = rt::parseWindowSize(c.text);
         EXPECT_EQ(size.has_value(), c.ok) << c.text;
         if (size) {
@@ -395,7 +401,8 @@ TEST(DesktopOptions, WindowSizes) {
     }
 }
 
-// --- the window on the dummy video driver ----------------------------------------------------------
+// --- the window on the dummy video driver
+// ----------------------------------------------------------
 
 class PauseProbe : public rt::Component {
 public:
@@ -510,7 +517,8 @@ TEST(DesktopNoDisplay, OpenFailsWithAClearMessage) {
     unsetenv("SDL_VIDEODRIVER");
 }
 
-// --- SDL_mixer --------------------------------------------------------------------------------------
+// --- SDL_mixer
+// --------------------------------------------------------------------------------------
 
 TEST(DesktopAudio, MixerPlaysClipsAndRefusesCorruptOnes) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
@@ -520,7 +528,8 @@ TEST(DesktopAudio, MixerPlaysClipsAndRefusesCorruptOnes) {
     auto clip = device->decode("tone", testing_support::makeWav(0.3), error);
     ASSERT_TRUE(clip) << error;
     EXPECT_NEAR(clip->length(), 0.3, 0.01);
-    EXPECT_EQ(device->decode("junk", std::vector<std::uint8_t>{'R', 'I', 'F', 'F', 0, 0}, error), nullptr);
+    EXPECT_EQ(device->decode("junk", std::vector<std::uint8_t>{'R', 'I', 'F', 'F', 0, 0}, error),
+              nullptr);
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(device->decode("empty", {}, error), nullptr);
 

@@ -1,5 +1,7 @@
 // Web pages and reachability: which addresses are opened, that the address reaches the browser
 // as one argument without a shell, and the reachability answer.
+#include "platform/web.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,7 +13,6 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/web.h"
 #include "support/log_capture.h"
 
 namespace {
@@ -23,13 +24,14 @@ TEST(Web, OnlyHttpAndHttpsAddressesAreOpened) {
         const char* url;
         bool ok;
     };
-    for (auto c : {Case{"https://example.com/privacy", true}, Case{"http://example.com", true},
-                   Case{"HTTPS://Example.com/a?b=c#d", true}, Case{"https://host:8080/p;q=$x", true},
-                   Case{"file:///etc/passwd", false}, Case{"javascript:alert(1)", false},
-                   Case{"ftp://example.com", false}, Case{"https://", false}, Case{"https:///path", false},
-                   Case{"http:/example.com", false}, Case{"-https://example.com", false},
-                   Case{"https://exa mple.com", false}, Case{"https://example.com/\n--x", false},
-                   Case{"https://例子.com", false}, Case{"", false}}) {
+    for (auto c :
+         {Case{"https://example.com/privacy", true}, Case{"http://example.com", true},
+          Case{"HTTPS://Example.com/a?b=c#d", true}, Case{"https://host:8080/p;q=$x", true},
+          Case{"file:///etc/passwd", false}, Case{"javascript:alert(1)", false},
+          Case{"ftp://example.com", false}, Case{"https://", false}, Case{"https:///path", false},
+          Case{"http:/example.com", false}, Case{"-https://example.com", false},
+          Case{"https://exa mple.com", false}, Case{"https://example.com/\n--x", false},
+          Case{"https://例子.com", false}, Case{"", false}}) {
         EXPECT_EQ(rt::web::isWebAddress(c.url), c.ok) << c.url;
     }
     EXPECT_FALSE(rt::web::isWebAddress("https://a.com/" + std::string(2100, 'x')));
@@ -49,7 +51,8 @@ TEST(Web, TheAddressReachesTheBrowserAsOneArgumentWithoutAShell) {
     {
         std::ofstream s(opener);
         // Written aside and moved into place, so the file appears whole.
-        s << "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > '" << out.string() << ".part'\n"
+        s << "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > '" << out.string()
+          << ".part'\n"
           << "mv '" << out.string() << ".part' '" << out.string() << "'\n";
     }
     ::chmod(opener.c_str(), 0755);
@@ -57,7 +60,8 @@ TEST(Web, TheAddressReachesTheBrowserAsOneArgumentWithoutAShell) {
 
     testing_support::LogCapture log;
     ASSERT_TRUE(rt::web::openUrl(url, opener.c_str()));
-    for (int i = 0; i < 200 && !fs::exists(out); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 200 && !fs::exists(out); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::ifstream in(out);
     std::stringstream got;
     got << in.rdbuf();

@@ -18,7 +18,9 @@ std::uint32_t le32(const std::uint8_t* p) {
     return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
            std::uint32_t(p[3]) << 24;
 }
-std::uint16_t le16(const std::uint8_t* p) { return std::uint16_t(p[0] | p[1] << 8); }
+std::uint16_t le16(const std::uint8_t* p) {
+    return std::uint16_t(p[0] | p[1] << 8);
+}
 
 }  // namespace
 
@@ -88,7 +90,8 @@ std::shared_ptr<const AudioClip> HeadlessAudioDevice::decode(std::string name,
     return std::make_shared<AudioClip>(std::move(name), length, nullptr);
 }
 
-VoiceId HeadlessAudioDevice::start(const std::shared_ptr<const AudioClip>& clip, float gain, bool loop) {
+VoiceId HeadlessAudioDevice::start(const std::shared_ptr<const AudioClip>& clip, float gain,
+                                   bool loop) {
     if (!clip) return 0;
     Voice v;
     v.id = m_next++;
@@ -123,7 +126,9 @@ void HeadlessAudioDevice::setLoop(VoiceId voice, bool loop) {
     if (Voice* v = find(voice)) v->loop = loop;
 }
 
-bool HeadlessAudioDevice::playing(VoiceId voice) const { return find(voice) != nullptr; }
+bool HeadlessAudioDevice::playing(VoiceId voice) const {
+    return find(voice) != nullptr;
+}
 
 void HeadlessAudioDevice::advance(double realSeconds) {
     for (auto& v : m_voices) {
@@ -133,12 +138,14 @@ void HeadlessAudioDevice::advance(double realSeconds) {
             while (v.position >= length) v.position -= length;
         }
     }
-    std::erase_if(m_voices, [](const Voice& v) { return !v.loop && v.position >= v.clip->length(); });
+    std::erase_if(m_voices,
+                  [](const Voice& v) { return !v.loop && v.position >= v.clip->length(); });
     // A looping clip of zero length would never end; drop it like a sound that cannot play.
     std::erase_if(m_voices, [](const Voice& v) { return v.loop && v.clip->length() <= 0; });
 }
 
-std::vector<HeadlessAudioDevice::Voice> HeadlessAudioDevice::voicesOf(std::string_view clipName) const {
+std::vector<HeadlessAudioDevice::Voice> HeadlessAudioDevice::voicesOf(
+    std::string_view clipName) const {
     std::vector<Voice> out;
     for (auto& v : m_voices)
         if (v.clip->name() == clipName) out.push_back(v);
@@ -154,16 +161,19 @@ bool HeadlessAudioDevice::audible(std::string_view clipName) const {
 // --- service -------------------------------------------------------------------------------------
 
 AudioSystem::AudioSystem(World& world, std::unique_ptr<AudioDevice> device)
-    : m_world(world), m_device(device ? std::move(device) : std::make_unique<HeadlessAudioDevice>()) {
+    : m_world(world),
+      m_device(device ? std::move(device) : std::make_unique<HeadlessAudioDevice>()) {
     registerAudioTypes();
 }
 
 AudioSystem& AudioSystem::ensure(World& world) {
     if (auto* s = world.findSystem<AudioSystem>()) return *s;
-    return world.addSystem(std::make_unique<AudioSystem>(world, std::make_unique<HeadlessAudioDevice>()));
+    return world.addSystem(
+        std::make_unique<AudioSystem>(world, std::make_unique<HeadlessAudioDevice>()));
 }
 
-std::shared_ptr<const AudioClip> AudioSystem::loadClip(std::string name, std::span<const std::uint8_t> bytes,
+std::shared_ptr<const AudioClip> AudioSystem::loadClip(std::string name,
+                                                       std::span<const std::uint8_t> bytes,
                                                        std::string_view source) {
     std::string error;
     std::string label = name;
@@ -171,7 +181,8 @@ std::shared_ptr<const AudioClip> AudioSystem::loadClip(std::string name, std::sp
     if (!clip) {
         std::string line = "audio clip '" + label + "'";
         if (!source.empty()) line += " in " + std::string(source);
-        line += ": " + (error.empty() ? std::string("cannot be decoded") : error) + "; it stays silent";
+        line +=
+            ": " + (error.empty() ? std::string("cannot be decoded") : error) + "; it stays silent";
         log::error(line);
     }
     return clip;
@@ -181,7 +192,8 @@ std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> AudioSystem
     const ContentPackage& package) {
     std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> out;
     for (const auto& name : package.names())
-        if (auto clip = loadClip(name, package.view(name), package.file())) out[name] = std::move(clip);
+        if (auto clip = loadClip(name, package.view(name), package.file()))
+            out[name] = std::move(clip);
     return out;
 }
 
@@ -192,10 +204,14 @@ void AudioSystem::tick(Phase phase) {
 // --- source --------------------------------------------------------------------------------------
 
 void AudioSource::describe(TypeBuilder<AudioSource>& b) {
-    b.field("loop", &AudioSource::m_loop).field("volume", &AudioSource::m_volume).field("mute", &AudioSource::m_mute);
+    b.field("loop", &AudioSource::m_loop)
+        .field("volume", &AudioSource::m_volume)
+        .field("mute", &AudioSource::m_mute);
 }
 
-AudioDevice* AudioSource::device() const { return &AudioSystem::ensure(world()).device(); }
+AudioDevice* AudioSource::device() const {
+    return &AudioSystem::ensure(world()).device();
+}
 
 void AudioSource::prune() {
     if (!m_main && m_oneShots.empty()) return;
@@ -273,13 +289,20 @@ bool AudioSource::isPlaying() const {
     AudioDevice* d = device();
     if (!d) return false;
     if (m_main && d->playing(m_main)) return true;
-    return std::any_of(m_oneShots.begin(), m_oneShots.end(), [d](VoiceId v) { return d->playing(v); });
+    return std::any_of(m_oneShots.begin(), m_oneShots.end(),
+                       [d](VoiceId v) { return d->playing(v); });
 }
 
 // A hidden or disabled source stops, as a player would expect when a room or panel goes away.
-void AudioSource::onDisable() { stop(); }
-void AudioSource::onDestroy() { stop(); }
+void AudioSource::onDisable() {
+    stop();
+}
+void AudioSource::onDestroy() {
+    stop();
+}
 
-void registerAudioTypes() { Registry::global().ensure<AudioSource>(); }
+void registerAudioTypes() {
+    Registry::global().ensure<AudioSource>();
+}
 
 }  // namespace rt

@@ -39,13 +39,17 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix) {
 bool isWebAddress(std::string_view url) {
     if (url.size() > 2048) return false;
     size_t rest;
-    if (startsWithNoCase(url, "https://")) rest = 8;
-    else if (startsWithNoCase(url, "http://")) rest = 7;
-    else return false;
+    if (startsWithNoCase(url, "https://"))
+        rest = 8;
+    else if (startsWithNoCase(url, "http://"))
+        rest = 7;
+    else
+        return false;
     for (unsigned char c : url)
         if (c <= 0x20 || c >= 0x7F) return false;
     // A host must follow: not empty and not starting the path, query or fragment.
-    return rest < url.size() && url[rest] != '/' && url[rest] != '?' && url[rest] != '#' && url[rest] != '@';
+    return rest < url.size() && url[rest] != '/' && url[rest] != '?' && url[rest] != '#' &&
+           url[rest] != '@';
 }
 
 bool openUrl(std::string_view url, const char* program) {
@@ -53,7 +57,8 @@ bool openUrl(std::string_view url, const char* program) {
     if (!isWebAddress(url)) {
         // Quote only what is printable so that the log line stays one line.
         std::string shown;
-        for (unsigned char c : address.substr(0, 200)) shown += (c < 0x20 || c == 0x7F) ? '?' : static_cast<char>(c);
+        for (unsigned char c : address.substr(0, 200))
+            shown += (c < 0x20 || c == 0x7F) ? '?' : static_cast<char>(c);
         log::error("refused to open '" + shown + "': only http and https addresses are opened");
         return false;
     }
@@ -73,7 +78,8 @@ bool openUrl(std::string_view url, const char* program) {
     return true;
 }
 
-// --- reachability ----------------------------------------------------------------------------------
+// --- reachability
+// ----------------------------------------------------------------------------------
 
 namespace {
 
@@ -162,7 +168,8 @@ bool networkReachable() {
     {
         std::lock_guard lock(c.mutex);
         if (c.override) return *c.override;
-        if (c.known && std::chrono::steady_clock::now() - c.when < std::chrono::seconds(10)) return c.answer;
+        if (c.known && std::chrono::steady_clock::now() - c.when < std::chrono::seconds(10))
+            return c.answer;
     }
     bool answer = probe();
     std::lock_guard lock(c.mutex);

@@ -15,10 +15,13 @@ inline void putU16(std::vector<std::uint8_t>& out, std::uint16_t v) {
     out.push_back(static_cast<std::uint8_t>(v));
     out.push_back(static_cast<std::uint8_t>(v >> 8));
 }
-inline void putTag(std::vector<std::uint8_t>& out, std::string_view tag) { out.insert(out.end(), tag.begin(), tag.end()); }
+inline void putTag(std::vector<std::uint8_t>& out, std::string_view tag) {
+    out.insert(out.end(), tag.begin(), tag.end());
+}
 
 /// A 16-bit PCM WAV of `seconds` of a quiet sine tone.
-inline std::vector<std::uint8_t> makeWav(double seconds, std::uint32_t rate = 22050, std::uint16_t channels = 1) {
+inline std::vector<std::uint8_t> makeWav(double seconds, std::uint32_t rate = 22050,
+                                         std::uint16_t channels = 1) {
     std::uint32_t frames = static_cast<std::uint32_t>(seconds * rate);
     std::uint32_t dataSize = frames * channels * 2;
     std::vector<std::uint8_t> out;

@@ -29,12 +29,14 @@ std::optional<std::pair<int, int>> parseWindowSize(std::string_view text) {
     return std::pair{w, h};
 }
 
-DesktopOptions DesktopOptions::parse(int argc, const char* const* argv, std::vector<std::string>* rest) {
+DesktopOptions DesktopOptions::parse(int argc, const char* const* argv,
+                                     std::vector<std::string>* rest) {
     DesktopOptions o;
     for (int i = 1; i < argc; ++i) {
         std::string_view a = argv[i];
         bool hasValue = i + 1 < argc;
-        if (a == "--window" || a == "--screenshot" || a == "--screenshot-frames" || a == "--screenshot-seconds") {
+        if (a == "--window" || a == "--screenshot" || a == "--screenshot-frames" ||
+            a == "--screenshot-seconds") {
             if (!hasValue) {
                 log::error(std::string(a) + ": a value is missing");
                 continue;
@@ -45,21 +47,27 @@ DesktopOptions DesktopOptions::parse(int argc, const char* const* argv, std::vec
                     o.windowWidth = size->first;
                     o.windowHeight = size->second;
                 } else {
-                    log::error("--window " + std::string(v) + ": expected WIDTHxHEIGHT, e.g. 450x800");
+                    log::error("--window " + std::string(v) +
+                               ": expected WIDTHxHEIGHT, e.g. 450x800");
                 }
             } else if (a == "--screenshot") {
                 o.screenshotPath = std::string(v);
             } else if (a == "--screenshot-frames") {
                 int n = 0;
                 auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
-                if (ec == std::errc() && end == v.data() + v.size() && n >= 0) o.screenshotFrames = n;
-                else log::error("--screenshot-frames " + std::string(v) + ": expected a whole number");
+                if (ec == std::errc() && end == v.data() + v.size() && n >= 0)
+                    o.screenshotFrames = n;
+                else
+                    log::error("--screenshot-frames " + std::string(v) +
+                               ": expected a whole number");
             } else {
                 char* end = nullptr;
                 std::string s(v);
                 double d = std::strtod(s.c_str(), &end);
-                if (end && *end == 0 && d >= 0 && d < 1e6) o.screenshotSeconds = d;
-                else log::error("--screenshot-seconds " + s + ": expected a number of seconds");
+                if (end && *end == 0 && d >= 0 && d < 1e6)
+                    o.screenshotSeconds = d;
+                else
+                    log::error("--screenshot-seconds " + s + ": expected a number of seconds");
             }
             continue;
         }
@@ -80,7 +88,8 @@ Screen& installScreen(World& world, int width, int height) {
 }
 
 void installSpriteSizes() {
-    Image::setSpriteSizeLookup([](std::string_view name) { return SpriteStore::instance().size(name); });
+    Image::setSpriteSizeLookup(
+        [](std::string_view name) { return SpriteStore::instance().size(name); });
 }
 
 }  // namespace sdl
@@ -90,16 +99,23 @@ using sdl::installScreen;
 using sdl::installSpriteSizes;
 
 std::optional<Key> mapKey(SDL_Keycode k) {
-    if (k >= SDLK_a && k <= SDLK_z) return static_cast<Key>(static_cast<int>(Key::A) + (k - SDLK_a));
-    if (k >= SDLK_0 && k <= SDLK_9) return static_cast<Key>(static_cast<int>(Key::Digit0) + (k - SDLK_0));
+    if (k >= SDLK_a && k <= SDLK_z)
+        return static_cast<Key>(static_cast<int>(Key::A) + (k - SDLK_a));
+    if (k >= SDLK_0 && k <= SDLK_9)
+        return static_cast<Key>(static_cast<int>(Key::Digit0) + (k - SDLK_0));
     switch (k) {
         case SDLK_ESCAPE:
-        case SDLK_AC_BACK: return Key::Escape;
+        case SDLK_AC_BACK:
+            return Key::Escape;
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return Key::Return;
-        case SDLK_SPACE: return Key::Space;
-        case SDLK_BACKSPACE: return Key::Backspace;
-        default: return std::nullopt;
+        case SDLK_KP_ENTER:
+            return Key::Return;
+        case SDLK_SPACE:
+            return Key::Space;
+        case SDLK_BACKSPACE:
+            return Key::Backspace;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -133,8 +149,12 @@ DesktopApp::DesktopApp(World& world, DesktopOptions options)
 
 DesktopApp::~DesktopApp() = default;
 
-int DesktopApp::width() const { return Screen::of(m_world).width(); }
-int DesktopApp::height() const { return Screen::of(m_world).height(); }
+int DesktopApp::width() const {
+    return Screen::of(m_world).width();
+}
+int DesktopApp::height() const {
+    return Screen::of(m_world).height();
+}
 
 bool DesktopApp::open() {
     if (m_impl->window) return true;
@@ -161,15 +181,17 @@ bool DesktopApp::open() {
             w = h * kDefaultWindowWidth / kDefaultWindowHeight;
         }
     }
-    m_impl->window = SDL_CreateWindow(m_options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
-                                      h, SDL_WINDOW_RESIZABLE);
+    m_impl->window = SDL_CreateWindow(m_options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                      SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_RESIZABLE);
     if (!m_impl->window) {
         m_error = std::string("cannot open a window: ") + SDL_GetError();
         log::error(m_error);
         return false;
     }
-    m_impl->renderer = SDL_CreateRenderer(m_impl->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!m_impl->renderer) m_impl->renderer = SDL_CreateRenderer(m_impl->window, -1, SDL_RENDERER_SOFTWARE);
+    m_impl->renderer = SDL_CreateRenderer(m_impl->window, -1,
+                                          SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!m_impl->renderer)
+        m_impl->renderer = SDL_CreateRenderer(m_impl->window, -1, SDL_RENDERER_SOFTWARE);
     if (!m_impl->renderer) {
         m_error = std::string("cannot draw in the window: ") + SDL_GetError();
         log::error(m_error);
@@ -179,7 +201,8 @@ bool DesktopApp::open() {
     if (SDL_GetRendererInfo(m_impl->renderer, &info) == 0) {
         m_impl->vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
         m_impl->software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-        log::info(std::string("window ") + std::to_string(w) + "x" + std::to_string(h) + ", renderer " + info.name);
+        log::info(std::string("window ") + std::to_string(w) + "x" + std::to_string(h) +
+                  ", renderer " + info.name);
     }
     m_impl->scene = std::make_unique<sdl::SceneRenderer>(m_impl->renderer);
     installSpriteSizes();
@@ -216,45 +239,66 @@ bool DesktopApp::frame() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-            case SDL_QUIT: m_quit = true; break;
+            case SDL_QUIT:
+                m_quit = true;
+                break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) m_world.sendApplicationPause(true);
-                else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) m_world.sendApplicationPause(false);
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                    m_world.sendApplicationPause(true);
+                else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+                    m_world.sendApplicationPause(false);
                 break;
             case SDL_MOUSEBUTTONDOWN:
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || s.fingerDown) break;
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
+                    s.fingerDown)
+                    break;
                 s.mouseDown = true;
-                if (input) input->queuePointer(PointerAction::Down, toScreen(float(e.button.x), float(e.button.y)));
+                if (input)
+                    input->queuePointer(PointerAction::Down,
+                                        toScreen(float(e.button.x), float(e.button.y)));
                 break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which == SDL_TOUCH_MOUSEID || s.fingerDown) break;
-                if (input) input->queuePointer(PointerAction::Move, toScreen(float(e.motion.x), float(e.motion.y)));
+                if (input)
+                    input->queuePointer(PointerAction::Move,
+                                        toScreen(float(e.motion.x), float(e.motion.y)));
                 break;
             case SDL_MOUSEBUTTONUP:
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !s.mouseDown) break;
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
+                    !s.mouseDown)
+                    break;
                 s.mouseDown = false;
-                if (input) input->queuePointer(PointerAction::Up, toScreen(float(e.button.x), float(e.button.y)));
+                if (input)
+                    input->queuePointer(PointerAction::Up,
+                                        toScreen(float(e.button.x), float(e.button.y)));
                 break;
             case SDL_FINGERDOWN:
                 if (s.fingerDown || s.mouseDown) break;
                 s.fingerDown = true;
                 s.finger = e.tfinger.fingerId;
-                if (input) input->queuePointer(PointerAction::Down, fingerToScreen(e.tfinger.x, e.tfinger.y));
+                if (input)
+                    input->queuePointer(PointerAction::Down,
+                                        fingerToScreen(e.tfinger.x, e.tfinger.y));
                 break;
             case SDL_FINGERMOTION:
                 if (!s.fingerDown || e.tfinger.fingerId != s.finger) break;
-                if (input) input->queuePointer(PointerAction::Move, fingerToScreen(e.tfinger.x, e.tfinger.y));
+                if (input)
+                    input->queuePointer(PointerAction::Move,
+                                        fingerToScreen(e.tfinger.x, e.tfinger.y));
                 break;
             case SDL_FINGERUP:
                 if (!s.fingerDown || e.tfinger.fingerId != s.finger) break;
                 s.fingerDown = false;
-                if (input) input->queuePointer(PointerAction::Up, fingerToScreen(e.tfinger.x, e.tfinger.y));
+                if (input)
+                    input->queuePointer(PointerAction::Up,
+                                        fingerToScreen(e.tfinger.x, e.tfinger.y));
                 break;
             case SDL_KEYDOWN:
                 if (e.key.repeat) break;
                 if (auto key = mapKey(e.key.keysym.sym); key && input) input->queueKeyDown(*key);
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     if (m_quit) return false;
@@ -273,7 +317,8 @@ bool DesktopApp::frame() {
     SDL_RenderPresent(s.renderer);
     if (!s.vsync) {
         // Without vertical sync, keep to about 60 frames a second.
-        double spent = double(SDL_GetPerformanceCounter() - now) / double(SDL_GetPerformanceFrequency());
+        double spent =
+            double(SDL_GetPerformanceCounter() - now) / double(SDL_GetPerformanceFrequency());
         if (spent < 1.0 / 60) SDL_Delay(static_cast<Uint32>((1.0 / 60 - spent) * 1000));
     }
     return !m_quit;

@@ -28,15 +28,20 @@ SDL_Rect intersect(const SDL_Rect& a, const SDL_Rect& b) {
     return out;
 }
 
-bool near(float a, float b) { return std::fabs(a - b) < 0.01f; }
+bool near(float a, float b) {
+    return std::fabs(a - b) < 0.01f;
+}
 
-float distance(SDL_FPoint a, SDL_FPoint b) { return std::hypot(a.x - b.x, a.y - b.y); }
+float distance(SDL_FPoint a, SDL_FPoint b) {
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
 
 // Whether every pixel of an ARGB8888 picture is fully opaque.
 bool isOpaque(SDL_Surface* s) {
     if (s->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
     for (int y = 0; y < s->h; ++y) {
-        auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        auto* row =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
         for (int x = 0; x < s->w; ++x)
             if ((row[x] >> 24) != 0xFF) return false;
     }
@@ -72,10 +77,13 @@ SceneRenderer::~SceneRenderer() {
 }
 
 SDL_Point SceneRenderer::toRenderer(Vec2 screen) const {
-    return {static_cast<int>(std::lround(screen.x)), static_cast<int>(std::lround(m_height - screen.y))};
+    return {static_cast<int>(std::lround(screen.x)),
+            static_cast<int>(std::lround(m_height - screen.y))};
 }
 
-SDL_FPoint SceneRenderer::toRendererF(Vec2 screen) const { return {screen.x, m_height - screen.y}; }
+SDL_FPoint SceneRenderer::toRendererF(Vec2 screen) const {
+    return {screen.x, m_height - screen.y};
+}
 
 bool SceneRenderer::frameOf(const Object& object, const Camera* camera, Frame& frame) const {
     if (!object.hasRect()) return false;
@@ -117,7 +125,9 @@ void SceneRenderer::setClip(const SDL_Rect& clip) {
 
 namespace {
 
-inline Uint32 div255(Uint32 x) { return (x + 1 + (x >> 8)) >> 8; }
+inline Uint32 div255(Uint32 x) {
+    return (x + 1 + (x >> 8)) >> 8;
+}
 
 struct Locked {
     SDL_Surface* s;
@@ -127,20 +137,23 @@ struct Locked {
     ~Locked() {
         if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
     }
-    Uint32* row(int y) const { return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch); }
+    Uint32* row(int y) const {
+        return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+    }
 };
 
 // Straight-alpha "over" of one pixel onto the target.
 inline Uint32 over(Uint32 d, Uint32 r, Uint32 g, Uint32 b, Uint32 a) {
     Uint32 ia = 255 - a;
     Uint32 dr = (d >> 16) & 255, dg = (d >> 8) & 255, db = d & 255, da = d >> 24;
-    return (a + div255(da * ia)) << 24 | div255(r * a + dr * ia) << 16 | div255(g * a + dg * ia) << 8 |
-           div255(b * a + db * ia);
+    return (a + div255(da * ia)) << 24 | div255(r * a + dr * ia) << 16 |
+           div255(g * a + dg * ia) << 8 | div255(b * a + db * ia);
 }
 
 inline Uint32 overModulated(Uint32 d, Uint32 p, SDL_Color m) {
     Uint32 a = div255((p >> 24) * m.a);
-    return over(d, div255(((p >> 16) & 255) * m.r), div255(((p >> 8) & 255) * m.g), div255((p & 255) * m.b), a);
+    return over(d, div255(((p >> 16) & 255) * m.r), div255(((p >> 8) & 255) * m.g),
+                div255((p & 255) * m.b), a);
 }
 
 #if defined(__SSE2__)
@@ -152,7 +165,8 @@ inline __m128i div255x8(__m128i x) {
 // Two pixels (as eight 16-bit channels) of source over target, source modulated by `mod`.
 inline __m128i over2(__m128i s, __m128i d, __m128i mod, __m128i alphaLane, __m128i full) {
     s = div255x8(_mm_mullo_epi16(s, mod));
-    __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)),
+                                    _MM_SHUFFLE(3, 3, 3, 3));
     // The alpha lane blends 255 over the target's alpha: a + da * (255 - a) / 255.
     s = _mm_or_si128(_mm_andnot_si128(alphaLane, s), _mm_and_si128(alphaLane, full));
     __m128i ia = _mm_sub_epi16(full, a);
@@ -171,8 +185,10 @@ void blendRow(Uint32* d, const Uint32* s, int n, SDL_Color m) {
     for (; i + 4 <= n; i += 4) {
         __m128i sp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
         __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-        __m128i lo = over2(_mm_unpacklo_epi8(sp, zero), _mm_unpacklo_epi8(dp, zero), mod, alphaLane, full);
-        __m128i hi = over2(_mm_unpackhi_epi8(sp, zero), _mm_unpackhi_epi8(dp, zero), mod, alphaLane, full);
+        __m128i lo =
+            over2(_mm_unpacklo_epi8(sp, zero), _mm_unpacklo_epi8(dp, zero), mod, alphaLane, full);
+        __m128i hi =
+            over2(_mm_unpackhi_epi8(sp, zero), _mm_unpackhi_epi8(dp, zero), mod, alphaLane, full);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(lo, hi));
     }
 #endif
@@ -197,8 +213,8 @@ void SceneRenderer::fillDirect(const SDL_Rect& dst, SDL_Color c) {
     for (int y = v.y; y < v.y + v.h; ++y) blendRow(lock.row(y) + v.x, m_row.data(), v.w, alphaOnly);
 }
 
-void SceneRenderer::blitDirect(SDL_Surface* src, const SDL_Rect& from, const SDL_Rect& dst, bool mirrorX,
-                               bool mirrorY, SDL_Color c, bool opaque) {
+void SceneRenderer::blitDirect(SDL_Surface* src, const SDL_Rect& from, const SDL_Rect& dst,
+                               bool mirrorX, bool mirrorY, SDL_Color c, bool opaque) {
     SDL_Rect bounds{0, 0, m_target->w, m_target->h};
     SDL_Rect v = intersect(intersect(dst, m_clip), bounds);
     if (v.w <= 0 || v.h <= 0 || c.a == 0 || from.w <= 0 || from.h <= 0) return;
@@ -213,7 +229,8 @@ void SceneRenderer::blitDirect(SDL_Surface* src, const SDL_Rect& from, const SDL
     if (!direct) {
         m_columns.resize(static_cast<size_t>(v.w));
         for (int x = 0; x < v.w; ++x)
-            m_columns[static_cast<size_t>(x)] = source(v.x + x - dst.x, dst.w, from.x, from.w, mirrorX);
+            m_columns[static_cast<size_t>(x)] =
+                source(v.x + x - dst.x, dst.w, from.x, from.w, mirrorX);
         m_row.resize(static_cast<size_t>(v.w));
     }
     bool copy = opaque && c.a == 255 && c.r == 255 && c.g == 255 && c.b == 255;
@@ -224,12 +241,15 @@ void SceneRenderer::blitDirect(SDL_Surface* src, const SDL_Rect& from, const SDL
         if (direct) {
             s += from.x + (v.x - dst.x);
         } else {
-            for (int x = 0; x < v.w; ++x) m_row[static_cast<size_t>(x)] = s[m_columns[static_cast<size_t>(x)]];
+            for (int x = 0; x < v.w; ++x)
+                m_row[static_cast<size_t>(x)] = s[m_columns[static_cast<size_t>(x)]];
             s = m_row.data();
         }
         Uint32* d = target.row(y) + v.x;
-        if (copy) std::copy_n(s, v.w, d);
-        else blendRow(d, s, v.w, c);
+        if (copy)
+            std::copy_n(s, v.w, d);
+        else
+            blendRow(d, s, v.w, c);
     }
 }
 
@@ -271,7 +291,8 @@ void SceneRenderer::draw(World& world) {
     for (Canvas* c : m_canvases) c->applyLayout();
 
     // What no camera covers is black; skipped when the first camera clears the whole screen.
-    bool covered = !m_cameras.empty() && m_cameras.front()->clearMode() == CameraClear::SolidColor &&
+    bool covered = !m_cameras.empty() &&
+                   m_cameras.front()->clearMode() == CameraClear::SolidColor &&
                    m_cameras.front()->viewport().x <= 0 && m_cameras.front()->viewport().y <= 0 &&
                    m_cameras.front()->viewport().x + m_cameras.front()->viewport().w >= 1 &&
                    m_cameras.front()->viewport().y + m_cameras.front()->viewport().h >= 1;
@@ -283,7 +304,9 @@ void SceneRenderer::draw(World& world) {
         SDL_RenderClear(m_renderer);
     }
 
-    auto bySortingOrder = [](const Canvas* a, const Canvas* b) { return a->sortingOrder() < b->sortingOrder(); };
+    auto bySortingOrder = [](const Canvas* a, const Canvas* b) {
+        return a->sortingOrder() < b->sortingOrder();
+    };
     std::vector<Canvas*> seen;
     for (Camera* cam : m_cameras) {
         Rect pr = cam->pixelRect();
@@ -302,8 +325,10 @@ void SceneRenderer::draw(World& world) {
             for (Object* o : m_loose) {
                 for (auto& comp : o->components()) {
                     if (!comp->enabled()) continue;
-                    if (auto* img = dynamic_cast<Image*>(comp.get())) drawImage(*img, cam, view);
-                    else if (auto* txt = dynamic_cast<Text*>(comp.get())) drawText(*txt, cam, view);
+                    if (auto* img = dynamic_cast<Image*>(comp.get()))
+                        drawImage(*img, cam, view);
+                    else if (auto* txt = dynamic_cast<Text*>(comp.get()))
+                        drawText(*txt, cam, view);
                 }
             }
             seen.clear();
@@ -312,7 +337,8 @@ void SceneRenderer::draw(World& world) {
             std::stable_sort(seen.begin(), seen.end(), bySortingOrder);
             for (Canvas* c : seen) drawTree(c->object(), cam, view);
         }
-        if (auto* filter = cam->object().getComponent<ScreenFilter>(); filter && filter->enabled()) {
+        if (auto* filter = cam->object().getComponent<ScreenFilter>();
+            filter && filter->enabled()) {
             Color t = filter->tint();
             if (t.r < 1 || t.g < 1 || t.b < 1) {
                 SDL_Color c = toSdl(t);
@@ -337,8 +363,10 @@ void SceneRenderer::drawTree(Object& object, const Camera* camera, SDL_Rect clip
     if (!object.activeSelf() || clip.w <= 0 || clip.h <= 0) return;
     for (auto& comp : object.components()) {
         if (!comp->enabled()) continue;
-        if (auto* img = dynamic_cast<Image*>(comp.get())) drawImage(*img, camera, clip);
-        else if (auto* txt = dynamic_cast<Text*>(comp.get())) drawText(*txt, camera, clip);
+        if (auto* img = dynamic_cast<Image*>(comp.get()))
+            drawImage(*img, camera, clip);
+        else if (auto* txt = dynamic_cast<Text*>(comp.get()))
+            drawText(*txt, camera, clip);
     }
     if (object.childCount() == 0) return;
     if (m_clippers.count(&object)) {
@@ -369,7 +397,8 @@ void SceneRenderer::drawImage(Image& image, const Camera* camera, const SDL_Rect
         Canvas* canvas = Canvas::rootCanvasOf(image.object());
         const Object& space = canvas ? canvas->object() : image.object();
         Vec2 p0 = worldToScreenPoint(camera, space.transformPoint({centre.x, centre.y, 0}));
-        Vec2 p1 = worldToScreenPoint(camera, space.transformPoint({centre.x + radius, centre.y, 0}));
+        Vec2 p1 =
+            worldToScreenPoint(camera, space.transformPoint({centre.x + radius, centre.y, 0}));
         SDL_FPoint at = toRendererF(p0);
         spotlight(texture, f, at, distance(at, toRendererF(p1)), c, box);
         return;
@@ -389,8 +418,8 @@ void SceneRenderer::drawImage(Image& image, const Camera* camera, const SDL_Rect
     quad(texture, f, 0, 0, f.w * fill, f.h, 0, 1, fill, 0, c);
 }
 
-void SceneRenderer::quad(SDL_Texture* texture, const Frame& f, float x0, float y0, float x1, float y1,
-                         float u0, float v0, float u1, float v1, SDL_Color color) {
+void SceneRenderer::quad(SDL_Texture* texture, const Frame& f, float x0, float y0, float x1,
+                         float y1, float u0, float v0, float u1, float v1, SDL_Color color) {
     SDL_FPoint ll = f.map(x0, y0), ul = f.map(x0, y1), ur = f.map(x1, y1), lr = f.map(x1, y0);
     bool upright = near(ll.x, ul.x) && near(lr.x, ur.x) && near(ll.y, lr.y) && near(ul.y, ur.y);
     if (upright) {
@@ -408,15 +437,18 @@ void SceneRenderer::quad(SDL_Texture* texture, const Frame& f, float x0, float y
             return;
         }
         if (!texture) {
-            SDL_SetRenderDrawBlendMode(m_renderer, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawBlendMode(m_renderer,
+                                       color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
             SDL_SetRenderDrawColor(m_renderer, color.r, color.g, color.b, color.a);
             SDL_RenderFillRect(m_renderer, &dst);
             return;
         }
         int tw = 0, th = 0;
         SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
-        float su0 = std::min(u0, u1), su1 = std::max(u0, u1), sv0 = std::min(v0, v1), sv1 = std::max(v0, v1);
-        SDL_Rect src{static_cast<int>(std::lround(su0 * tw)), static_cast<int>(std::lround(sv0 * th)), 0, 0};
+        float su0 = std::min(u0, u1), su1 = std::max(u0, u1), sv0 = std::min(v0, v1),
+              sv1 = std::max(v0, v1);
+        SDL_Rect src{static_cast<int>(std::lround(su0 * tw)),
+                     static_cast<int>(std::lround(sv0 * th)), 0, 0};
         src.w = std::max(1, static_cast<int>(std::lround(su1 * tw)) - src.x);
         src.h = std::max(1, static_cast<int>(std::lround(sv1 * th)) - src.y);
         // Texture u grows with local x and v shrinks with local y; a screen picture that runs
@@ -425,7 +457,8 @@ void SceneRenderer::quad(SDL_Texture* texture, const Frame& f, float x0, float y
         bool mirrorY = (ul.y > ll.y) != (v1 > v0);
         if (m_target) {
             if (auto it = m_surfaceOf.find(texture); it != m_surfaceOf.end()) {
-                blitDirect(it->second, src, dst, mirrorX, mirrorY, color, m_opaque.count(texture) > 0);
+                blitDirect(it->second, src, dst, mirrorX, mirrorY, color,
+                           m_opaque.count(texture) > 0);
                 return;
             }
         }
@@ -438,7 +471,8 @@ void SceneRenderer::quad(SDL_Texture* texture, const Frame& f, float x0, float y
         if (flip == 0)
             SDL_RenderCopy(m_renderer, texture, &src, &dst);
         else
-            SDL_RenderCopyEx(m_renderer, texture, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+            SDL_RenderCopyEx(m_renderer, texture, &src, &dst, 0, nullptr,
+                             static_cast<SDL_RendererFlip>(flip));
         return;
     }
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
@@ -446,8 +480,11 @@ void SceneRenderer::quad(SDL_Texture* texture, const Frame& f, float x0, float y
     // Four triangles around the centre: SDL takes a two-triangle rectangle for an upright
     // picture and would lose a quarter turn.
     SDL_FPoint mid{(ll.x + ur.x) / 2, (ll.y + ur.y) / 2};
-    SDL_Vertex v[5] = {{ll, color, {u0, v0}}, {ul, color, {u0, v1}}, {ur, color, {u1, v1}},
-                       {lr, color, {u1, v0}}, {mid, color, {(u0 + u1) / 2, (v0 + v1) / 2}}};
+    SDL_Vertex v[5] = {{ll, color, {u0, v0}},
+                       {ul, color, {u0, v1}},
+                       {ur, color, {u1, v1}},
+                       {lr, color, {u1, v0}},
+                       {mid, color, {(u0 + u1) / 2, (v0 + v1) / 2}}};
     const int idx[12] = {0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0, 4};
     SDL_RenderGeometry(m_renderer, texture, v, 5, idx, 12);
 }
@@ -467,7 +504,8 @@ void SceneRenderer::placeholder(const Object& object, const Frame& f, float fill
     if (box.w <= 0 || box.h <= 0) return;
     setClip(box);
     float x0 = 2 / sx, y1 = f.h - 2 / sy;
-    quad(label->texture, f, x0, y1 - label->h / sy, x0 + label->w / sx, y1, 0, 1, 1, 0, {ink, ink, ink, c.a});
+    quad(label->texture, f, x0, y1 - label->h / sy, x0 + label->w / sx, y1, 0, 1, 1, 0,
+         {ink, ink, ink, c.a});
     setClip(clip);
 }
 
@@ -495,7 +533,8 @@ void SceneRenderer::spotlight(SDL_Texture* texture, const Frame& f, SDL_FPoint c
             SDL_FPoint p{centre.x + radii[k] * std::cos(a), centre.y + radii[k] * std::sin(a)};
             float lx = 0, ly = 0;
             f.unmap(p, lx, ly);
-            m_vertices.push_back({p, {color.r, color.g, color.b, alphas[k]}, {lx / f.w, 1 - ly / f.h}});
+            m_vertices.push_back(
+                {p, {color.r, color.g, color.b, alphas[k]}, {lx / f.w, 1 - ly / f.h}});
         }
         if (i == kSegments) break;
         int base = i * 3;
@@ -508,7 +547,8 @@ void SceneRenderer::spotlight(SDL_Texture* texture, const Frame& f, SDL_FPoint c
                        m_indices.data(), static_cast<int>(m_indices.size()));
 }
 
-void SceneRenderer::haze(SDL_Texture* texture, const Frame& f, float power, float scroll, SDL_Color color) {
+void SceneRenderer::haze(SDL_Texture* texture, const Frame& f, float power, float scroll,
+                         SDL_Color color) {
     // Heat haze: horizontal strips pushed sideways along a sine wave that the material's scroll
     // parameters move; the power is the sway as a share of the width.
     constexpr int kStrips = 32;
@@ -546,15 +586,16 @@ void SceneRenderer::drawText(Text& text, const Camera* camera, const SDL_Rect& c
     TextEntry* entry = textTexture(text.text(), pixelSize, wrap, text.alignment());
     if (!entry) return;
     float w = entry->w / sy, h = entry->h / sy;
-    int column = static_cast<int>(text.alignment()) % 3, row = static_cast<int>(text.alignment()) / 3;
+    int column = static_cast<int>(text.alignment()) % 3,
+        row = static_cast<int>(text.alignment()) / 3;
     float x0 = column == 0 ? 0 : column == 1 ? (f.w - w) / 2 : f.w - w;
     float y0 = row == 0 ? f.h - h : row == 1 ? (f.h - h) / 2 : 0;
     setClip(clip);
     quad(entry->texture, f, x0, y0, x0 + w, y0 + h, 0, 1, 1, 0, toSdl(color));
 }
 
-SceneRenderer::TextEntry* SceneRenderer::textTexture(const std::string& text, int pixelSize, int wrapWidth,
-                                                     TextAlignment alignment) {
+SceneRenderer::TextEntry* SceneRenderer::textTexture(const std::string& text, int pixelSize,
+                                                     int wrapWidth, TextAlignment alignment) {
     std::string key = std::to_string(pixelSize) + '/' + std::to_string(wrapWidth) + '/' +
                       std::to_string(static_cast<int>(alignment)) + '/' + text;
     auto it = m_texts.find(key);
@@ -609,7 +650,8 @@ SDL_Texture* SceneRenderer::spriteTexture(const std::string& name) {
             if (entry.texture) {
                 SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
                 if (isOpaque(surface)) m_opaque.insert(entry.texture);
-                if (surface->format->format == SDL_PIXELFORMAT_ARGB8888) m_surfaceOf[entry.texture] = surface;
+                if (surface->format->format == SDL_PIXELFORMAT_ARGB8888)
+                    m_surfaceOf[entry.texture] = surface;
             }
         }
     }

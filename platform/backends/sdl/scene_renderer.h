@@ -73,19 +73,21 @@ private:
     SDL_FPoint toRendererF(Vec2 screen) const;
     SDL_Rect bounds(const Frame& frame) const;
 
-    void quad(SDL_Texture* texture, const Frame& frame, float x0, float y0, float x1, float y1, float u0,
-              float v0, float u1, float v1, SDL_Color color);
-    void placeholder(const Object& object, const Frame& frame, float fill, Color color, const SDL_Rect& clip);
-    void spotlight(SDL_Texture* texture, const Frame& frame, SDL_FPoint centre, float radius, SDL_Color color,
-                   const SDL_Rect& clip);
+    void quad(SDL_Texture* texture, const Frame& frame, float x0, float y0, float x1, float y1,
+              float u0, float v0, float u1, float v1, SDL_Color color);
+    void placeholder(const Object& object, const Frame& frame, float fill, Color color,
+                     const SDL_Rect& clip);
+    void spotlight(SDL_Texture* texture, const Frame& frame, SDL_FPoint centre, float radius,
+                   SDL_Color color, const SDL_Rect& clip);
     void haze(SDL_Texture* texture, const Frame& frame, float power, float scroll, SDL_Color color);
     void setClip(const SDL_Rect& clip);
     void fillDirect(const SDL_Rect& dst, SDL_Color color);
-    void blitDirect(SDL_Surface* src, const SDL_Rect& from, const SDL_Rect& dst, bool mirrorX, bool mirrorY,
-                    SDL_Color color, bool opaque);
+    void blitDirect(SDL_Surface* src, const SDL_Rect& from, const SDL_Rect& dst, bool mirrorX,
+                    bool mirrorY, SDL_Color color, bool opaque);
 
     SDL_Texture* spriteTexture(const std::string& name);
-    TextEntry* textTexture(const std::string& text, int pixelSize, int wrapWidth, TextAlignment alignment);
+    TextEntry* textTexture(const std::string& text, int pixelSize, int wrapWidth,
+                           TextAlignment alignment);
     void evictText();
 
     SDL_Renderer* m_renderer;
@@ -104,8 +106,8 @@ private:
 
     // Per frame.
     std::vector<Camera*> m_cameras;
-    std::vector<Canvas*> m_canvases;  // root canvases in tree order
-    std::vector<Object*> m_loose;     // graphics outside any canvas, in tree order
+    std::vector<Canvas*> m_canvases;               // root canvases in tree order
+    std::vector<Object*> m_loose;                  // graphics outside any canvas, in tree order
     std::unordered_set<const Object*> m_clippers;  // scroll-view viewports
     std::vector<SDL_Vertex> m_vertices;
     std::vector<int> m_indices;

@@ -15,9 +15,12 @@ namespace rt::sdl {
 
 Libraries::Libraries() {
     int want = IMG_INIT_PNG;
-    if ((IMG_Init(want) & want) != want) log::error(std::string("SDL_image cannot read PNG: ") + IMG_GetError());
+    if ((IMG_Init(want) & want) != want)
+        log::error(std::string("SDL_image cannot read PNG: ") + IMG_GetError());
     m_ttf = TTF_Init() == 0;
-    if (!m_ttf) log::error(std::string("SDL_ttf cannot start: ") + TTF_GetError() + "; texts are not drawn");
+    if (!m_ttf)
+        log::error(std::string("SDL_ttf cannot start: ") + TTF_GetError() +
+                   "; texts are not drawn");
 }
 
 Libraries::~Libraries() {
@@ -64,8 +67,8 @@ bool checkPng(std::span<const std::uint8_t> bytes, std::string& why) {
         }
         first = false;
         if (crc32(type, length + 4) != be32(type + 4 + length)) {
-            why = "damaged PNG (checksum of a '" + std::string(reinterpret_cast<const char*>(type), 4) +
-                  "' chunk)";
+            why = "damaged PNG (checksum of a '" +
+                  std::string(reinterpret_cast<const char*>(type), 4) + "' chunk)";
             return false;
         }
         if (std::memcmp(type, "IEND", 4) == 0) return true;
@@ -83,7 +86,8 @@ SurfacePtr decodePicture(std::span<const std::uint8_t> bytes, std::string& why) 
         return nullptr;
     }
     static constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (bytes.size() >= 8 && std::memcmp(bytes.data(), kPngSignature, 8) == 0 && !checkPng(bytes, why))
+    if (bytes.size() >= 8 && std::memcmp(bytes.data(), kPngSignature, 8) == 0 &&
+        !checkPng(bytes, why))
         return nullptr;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     SDL_Surface* raw = rw ? IMG_Load_RW(rw, 1) : nullptr;
@@ -107,7 +111,8 @@ bool safeSpriteName(std::string_view name) {
     size_t at = 0;
     while (at <= name.size()) {
         size_t slash = name.find('/', at);
-        std::string_view part = name.substr(at, slash == std::string_view::npos ? std::string_view::npos : slash - at);
+        std::string_view part =
+            name.substr(at, slash == std::string_view::npos ? std::string_view::npos : slash - at);
         if (part.empty() || part == "." || part == "..") return false;
         if (slash == std::string_view::npos) break;
         at = slash + 1;
@@ -243,12 +248,12 @@ void appendUtf8(std::string& out, char32_t c) {
 }
 
 bool isCjk(char32_t c) {
-    return (c >= 0x2E80 && c <= 0x9FFF) ||    // radicals, punctuation, kana, ideographs
-           (c >= 0xAC00 && c <= 0xD7AF) ||    // hangul
-           (c >= 0xF900 && c <= 0xFAFF) ||    // compatibility ideographs
-           (c >= 0xFE30 && c <= 0xFE4F) ||    // compatibility forms
-           (c >= 0xFF00 && c <= 0xFFEF) ||    // full-width forms
-           (c >= 0x20000 && c <= 0x3FFFF);    // extension ideographs
+    return (c >= 0x2E80 && c <= 0x9FFF) ||  // radicals, punctuation, kana, ideographs
+           (c >= 0xAC00 && c <= 0xD7AF) ||  // hangul
+           (c >= 0xF900 && c <= 0xFAFF) ||  // compatibility ideographs
+           (c >= 0xFE30 && c <= 0xFE4F) ||  // compatibility forms
+           (c >= 0xFF00 && c <= 0xFFEF) ||  // full-width forms
+           (c >= 0x20000 && c <= 0x3FFFF);  // extension ideographs
 }
 
 // --- fonts ---------------------------------------------------------------------------------------
@@ -269,19 +274,26 @@ std::string listPaths(const std::vector<std::filesystem::path>& candidates) {
 }
 
 std::vector<std::filesystem::path> latinCandidates() {
-    return {dataDir() / "fonts" / "DejaVuSans.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
+    return {dataDir() / "fonts" / "DejaVuSans.ttf",
+            "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
 }
 std::vector<std::filesystem::path> cjkCandidates() {
     return {dataDir() / "fonts" / "NotoSansCJK-Regular.ttc",
             "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"};
 }
 
-bool isSpace(char32_t c) { return c == ' ' || c == '\t' || c == 0x3000; }
+bool isSpace(char32_t c) {
+    return c == ' ' || c == '\t' || c == 0x3000;
+}
 
 }  // namespace
 
-std::filesystem::path findLatinFont() { return firstExisting(latinCandidates()); }
-std::filesystem::path findCjkFont() { return firstExisting(cjkCandidates()); }
+std::filesystem::path findLatinFont() {
+    return firstExisting(latinCandidates());
+}
+std::filesystem::path findCjkFont() {
+    return firstExisting(cjkCandidates());
+}
 
 Fonts::Fonts() : m_latinFile(findLatinFont()), m_cjkFile(findCjkFont()) {
     if (m_latinFile.empty())
@@ -314,8 +326,10 @@ TTF_Font* Fonts::cjk(int size) {
     if (m_cjkFile.empty() || !TTF_WasInit()) {
         if (!m_cjkReported) {
             m_cjkReported = true;
-            log::error("CJK font NotoSansCJK-Regular.ttc not found (looked for " + listPaths(cjkCandidates()) +
-                       "): install fonts-noto-cjk; Chinese and Japanese characters are drawn as boxes");
+            log::error(
+                "CJK font NotoSansCJK-Regular.ttc not found (looked for " +
+                listPaths(cjkCandidates()) +
+                "): install fonts-noto-cjk; Chinese and Japanese characters are drawn as boxes");
         }
         return nullptr;
     }
@@ -341,7 +355,8 @@ TTF_Font* Fonts::fontFor(char32_t c, int size) {
     return (k && TTF_GlyphIsProvided32(k, c)) ? k : l;
 }
 
-SurfacePtr Fonts::render(std::string_view text, int pixelSize, int wrapWidth, TextAlignment alignment) {
+SurfacePtr Fonts::render(std::string_view text, int pixelSize, int wrapWidth,
+                         TextAlignment alignment) {
     pixelSize = std::clamp(pixelSize, 1, 512);
     TTF_Font* base = latin(pixelSize);
     if (!base || text.empty()) return nullptr;

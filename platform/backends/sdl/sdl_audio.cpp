@@ -65,9 +65,10 @@ public:
         auto data = std::make_shared<SdlClipData>();
         data->chunk = chunk;
         data->mixer = m_mixer;
-        double length = m_mixer->bytesPerFrame > 0 && m_mixer->frequency > 0
-                            ? double(chunk->alen / Uint32(m_mixer->bytesPerFrame)) / m_mixer->frequency
-                            : 0.0;
+        double length =
+            m_mixer->bytesPerFrame > 0 && m_mixer->frequency > 0
+                ? double(chunk->alen / Uint32(m_mixer->bytesPerFrame)) / m_mixer->frequency
+                : 0.0;
         return std::make_shared<AudioClip>(std::move(name), length, std::move(data));
     }
 
@@ -191,7 +192,8 @@ private:
         if (owns(v.channel, id)) m_channelVoice[static_cast<size_t>(v.channel)] = 0;
         int channel = -1;
         for (size_t i = 0; i < m_channelVoice.size() && channel < 0; ++i)
-            if (!Mix_Playing(static_cast<int>(i)) && m_channelVoice[i] == 0) channel = static_cast<int>(i);
+            if (!Mix_Playing(static_cast<int>(i)) && m_channelVoice[i] == 0)
+                channel = static_cast<int>(i);
         if (channel < 0) return false;
         Mix_Volume(channel, volumeOf(v.gain));
         if (Mix_PlayChannel(channel, chunk, -1) < 0) return false;
@@ -212,11 +214,13 @@ private:
 
 std::unique_ptr<AudioDevice> createDesktopAudioDevice() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        log::info(std::string("no audio output (") + SDL_GetError() + "): sounds are mixed silently");
+        log::info(std::string("no audio output (") + SDL_GetError() +
+                  "): sounds are mixed silently");
         return std::make_unique<HeadlessAudioDevice>();
     }
     if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
-        log::info(std::string("no audio output (") + Mix_GetError() + "): sounds are mixed silently");
+        log::info(std::string("no audio output (") + Mix_GetError() +
+                  "): sounds are mixed silently");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return std::make_unique<HeadlessAudioDevice>();
     }

@@ -25,7 +25,8 @@ struct OffscreenRenderer::Impl {
 OffscreenRenderer::OffscreenRenderer(int width, int height)
     : m_width(std::clamp(width, 1, 16384)), m_height(std::clamp(height, 1, 16384)) {
     auto impl = std::make_unique<Impl>();
-    impl->surface = SDL_CreateRGBSurfaceWithFormat(0, m_width, m_height, 32, SDL_PIXELFORMAT_ARGB8888);
+    impl->surface =
+        SDL_CreateRGBSurfaceWithFormat(0, m_width, m_height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (impl->surface) impl->renderer = SDL_CreateSoftwareRenderer(impl->surface);
     if (!impl->renderer) {
         log::error(std::string("cannot draw offscreen: ") + SDL_GetError());
@@ -77,10 +78,13 @@ int runScreenshotMode(World& world, const DesktopOptions& options) {
     AudioSystem::ensure(world);
     registerPlatformComponents();
     HeadlessRunner runner(world);
-    if (options.screenshotSeconds > 0) runner.seconds(options.screenshotSeconds);
-    else runner.frames(options.screenshotFrames);
+    if (options.screenshotSeconds > 0)
+        runner.seconds(options.screenshotSeconds);
+    else
+        runner.frames(options.screenshotFrames);
     if (!renderScreenshot(world, w, h, options.screenshotPath)) return 1;
-    log::info("screenshot " + options.screenshotPath.string() + " (" + std::to_string(w) + "x" + std::to_string(h) + ")");
+    log::info("screenshot " + options.screenshotPath.string() + " (" + std::to_string(w) + "x" +
+              std::to_string(h) + ")");
     return 0;
 }
 

@@ -53,7 +53,8 @@ public:
     virtual std::string_view name() const = 0;
     /// Decodes a sound file (WAV at least). On failure answers nullptr and puts the reason in
     /// `error`; nothing is logged here.
-    virtual std::shared_ptr<const AudioClip> decode(std::string name, std::span<const std::uint8_t> bytes,
+    virtual std::shared_ptr<const AudioClip> decode(std::string name,
+                                                    std::span<const std::uint8_t> bytes,
                                                     std::string& error) = 0;
     /// Starts `clip` from its beginning with the given gain (0 .. 1); looping repeats it until
     /// stopped. Answers 0 when the sound cannot be started.
@@ -122,7 +123,9 @@ public:
 
     AudioDevice& device() { return *m_device; }
     /// The device as a silent mixer, or nullptr when another device is in use.
-    HeadlessAudioDevice* headlessDevice() { return dynamic_cast<HeadlessAudioDevice*>(m_device.get()); }
+    HeadlessAudioDevice* headlessDevice() {
+        return dynamic_cast<HeadlessAudioDevice*>(m_device.get());
+    }
 
     /// Decodes one clip. A corrupt or empty clip is one logged error line naming it (and
     /// `source`, e.g. the package file) and answers nullptr.
@@ -130,7 +133,8 @@ public:
                                               std::string_view source = {});
     /// Every asset of `package` decoded as a clip, by asset name; the ones that fail to decode
     /// are logged and left out.
-    std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> loadClips(const ContentPackage& package);
+    std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> loadClips(
+        const ContentPackage& package);
 
     void tick(Phase phase) override;
 

@@ -52,7 +52,8 @@ struct DesktopOptions {
     ///   --screenshot-frames N   frames before the screenshot (default 60)
     ///   --screenshot-seconds S  seconds of game before the screenshot instead
     /// A bad value is logged as an error and ignored.
-    static DesktopOptions parse(int argc, const char* const* argv, std::vector<std::string>* rest = nullptr);
+    static DesktopOptions parse(int argc, const char* const* argv,
+                                std::vector<std::string>* rest = nullptr);
 };
 
 /// Parses "WxH" (positive whole numbers up to 16384); nothing for anything else.
