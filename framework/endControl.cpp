@@ -127,64 +127,51 @@ void endControl::startFailure() {
 
 rt::Routine endControl::successSequence() {
     co_await rt::WaitSeconds{kScreenDelay};
-    // The screen tint is turned off here once the tint filter exists.
-    playInterface("0ChengGong");
-    muteAllRooms();
-    rt::Object* over = overLayer.get();
-    show(over, true);
-    show(maskLayer.get(), false);
-    rt::log::error("HideAdBottom");
-    rt::log::error("LoadAdBottom");
-    colourImage(over, "bg", "#FFCB58FF");
-    colourImage(over, "bgShadow1", "#DEA62DFF");
-    if (over) {
-        for (const char* code : kLanguages) show(over->find(code), false);
-        rt::Object* group = over->find(init::language);
-        show(group, true);
-        showOnly(group, 0);
-        showOnly(over->find("role"), 0);
-        rt::Object* buttons = over->find("commandButton");
-        show(childAt(buttons, 0), true);
-        show(childAt(buttons, 1), false);
-        const bool last = plotManager::levelNow == endLevel;
-        if (last) show(childAt(buttons, 0), false);
-        show(childAt(buttons, 2), last);
-    }
+    rt::Object* buttons = showEndScreen("0ChengGong", "#FFCB58FF", "#DEA62DFF", 0);
+    show(childAt(buttons, 0), true);
+    show(childAt(buttons, 1), false);
+    const bool last = plotManager::levelNow == endLevel;
+    if (last) show(childAt(buttons, 0), false);
+    show(childAt(buttons, 2), last);
     co_await rt::WaitSeconds{kAdMarkerDelay};
     rt::log::error("ShowAdCenter");
 }
 
 rt::Routine endControl::failureSequence() {
     co_await rt::WaitSeconds{kScreenDelay};
+    rt::Object* buttons = showEndScreen("0ShiBai1", "#48BB9DFF", "#3A8772FF", 1);
+    show(childAt(buttons, 0), false);
+    rt::Object* retry = childAt(buttons, 1);
+    show(retry, true);
+    if (choiceSelect2::isNew) {
+        show(childAt(retry, 0), true);
+    } else {
+        show(childAt(retry, 0), false);
+        show(childAt(buttons, 2), false);
+    }
+    co_await rt::WaitSeconds{kAdMarkerDelay};
+    rt::log::error("ShowAdCenter");
+}
+
+rt::Object* endControl::showEndScreen(const char* sound, const char* colour, const char* shadow,
+                                      size_t look) {
     // The screen tint is turned off here once the tint filter exists.
-    playInterface("0ShiBai1");
+    playInterface(sound);
     muteAllRooms();
     rt::Object* over = overLayer.get();
     show(over, true);
     show(maskLayer.get(), false);
     rt::log::error("HideAdBottom");
     rt::log::error("LoadAdBottom");
-    colourImage(over, "bg", "#48BB9DFF");
-    colourImage(over, "bgShadow1", "#3A8772FF");
-    if (over) {
-        for (const char* code : kLanguages) show(over->find(code), false);
-        rt::Object* group = over->find(init::language);
-        show(group, true);
-        showOnly(group, 1);
-        showOnly(over->find("role"), 1);
-        rt::Object* buttons = over->find("commandButton");
-        show(childAt(buttons, 0), false);
-        rt::Object* retry = childAt(buttons, 1);
-        show(retry, true);
-        if (choiceSelect2::isNew) {
-            show(childAt(retry, 0), true);
-        } else {
-            show(childAt(retry, 0), false);
-            show(childAt(buttons, 2), false);
-        }
-    }
-    co_await rt::WaitSeconds{kAdMarkerDelay};
-    rt::log::error("ShowAdCenter");
+    colourImage(over, "bg", colour);
+    colourImage(over, "bgShadow1", shadow);
+    if (!over) return nullptr;
+    for (const char* code : kLanguages) show(over->find(code), false);
+    rt::Object* group = over->find(init::language);
+    show(group, true);
+    showOnly(group, look);
+    showOnly(over->find("role"), look);
+    return over->find("commandButton");
 }
 
 }  // namespace game

@@ -38,6 +38,9 @@ class endControl : public rt::Component {
     void startFailure();
     rt::Routine successSequence();
     rt::Routine failureSequence();
+    /// Shows the end screen in its success (look 0) or failure (look 1) colours and pictures, with
+    /// its sound; answers its "commandButton" row for the caller to set up.
+    rt::Object* showEndScreen(const char* sound, const char* colour, const char* shadow, size_t look);
     void findLayers();
     Outcome m_outcome = Outcome::Open;  // decided once per play; never turned around
 };
