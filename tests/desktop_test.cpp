@@ -223,6 +223,8 @@ TEST_F(DrawTest, SpritesFlipWithRotationAndFillFromTheLeft) {
     turned->object().setLocalEulerAngles({0, 0, 90});
     rt::Image* half = addImage(canvas, "half", {0, -300}, {200, 100}, kWhite, "card");
     half->setFillAmount(0.5f);
+    addImage(canvas, "faded", {0, -430}, {200, 100}, {1, 1, 1, 0.5f}, "card");
+    addImage(canvas, "veil", {0, 470}, {200, 60}, {1, 1, 1, 0.5f});
 
     Picture p = shoot(640, 1136);
     ASSERT_TRUE(p.ok());
@@ -241,6 +243,9 @@ TEST_F(DrawTest, SpritesFlipWithRotationAndFillFromTheLeft) {
     EXPECT_TRUE(near(px(90, 0), {0, 0, 0}));        // and as narrow as the picture was high
     EXPECT_TRUE(near(px(-60, -310), {255, 0, 0}));  // half filled: the left half only
     EXPECT_TRUE(near(px(60, -310), {0, 0, 0}));
+    EXPECT_TRUE(near(px(-60, -440), {128, 0, 0}));  // half transparent picture over black
+    EXPECT_TRUE(near(px(60, -440), {0, 0, 128}));
+    EXPECT_TRUE(near(px(0, 460), {128, 128, 128}));  // half transparent rectangle
 }
 
 TEST_F(DrawTest, ScrollViewClipsItsContent) {

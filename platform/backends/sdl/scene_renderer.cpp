@@ -174,6 +174,27 @@ inline __m128i over2(__m128i s, __m128i d, __m128i mod, __m128i alphaLane, __m12
 }
 #endif
 
+// d[i] = c over d[i] for n pixels: the colour's share is the same for every pixel.
+void fillRow(Uint32* d, int n, SDL_Color c) {
+    int i = 0;
+#if defined(__SSE2__)
+    __m128i zero = _mm_setzero_si128();
+    // c * a per channel, with 255 * a in the alpha lane (the target's alpha goes toward opaque).
+    __m128i share = _mm_set_epi16(255 * c.a, c.r * c.a, c.g * c.a, c.b * c.a, 255 * c.a, c.r * c.a,
+                                  c.g * c.a, c.b * c.a);
+    __m128i ia = _mm_set1_epi16(static_cast<short>(255 - c.a));
+    for (; i + 4 <= n; i += 4) {
+        __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        __m128i lo =
+            div255x8(_mm_add_epi16(share, _mm_mullo_epi16(_mm_unpacklo_epi8(dp, zero), ia)));
+        __m128i hi =
+            div255x8(_mm_add_epi16(share, _mm_mullo_epi16(_mm_unpackhi_epi8(dp, zero), ia)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < n; ++i) d[i] = over(d[i], c.r, c.g, c.b, c.a);
+}
+
 // d[i] = s[i] over d[i] for n pixels, the source modulated by `m`.
 void blendRow(Uint32* d, const Uint32* s, int n, SDL_Color m) {
     int i = 0;
@@ -182,8 +203,17 @@ void blendRow(Uint32* d, const Uint32* s, int n, SDL_Color m) {
     __m128i mod = _mm_set_epi16(m.a, m.r, m.g, m.b, m.a, m.r, m.g, m.b);
     __m128i alphaLane = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
     __m128i full = _mm_set1_epi16(255);
+    __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    bool plain = m.r == 255 && m.g == 255 && m.b == 255 && m.a == 255;
     for (; i + 4 <= n; i += 4) {
         __m128i sp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        // Four clear pixels change nothing; four opaque unmodulated ones replace the target.
+        __m128i sa = _mm_and_si128(sp, alphaMask);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(sa, zero)) == 0xFFFF) continue;
+        if (plain && _mm_movemask_epi8(_mm_cmpeq_epi32(sa, alphaMask)) == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), sp);
+            continue;
+        }
         __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
         __m128i lo =
             over2(_mm_unpacklo_epi8(sp, zero), _mm_unpacklo_epi8(dp, zero), mod, alphaLane, full);
@@ -208,9 +238,7 @@ void SceneRenderer::fillDirect(const SDL_Rect& dst, SDL_Color c) {
         for (int y = v.y; y < v.y + v.h; ++y) std::fill_n(lock.row(y) + v.x, v.w, p);
         return;
     }
-    m_row.assign(static_cast<size_t>(v.w), p);
-    SDL_Color alphaOnly{255, 255, 255, c.a};
-    for (int y = v.y; y < v.y + v.h; ++y) blendRow(lock.row(y) + v.x, m_row.data(), v.w, alphaOnly);
+    for (int y = v.y; y < v.y + v.h; ++y) fillRow(lock.row(y) + v.x, v.w, c);
 }
 
 void SceneRenderer::blitDirect(SDL_Surface* src, const SDL_Rect& from, const SDL_Rect& dst,
