@@ -99,6 +99,29 @@ rt::Object* findInTree(rt::Object& top, std::string_view name, bool activeOnly) 
     return nullptr;
 }
 
+// Whether the object, or something below it, is frontmost under the screen point.
+bool frontmostIs(rt::TestPlayer& player, rt::Vec2 screen, const rt::Object& object) {
+    rt::Object* hit = player.input().raycast(screen).object;
+    return hit && (hit == &object || hit->isChildOf(&object));
+}
+
+// What lies frontmost under the screen point, for a failure message.
+std::string coverAt(rt::TestPlayer& player, rt::Vec2 screen) {
+    rt::RaycastHit hit = player.input().raycast(screen);
+    return hit.object ? "'" + hit.object->path() + "'" : "nothing";
+}
+
+// The screen point `distance` canvas units away from `start`, on the canvas of `from`.
+rt::Vec2 swipeEnd(const rt::Object& from, rt::Vec2 start, rt::Vec2 distance) {
+    rt::Canvas* canvas = rt::Canvas::rootCanvasOf(from);
+    if (!canvas) return start + distance;
+    rt::Object& c = canvas->object();
+    rt::Vec3 a = c.position();
+    rt::Vec3 b = c.transformPoint(rt::Vec3(distance));
+    rt::Camera* cam = canvas->eventCamera();
+    return start + (rt::worldToScreenPoint(cam, b) - rt::worldToScreenPoint(cam, a));
+}
+
 std::string storedValue(rt::Store& store, const std::string& key) {
     if (!store.hasKey(key)) return "(not stored)";
     // A string of one control byte cannot be stored text of the game: it marks "holds a number".
@@ -170,6 +193,12 @@ Walkthrough::~Walkthrough() = default;
 
 bool Walkthrough::step(rt::World& world) {
     if (m_done) return false;
+    if (!m_frames.empty()) {
+        auto action = std::move(m_frames.front());
+        m_frames.pop_front();
+        if (action) action();
+        return true;
+    }
     if (m_pending) {
         if (m_pending->ready) {
             if (!m_pending->ready()) return true;
@@ -192,6 +221,18 @@ bool Walkthrough::step(rt::World& world) {
         return false;
     }
     return true;
+}
+
+void Walkthrough::pointer(rt::PointerAction action, rt::Vec2 screen) {
+    m_player->input().queuePointer(action, screen);
+}
+
+void Walkthrough::later(rt::PointerAction action, rt::Vec2 screen) {
+    m_frames.push_back([this, action, screen] { pointer(action, screen); });
+}
+
+void Walkthrough::idle(int frames) {
+    for (int i = 0; i < frames; ++i) m_frames.emplace_back();
 }
 
 void Walkthrough::fail(const WalkLine& line, const std::string& message) {
@@ -240,23 +281,25 @@ bool Walkthrough::begin(rt::World& world, const WalkLine& line) {
         m_pending->then = [this, menuRef, level] {
             if (!menuRef) return;
             menuRef->newLevel(level - 1);
-            m_player->frames(2);
+            idle(2);
         };
         return true;
     }
     if (line.verb == "tap") {
         rt::Object* o = visibleObject(w[0]);
         if (!o) return false;
-        // What covers the object is read before the tap, which may remove the object.
-        rt::RaycastHit hit = m_player->input().raycast(rt::TestPlayer::screenPoint(*o));
-        const std::string cover = hit.object ? "'" + hit.object->path() + "'" : "nothing";
+        rt::Vec2 p = rt::TestPlayer::screenPoint(*o);
         // The tutorial spotlight covers the scene but hands its taps on to the lit element.
-        auto* spotlight = hit.object ? hit.object->getComponent<EventPermeate>() : nullptr;
+        rt::Object* cover = m_player->input().raycast(p).object;
+        auto* spotlight = cover ? cover->getComponent<EventPermeate>() : nullptr;
         const bool spotlit = spotlight && spotlight->target.get() == o;
-        if (!m_player->tap(*o) && !spotlit) {
-            fail(line, "'" + w[0] + "' is covered by " + cover);
+        if (!frontmostIs(*m_player, p, *o) && !spotlit) {
+            fail(line, "'" + w[0] + "' is covered by " + coverAt(*m_player, p));
             return false;
         }
+        pointer(rt::PointerAction::Down, p);
+        later(rt::PointerAction::Up, p);
+        idle(1);
         return true;
     }
     if (line.verb == "confirm") {
@@ -271,8 +314,10 @@ bool Walkthrough::begin(rt::World& world, const WalkLine& line) {
         mask->worldCorners(corners);
         rt::Vec3 point =
             corners[0] + (corners[1] - corners[0]) * 0.85f + (corners[3] - corners[0]) * 0.5f;
-        m_player->tapAt(rt::worldToScreenPoint(nullptr, point));
-        m_player->frames(1);
+        rt::Vec2 p = rt::worldToScreenPoint(nullptr, point);
+        pointer(rt::PointerAction::Down, p);
+        later(rt::PointerAction::Up, p);
+        idle(2);
         return true;
     }
     if (line.verb == "drag") {
@@ -286,13 +331,37 @@ bool Walkthrough::begin(rt::World& world, const WalkLine& line) {
         }
         rt::Object* target = visibleObject(w[1]);
         if (!target) return false;
-        if (!m_player->drag(*item, *target, kDragSteps)) {
-            rt::RaycastHit hit = m_player->input().raycast(rt::TestPlayer::screenPoint(*item));
-            fail(line, "'" + w[0] + "' is covered by " +
-                           (hit.object ? "'" + hit.object->path() + "'" : std::string("nothing")));
+        const rt::Vec2 start = rt::TestPlayer::screenPoint(*item);
+        if (!frontmostIs(*m_player, start, *item)) {
+            fail(line, "'" + w[0] + "' is covered by " + coverAt(*m_player, start));
             return false;
         }
-        m_player->frames(1);
+        pointer(rt::PointerAction::Down, start);
+        // First move: just past the drag threshold toward the target (straight up when the
+        // target lies under the item), so that the drag begins before the item travels.
+        rt::Vec2 way = rt::TestPlayer::screenPoint(*target) - start;
+        float length = way.length();
+        rt::Vec2 dir = length > 0 ? way / length : rt::Vec2{0, 1};
+        later(rt::PointerAction::Move, start + dir * (m_player->input().dragThresholdPixels() + 1));
+        // The target is read again on each frame: it may move while the item travels. Its last
+        // place is kept should it go away meanwhile.
+        auto end = std::make_shared<rt::Vec2>(rt::TestPlayer::screenPoint(*target));
+        rt::Ref<rt::Object> goal(target);
+        auto targetPoint = [end, goal] {
+            if (goal) *end = rt::TestPlayer::screenPoint(*goal);
+            return *end;
+        };
+        for (int i = 1; i <= kDragSteps; ++i) {
+            m_frames.push_back([this, start, targetPoint, i] {
+                float share = static_cast<float>(i) / kDragSteps;
+                pointer(rt::PointerAction::Move, start + (targetPoint() - start) * share);
+            });
+        }
+        // Over the target for one whole frame, so that the overlap is reported; then the release
+        // and a frame for the drop target to act.
+        idle(1);
+        m_frames.push_back([this, targetPoint] { pointer(rt::PointerAction::Up, targetPoint()); });
+        idle(2);
         return true;
     }
     if (line.verb == "swipe") {
@@ -300,7 +369,14 @@ bool Walkthrough::begin(rt::World& world, const WalkLine& line) {
         if (!view) return false;
         double dx = 0;
         parseNumber(w[0], dx);
-        m_player->swipe(*view, {static_cast<float>(dx), 0}, kSwipeSteps);
+        const rt::Vec2 start = rt::TestPlayer::screenPoint(*view);
+        const rt::Vec2 end = swipeEnd(*view, start, {static_cast<float>(dx), 0});
+        pointer(rt::PointerAction::Down, start);
+        for (int i = 1; i <= kSwipeSteps; ++i)
+            later(rt::PointerAction::Move,
+                  start + (end - start) * (static_cast<float>(i) / kSwipeSteps));
+        later(rt::PointerAction::Up, end);
+        idle(1);
         return true;
     }
     if (line.verb == "wait") {

@@ -3,10 +3,15 @@
 // docs/walkthroughs.md. The same file runs headless in the tests and step by step in a window.
 #pragma once
 
+#include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/input.h"
+#include "platform/math.h"
 
 namespace rt {
 class World;
@@ -28,10 +33,12 @@ struct WalkLine {
 bool parseWalkthrough(const std::string& text, const std::string& file, std::vector<WalkLine>& out,
                       std::string* error);
 
-/// A walkthrough being played. Call `step` once per frame, before the world runs that frame; it
-/// sends the pointer events of the current line and checks expectations when their turn comes.
+/// A walkthrough being played. Call `step` once per frame, before the world runs that frame; the
+/// caller runs the frames. Each call queues at most one pointer event, so a tap, a drag or a swipe
+/// plays over as many frames as a finger would take and can be watched in a window; expectations
+/// are checked when their turn comes.
 class Walkthrough {
-  public:
+public:
     /// Loads a walkthrough file; nullptr and an error line when it cannot be read or parsed.
     static std::unique_ptr<Walkthrough> load(const std::filesystem::path& path, std::string* error);
     Walkthrough(std::string file, std::vector<WalkLine> lines);
@@ -39,7 +46,8 @@ class Walkthrough {
     Walkthrough(const Walkthrough&) = delete;
     Walkthrough& operator=(const Walkthrough&) = delete;
 
-    /// Does this frame's part of the walkthrough. Answers false once it has finished or failed.
+    /// Does this frame's part of the walkthrough (at most one pointer event; it never runs a frame
+    /// itself). Answers false once it has finished or failed.
     bool step(rt::World& world);
     bool finished() const { return m_done; }
     /// Whether a line failed; `report` then says where and what was seen.
@@ -47,16 +55,25 @@ class Walkthrough {
     /// What happened: one line per failed expectation or broken step, "file:line: ...".
     const std::string& report() const { return m_report; }
 
-  private:
+private:
     struct Pending;
     bool begin(rt::World& world, const WalkLine& line);
     void fail(const WalkLine& line, const std::string& message);
     void check(rt::World& world, const WalkLine& line);
+    /// Queues a pointer event for the frame about to run.
+    void pointer(rt::PointerAction action, rt::Vec2 screen);
+    /// Queues a pointer event for a later frame, after those already planned.
+    void later(rt::PointerAction action, rt::Vec2 screen);
+    /// Plans `frames` frames without input.
+    void idle(int frames);
 
     std::string m_file;
     std::vector<WalkLine> m_lines;
     size_t m_next = 0;
-    std::unique_ptr<Pending> m_pending;  // the line being played over several frames
+    std::unique_ptr<Pending> m_pending;  // a line that waits for time or a condition
+    // The rest of the line being played, one entry per frame: the pointer event queued before
+    // that frame runs (empty: a frame without input).
+    std::deque<std::function<void()>> m_frames;
     std::unique_ptr<rt::TestPlayer> m_player;
     bool m_done = false;
     bool m_failed = false;
