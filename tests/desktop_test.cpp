@@ -507,18 +507,25 @@ TEST_F(WindowTest, MouseTouchKeysAndFocusReachTheWorld) {
 }
 
 TEST(DesktopNoDisplay, OpenFailsWithAClearMessage) {
-    // Only meaningful where X11 is the driver SDL would pick and no display is reachable.
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
-    rt::World world;
-    rt::DesktopApp app(world);
-    testing_support::LogCapture log;
-    EXPECT_FALSE(app.open());
-    EXPECT_EQ(app.error(), "no display found: set DISPLAY or run with --headless");
-    EXPECT_TRUE(log.hasError({"no display found"}));
-    EXPECT_FALSE(app.frame());
-    EXPECT_EQ(app.run(), 1);
+    // Asked for X11 without a display, and left to SDL's choice, which then falls back to a
+    // driver that draws nowhere: both are no display for a person.
+    for (const char* driver : {"x11", ""}) {
+        SCOPED_TRACE(driver);
+        if (*driver)
+            setenv("SDL_VIDEODRIVER", driver, 1);
+        else
+            unsetenv("SDL_VIDEODRIVER");
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        rt::World world;
+        rt::DesktopApp app(world);
+        testing_support::LogCapture log;
+        EXPECT_FALSE(app.open());
+        EXPECT_EQ(app.error(), "no display found: set DISPLAY or run with --headless");
+        EXPECT_TRUE(log.hasError({"no display found"}));
+        EXPECT_FALSE(app.frame());
+        EXPECT_EQ(app.run(), 1);
+    }
     unsetenv("SDL_VIDEODRIVER");
 }
 
