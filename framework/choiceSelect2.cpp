@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/input.h"
 #include "platform/log.h"
 #include "platform/registry.h"
 #include "platform/scene_file.h"
@@ -131,6 +132,15 @@ void choiceSelect2::useWorld(rt::World* world) {
 void choiceSelect2::start() {
     g_world = &world();
     pageNow = 1;
+    // The settings panel shows the book without building it; a book first opened from there
+    // would otherwise stay empty.
+    if (first) achievementInit();
+}
+
+void choiceSelect2::update() {
+    const rt::Input* input = world().findSystem<rt::Input>();
+    if (input && input->keyDown(rt::Key::W))
+        rt::log::info(std::to_string(world().store().getString("achievementString", "").size()));
 }
 
 void choiceSelect2::achievementChange(int w) {
@@ -149,7 +159,8 @@ void choiceSelect2::achievementChange(int w) {
 void choiceSelect2::achievementRedChange(int w) {
     rt::World* world = storeWorld();
     if (!validEnding(w, "achievementRedChange") || !world) return;
-    setFlag(init::achievementRedString, w);
+    // Every opening of an entry lands here: only its first one changes the string.
+    if (setFlag(init::achievementRedString, w)) return;
     rt::log::info(init::achievementRedString);
     world->store().setString("achievementRedString", init::achievementRedString);
 }
@@ -157,7 +168,7 @@ void choiceSelect2::achievementRedChange(int w) {
 void choiceSelect2::achievementAdChange(int w) {
     rt::World* world = storeWorld();
     if (!validEnding(w, "achievementAdChange") || !world) return;
-    setFlag(init::achievementAdString, w);
+    if (setFlag(init::achievementAdString, w)) return;
     world->store().setString("achievementAdString", init::achievementAdString);
 }
 
@@ -290,8 +301,15 @@ void choiceSelect2::movePage(bool right) {
     const int pages = int(levelPage.size());
     if (right ? pageNow >= pages : pageNow <= 1) return;
     rt::Object* dots = numMount.get();
+    // A tap during the previous move starts this one at once: the dot tweens of that move end
+    // here, or their completion would switch a dot back after this move has set it.
+    rt::TweenService* tweens = world().findSystem<rt::TweenService>();
+    auto stopDot = [tweens](rt::Object& on) {
+        if (tweens) tweens->killTweensOf(on);
+    };
     if (rt::Object* oldDot = childAt(dots, size_t(pageNow - 1))) {
         if (rt::Object* on = childAt(oldDot, 0)) {
+            stopDot(*on);
             rt::Ref<rt::Object> onRef(on), offRef(childAt(oldDot, 1));
             rt::tween::scale(*on, 0.55f, 0.3f)->onComplete([onRef, offRef] {
                 if (onRef) {
@@ -305,6 +323,7 @@ void choiceSelect2::movePage(bool right) {
     if (rt::Object* newDot = childAt(dots, size_t(right ? pageNow : pageNow - 2))) {
         show(childAt(newDot, 1), false);
         if (rt::Object* on = childAt(newDot, 0)) {
+            stopDot(*on);
             on->setActive(true);
             on->setLocalScale({0.55f, 0.55f, 1});
             rt::tween::scale(*on, 1.0f, 0.3f);

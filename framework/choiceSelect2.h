@@ -28,9 +28,9 @@ class choiceSelect2 : public rt::Component {
 
     /// Reaches ending `w`: stores it and sets isNew when it is new.
     static void achievementChange(int w);
-    /// Marks entry `w` as opened in the book.
+    /// Marks entry `w` as opened in the book; stored only when it was not marked yet.
     static void achievementRedChange(int w);
-    /// Marks the how-to texts of ending `w` as unlocked.
+    /// Marks the how-to texts of ending `w` as unlocked; stored only when they were not yet.
     static void achievementAdChange(int w);
 
     /// Scene-set book fields.
@@ -72,7 +72,10 @@ class choiceSelect2 : public rt::Component {
     static void useWorld(rt::World* world);
 
   protected:
+    /// Sets page 1, and builds the book when it is first shown without having been built.
     void start() override;
+    /// Developer aid: the W key logs the length of the stored reached-string.
+    void update() override;
 
   private:
     void movePage(bool right);
