@@ -8,7 +8,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/headless.h"
+#include "platform/input.h"
 #include "platform/store.h"
+#include "platform/test_player.h"
 #include "platform/world.h"
 #include "shell/bootstrap.h"
 
@@ -112,6 +115,65 @@ TEST(WalkRunner, TapOnHiddenObjectFails) {
     EXPECT_FALSE(game::runWalkthrough(*world, file, report));
     EXPECT_NE(report.find("walk_hidden.walk:2: tap ok: 'ok' is hidden"), std::string::npos)
         << report;
+}
+
+// A drag that starts on an item under the input blocker fails at the press, naming the cover.
+TEST(WalkRunner, DragOfCoveredItemFailsNamingTheCover) {
+    auto world = makeGame();
+    ASSERT_TRUE(world);
+    fs::path file = writeTemp("walk_cover.walk",
+                              "start 2\ntap tomatoPick\nconfirm\ntap knifePick\nconfirm\n"
+                              "drag itemTomato sisMount\nwait 0.5\ndrag itemKnife sisMount\n");
+    std::string report;
+    EXPECT_FALSE(game::runWalkthrough(*world, file, report));
+    EXPECT_NE(report.find("walk_cover.walk:8: drag itemKnife sisMount: 'itemKnife' is covered by "
+                          "'main/Canvas/uiLayer/itemLayer/aniMask'"),
+              std::string::npos)
+        << report;
+}
+
+// In a window the caller runs the frames: each step queues at most one pointer event and runs no
+// frame itself, so a tap is seen pressed and released and a dragged item travels on screen.
+TEST(WalkRunner, StepSpreadsEveryLineOverFramesRunByTheCaller) {
+    auto world = makeGame();
+    ASSERT_TRUE(world);
+    std::vector<game::WalkLine> lines;
+    std::string error;
+    ASSERT_TRUE(
+        game::parseWalkthrough("start 2\ntap knifePick\nconfirm\n"
+                               "drag itemKnife sisMount\nwait 4\nexpect screen failure\n",
+                               "spread.walk", lines, &error))
+        << error;
+    game::Walkthrough walk("spread.walk", std::move(lines));
+    rt::HeadlessRunner runner(*world);
+    rt::Input* input = nullptr;
+    int presses = 0;
+    int heldFrames = 0;
+    bool wasHeld = false;
+    std::vector<rt::Vec2> knifeOnScreen;
+    for (int frame = 0; frame < 60 * 60; ++frame) {
+        const uint64_t before = world->time().frame;
+        if (!walk.step(*world)) break;
+        ASSERT_EQ(world->time().frame, before) << "step ran a frame itself";
+        runner.frames(1);
+        if (!input) input = world->findSystem<rt::Input>();
+        if (!input) continue;
+        const bool held = input->pointerHeld();
+        if (held && !wasHeld) ++presses;
+        if (held) ++heldFrames;
+        wasHeld = held;
+        rt::Object* knife = game::findForWalk(*world, "itemKnife");
+        if (held && knife && knife->activeInHierarchy()) {
+            rt::Vec2 p = rt::TestPlayer::screenPoint(*knife);
+            if (knifeOnScreen.empty() || !(knifeOnScreen.back() == p)) knifeOnScreen.push_back(p);
+        }
+    }
+    EXPECT_TRUE(walk.finished());
+    EXPECT_FALSE(walk.failed()) << walk.report();
+    EXPECT_EQ(presses, 3) << "the tap, the card and the drag, each one press";
+    // The tap and the card are held one frame each; the drag for all of its moves.
+    EXPECT_GT(heldFrames, 16);
+    EXPECT_GT(knifeOnScreen.size(), 10u) << "the knife did not travel over the frames";
 }
 
 std::vector<std::string> walkFiles() {
