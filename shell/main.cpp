@@ -126,7 +126,12 @@ int main(int argc, char** argv) {
 
     int code = 0;
     if (o.desktop.screenshotMode()) {
-        code = rt::runScreenshotMode(*world, o.desktop);
+        code = rt::runScreenshotMode(*world, o.desktop, [&] {
+            if (script && !script->step(*world)) {
+                if (script->failed()) rt::log::error(script->report());
+                script.reset();
+            }
+        });
     } else if (window) {
         while (app->frame()) {
             if (script && !script->step(*world) && script->failed()) {

@@ -1,4 +1,6 @@
 // Drawing without a window: the offscreen renderer, screenshots and the screenshot mode.
+#include <cmath>
+#include <functional>
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -69,7 +71,8 @@ bool renderScreenshot(World& world, int width, int height, const std::filesystem
     return offscreen.save(path);
 }
 
-int runScreenshotMode(World& world, const DesktopOptions& options) {
+int runScreenshotMode(World& world, const DesktopOptions& options,
+                      const std::function<void()>& beforeEachFrame) {
     int w = options.windowWidth > 0 ? options.windowWidth : kDefaultWindowWidth;
     int h = options.windowHeight > 0 ? options.windowHeight : kDefaultWindowHeight;
     sdl::installScreen(world, w, h);
@@ -78,10 +81,14 @@ int runScreenshotMode(World& world, const DesktopOptions& options) {
     AudioSystem::ensure(world);
     registerPlatformComponents();
     HeadlessRunner runner(world);
+    int frames = options.screenshotFrames;
     if (options.screenshotSeconds > 0)
-        runner.seconds(options.screenshotSeconds);
-    else
-        runner.frames(options.screenshotFrames);
+        frames = std::max(1, static_cast<int>(std::ceil(options.screenshotSeconds /
+                                                        runner.frameSeconds() - 1e-6)));
+    for (int i = 0; i < frames; ++i) {
+        if (beforeEachFrame) beforeEachFrame();
+        runner.frames(1);
+    }
     if (!renderScreenshot(world, w, h, options.screenshotPath)) return 1;
     log::info("screenshot " + options.screenshotPath.string() + " (" + std::to_string(w) + "x" +
               std::to_string(h) + ")");

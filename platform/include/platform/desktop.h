@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -134,7 +135,9 @@ bool renderScreenshot(World& world, int width, int height, const std::filesystem
 /// The screenshot mode of the game executable: sets the screen to the window size of `options`
 /// (the default window size when none is given), runs the world on fixed 1/60 s frames for
 /// `screenshotFrames` frames (or `screenshotSeconds`), then writes `screenshotPath`. Answers
-/// the exit code: 0 when the picture was written.
-int runScreenshotMode(World& world, const DesktopOptions& options);
+/// the exit code: 0 when the picture was written. `beforeEachFrame`, when given, runs before
+/// every frame (a scripted play, for example).
+int runScreenshotMode(World& world, const DesktopOptions& options,
+                      const std::function<void()>& beforeEachFrame = {});
 
 }  // namespace rt
