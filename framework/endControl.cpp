@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "framework/choiceSelect2.h"
 #include "platform/log.h"
@@ -33,6 +34,15 @@ void colourImage(rt::Object* layer, const char* child, const char* hex) {
     auto* image = o ? o->getComponent<rt::Image>() : nullptr;
     const auto colour = rt::parseHexColor(hex);
     if (image && colour) image->setColor(*colour);
+}
+
+/// The direct child of `o` named exactly `name`. Not a path lookup: a stored language such as ""
+/// or ".." must not select the end screen itself or its parent.
+rt::Object* childNamed(rt::Object* o, std::string_view name) {
+    if (o)
+        for (size_t i = 0; i < o->childCount(); ++i)
+            if (o->child(i)->name() == name) return o->child(i);
+    return nullptr;
 }
 
 /// Shows child `which` of every group in `groups` and hides its other children.
@@ -167,7 +177,7 @@ rt::Object* endControl::showEndScreen(const char* sound, const char* colour, con
     colourImage(over, "bgShadow1", shadow);
     if (!over) return nullptr;
     for (const char* code : kLanguages) show(over->find(code), false);
-    rt::Object* group = over->find(init::language);
+    rt::Object* group = childNamed(over, init::language);
     show(group, true);
     showOnly(group, look);
     showOnly(over->find("role"), look);

@@ -312,6 +312,28 @@ TEST_F(FrameworkPlay, ServingAnEndingSpotJudgesAndShowsTheScreenAfterTwoSeconds)
     EXPECT_TRUE(find("Canvas/uiLayer/overLayer/commandButton/nextButton")->activeSelf());
 }
 
+TEST_F(FrameworkPlay, AStoredLanguageThatIsNoCodeShowsTheScreenWithoutATitle) {
+    // The current language comes from the store as it was written; a code that names no title
+    // group must not pick the screen itself ("", ".") or its parent ("..") as the group.
+    for (const char* language : {"", ".", "..", "fr"}) {
+        SCOPED_TRACE(std::string("language '") + language + "'");
+        makePlay();
+        game::init::language = language;
+        give({"itemJuice"});
+        dragSlotTo(0, "sisMount");
+        player->seconds(2.1);
+        rt::Object* over = find("Canvas/uiLayer/overLayer");
+        ASSERT_TRUE(over->activeSelf());
+        EXPECT_TRUE(find("Canvas/uiLayer/overLayer/bg")->activeSelf());
+        EXPECT_TRUE(find("Canvas/uiLayer/overLayer/bgShadow1")->activeSelf());
+        for (const char* code : {"zh-Hans", "en", "jap", "tw-Hans"})
+            EXPECT_FALSE(over->find(code)->activeSelf()) << code;
+        EXPECT_TRUE(find("Canvas/uiLayer/overLayer/role/s")->activeSelf());
+        EXPECT_TRUE(find("Canvas/uiLayer/overLayer/commandButton/nextButton")->activeSelf());
+        EXPECT_FALSE(find("Canvas/uiLayer/uiHeaderBg")->activeSelf());
+    }
+}
+
 // --- level end ------------------------------------------------------------------------------
 
 struct JudgeCase {
