@@ -12,7 +12,11 @@ void plot2::OnClickKnife() {
         return;
     }
     show(knife);
-    moveLocal(*knife, tomato->localPosition(), 0.5f)->onComplete([this] { slice(); });
+    // The knife is the tween's target, not this script: the script may be gone on arrival.
+    rt::Ref<plot2> self(this);
+    moveLocal(*knife, tomato->localPosition(), 0.5f)->onComplete([self] {
+        if (self) self->slice();
+    });
     reportStep("snTomatoSliced");
 }
 

@@ -175,11 +175,14 @@ void plotBase::serveFood(const std::string& itemName, rt::Vec3 stop, rt::Vec3 re
     show(aniMask);
     inHand->setActive(true);
     rt::Ref<rt::Object> hand(inHand), table(served), bro = broMount;
+    // The walk's target is the brother, not this script: the script may be gone on arrival.
+    rt::Ref<plotBase> self(this);
     moveLocal(*broMount, stop, 1.5f)
-        ->onComplete([this, hand, table, bro, rest, reaction = std::move(reaction)] {
+        ->onComplete([self, hand, table, bro, rest, reaction = std::move(reaction)] {
+            if (!self) return;
             if (hand) hand->setActive(false);
             if (table) table->setActive(true);
-            if (bro) moveLocal(*bro, rest, 1.0f);
+            if (bro) self->moveLocal(*bro, rest, 1.0f);
             if (reaction) reaction();
         });
 }

@@ -11,6 +11,7 @@
 #include "framework/endControl.h"
 #include "framework/itemControl.h"
 #include "framework/tipsControl.h"
+#include "levels/plot2.h"
 #include "platform/scene_file.h"
 #include "platform/store.h"
 #include "platform/test_player.h"
@@ -332,6 +333,50 @@ TEST_F(FrameworkPlay, AStoredLanguageThatIsNoCodeShowsTheScreenWithoutATitle) {
         EXPECT_TRUE(find("Canvas/uiLayer/overLayer/commandButton/nextButton")->activeSelf());
         EXPECT_FALSE(find("Canvas/uiLayer/uiHeaderBg")->activeSelf());
     }
+}
+
+// A level script's walk and slicing tween scene objects of the level, not the script itself: a
+// script whose object goes away mid-animation must not be called back when the tween ends.
+TEST_F(FrameworkPlay, AScriptGoneMidAnimationIsNotCalledBack) {
+    rt::Object* level = find("Canvas/gameLayer/testLevel");
+    auto object = [&](const char* name, rt::Object* parent) {
+        rt::Object* o = world->createObject(name, parent);
+        o->addComponent<rt::Image>();
+        return o;
+    };
+    rt::Object* scriptObject = object("plot2", level);
+    auto* script = scriptObject->addComponent<game::plot2>();
+    scriptObject->addComponent<game::endControl>();
+    script->broMount = object("bro", level);
+    script->handfood = object("handfood", level);
+    script->tablefood = object("tablefood", level);
+    rt::Object* inHand = object("juice", script->handfood.get());
+    rt::Object* onTable = object("juice", script->tablefood.get());
+    inHand->setActive(false);
+    onTable->setActive(false);
+    script->toPosion = {0, 200, 0};
+    script->itemNameList = {"itemJuice"};
+    script->tomato = object("tomato", level);
+    script->knife = object("knife", level);
+    script->knife->setActive(false);
+    script->tomatoSliced = object("tomatoSliced", level);
+    script->tomatoSliced->setActive(false);
+    player->frames(1);
+    game::plotManager::pubPlot = script;
+    auto& bin = *find("Canvas/gameLayer/testLevel/bin")->getComponent<game::complexTrigger>();
+    bin.aniName = "OnClickKnife";
+
+    give({"itemJuice", "itemApple"});
+    dragSlotTo(0, "sisMount");  // the walk to the table starts
+    ASSERT_TRUE(inHand->activeSelf());
+    dragSlotTo(0, "bin");  // the knife starts moving onto the tomato
+    ASSERT_TRUE(script->knife->activeSelf());
+    scriptObject->destroy();
+    player->frames(1);
+    player->seconds(3);
+    EXPECT_FALSE(onTable->activeSelf());
+    EXPECT_FALSE(find("Canvas/uiLayer/overLayer")->activeSelf());
+    EXPECT_FALSE(find("Canvas/gameLayer/testLevel/tomatoSliced")->activeSelf());
 }
 
 // --- level end ------------------------------------------------------------------------------
