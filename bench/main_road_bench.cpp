@@ -1,0 +1,116 @@
+// Speed of the main road on the real main scene, headless: the start-up of the game up to its
+// first frame, and the start of level 2 up to the level's first frame.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "framework/itemControl.h"
+#include "platform/log.h"
+#include "platform/object.h"
+#include "platform/store.h"
+#include "platform/world.h"
+#include "shell/bootstrap.h"
+#include "shell/choiceMenu.h"
+#include "shell/plotManager.h"
+#include "shell/walkthrough.h"
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60;
+
+/// Options for a world on the built content (rt::dataDir()) with a fresh in-memory store.
+game::GameOptions freshOptions() {
+    game::GameOptions options;
+    options.store = std::make_shared<rt::MemoryStore>();
+    return options;
+}
+
+/// Destroys the running level; destruction takes effect at the end of a frame.
+void destroyLevel(rt::World& world, rt::Object& gameLayer) {
+    while (gameLayer.childCount() > 0) {
+        gameLayer.child(0)->destroy();
+        world.step(kFrame);
+    }
+}
+
+// Goal: from nothing to the first frame with the main scene loaded takes at most 100 ms.
+void BM_StartUpToFirstFrame(benchmark::State& state) {
+    rt::log::Sink previous = rt::log::setSink([](rt::log::Level, std::string_view) {});
+    for (auto _ : state) {
+        std::string error;
+        std::unique_ptr<rt::World> world = game::makeWorld(freshOptions(), &error);
+        if (!world) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+        world->step(kFrame);
+        state.PauseTiming();
+        world.reset();
+        state.ResumeTiming();
+    }
+    rt::log::setSink(std::move(previous));
+}
+BENCHMARK(BM_StartUpToFirstFrame)->Unit(benchmark::kMillisecond);
+
+// Goal: choiceMenu.newLevel of level 2, from the call until its first frame is done, takes at
+// most 2 ms. Measured once the start-up cover is gone and the item package has loaded, as when
+// a player starts a level; the level is destroyed between measurements, outside the timing.
+void BM_Level2NewLevelToFirstFrame(benchmark::State& state) {
+    rt::log::Sink previous = rt::log::setSink([](rt::log::Level, std::string_view) {});
+    std::string error;
+    std::unique_ptr<rt::World> world = game::makeWorld(freshOptions(), &error);
+    if (!world) {
+        state.SkipWithError(error.c_str());
+        rt::log::setSink(std::move(previous));
+        return;
+    }
+    rt::Object* choice = game::findForWalk(*world, "gameChoiceLayer");
+    rt::Object* gameLayer = game::findForWalk(*world, "gameLayer");
+    rt::Object* cover = game::findForWalk(*world, "Load");
+    rt::Object* mount = game::findForWalk(*world, "itemMount");
+    auto* menu = choice ? choice->getComponent<game::choiceMenu>() : nullptr;
+    auto* bar = mount ? mount->getComponent<game::itemControl>() : nullptr;
+    if (!menu || !gameLayer || !cover || !bar) {
+        state.SkipWithError("the main scene lacks the level select, game layer, cover or item bar");
+        rt::log::setSink(std::move(previous));
+        return;
+    }
+    // The item package loads on a thread of its own: frames go on, in real time too, until it
+    // has arrived and the cover's 3 s of game time are over.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while ((cover->activeSelf() || !bar->itemAb) && std::chrono::steady_clock::now() < deadline) {
+        world->step(kFrame);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (cover->activeSelf() || !bar->itemAb) {
+        state.SkipWithError("the start-up cover or the item package did not finish in 30 s");
+        rt::log::setSink(std::move(previous));
+        return;
+    }
+    // One start outside the timing shows that the measured call really starts and binds level 2.
+    menu->newLevel(1);
+    world->step(kFrame);
+    const bool started = gameLayer->childCount() > 0 && gameLayer->child(0)->name() == "level2" &&
+                         game::plotManager::levelNow == 2;
+    destroyLevel(*world, *gameLayer);
+    if (!started) {
+        state.SkipWithError("newLevel(1) did not start and bind level 2");
+        rt::log::setSink(std::move(previous));
+        return;
+    }
+    for (auto _ : state) {
+        menu->newLevel(1);
+        world->step(kFrame);
+        state.PauseTiming();
+        destroyLevel(*world, *gameLayer);
+        state.ResumeTiming();
+    }
+    world.reset();
+    rt::log::setSink(std::move(previous));
+}
+BENCHMARK(BM_Level2NewLevelToFirstFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
