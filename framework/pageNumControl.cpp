@@ -155,9 +155,11 @@ void pageNumControl::update() {
         // A dot still growing from an earlier change must not finish over this one.
         rt::tween::killTweensOf(*old);
         rt::Ref<rt::Object> oldRef(old);
-        rt::tween::scale(*old, 0.55f, 0.3f)->onComplete([this, oldRef] {
-            if (rt::Object* o = oldRef.get()) {
-                setDot(o, pot0);
+        // The dot is the tween's target, not this component: it may be gone when the dot is.
+        rt::Ref<pageNumControl> self(this);
+        rt::tween::scale(*old, 0.55f, 0.3f)->onComplete([self, oldRef] {
+            if (rt::Object* o = oldRef.get(); o && self) {
+                self->setDot(o, self->pot0);
                 o->setLocalScale({1, 1, 1});
             }
         });

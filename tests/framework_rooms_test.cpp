@@ -169,6 +169,23 @@ TEST(FrameworkRooms, ATouchDuringTheGlideStopsItAndTheNextLiftDecides) {
     expectRoom(v, 2, 1);
 }
 
+// The old dot's shrink tweens the dot, not the room pager: a pager removed meanwhile must not be
+// called back when the shrink ends.
+TEST(FrameworkRooms, ADotShrinkingAfterThePagerIsGoneLeavesTheDotAlone) {
+    ShellGame game(setup());
+    RoomsView v{game};
+    v.startLevel(1);
+    v.player().swipeScreen(rooms_testing::screenAt(0, -300), rooms_testing::screenAt(-400, -300));
+    v.player().frames(1);  // the dots follow: dot 1 starts shrinking
+    ASSERT_EQ(v.slider().roomNow, 2);
+    rt::Object& pager = game.at("main/Canvas/pageLayer");
+    pager.getComponent<game::pageNumControl>()->destroy();
+    v.player().frames(1);
+    v.player().seconds(0.5);
+    EXPECT_EQ(v.dotSprite("two", 1), "dot1");
+    EXPECT_EQ(v.dotSprite("two", 2), "dot2");
+}
+
 TEST(FrameworkRooms, MoveOneGlidesBackToTheFirstRoom) {
     ShellGame game(setup());
     RoomsView v{game};
