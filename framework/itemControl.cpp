@@ -81,7 +81,13 @@ void itemControl::hideMask(rt::Object* mask) {
 }
 
 void itemControl::shakeBar() {
-    rt::tween::shakePosition(object(), 2.0f, {4, 4, 4}, 10, 90, false, true);
+    if (m_shake.active()) {
+        m_shake.kill();
+        object().setLocalPosition(m_rest);
+    } else {
+        m_rest = object().localPosition();
+    }
+    m_shake = rt::tween::shakePosition(object(), 2.0f, {4, 4, 4}, 10, 90, false, true);
 }
 
 void itemControl::newItem(std::string itemName, bool isGet, bool isTip, std::string level) {

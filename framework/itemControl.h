@@ -10,6 +10,7 @@
 #include "platform/field_codec.h"
 #include "platform/handle.h"
 #include "platform/object.h"
+#include "platform/tween.h"
 
 namespace game {
 
@@ -52,7 +53,8 @@ class itemControl : public rt::Component {
     void itemSort();
     /// Empties the bar (level start).
     void clearSelf();
-    /// The bar's refusal: a fading position shake of "itemMount".
+    /// The bar's refusal: a fading position shake of "itemMount". A shake asked for while one
+    /// runs starts again from the bar's resting place, so the bar never ends up displaced.
     void shakeBar();
     /// Whether the bar has no free slot for one more item.
     static bool isFull() { return itemNum >= kSlots; }
@@ -71,6 +73,10 @@ class itemControl : public rt::Component {
   protected:
     void start() override;
     void update() override;
+
+  private:
+    rt::Tween m_shake;  // the running refusal shake
+    rt::Vec3 m_rest;    // the bar's local position before that shake
 };
 
 }  // namespace game

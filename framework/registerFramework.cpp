@@ -60,7 +60,6 @@ void resetFrameworkStatics() {
     itemControl::resetStatics();
     tipsControl::resetStatics();
     choiceSelect2::resetStatics();
-    uiLimitItem::resetStatics();
 }
 
 }  // namespace game

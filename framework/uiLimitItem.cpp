@@ -9,9 +9,6 @@
 
 namespace game {
 
-rt::Tween uiLimitItem::s_barShake;
-rt::Vec3 uiLimitItem::s_barRest;
-
 void uiLimitItem::describe(rt::TypeBuilder<uiLimitItem>& t) {
     t.field("itemName", &uiLimitItem::itemName)
         .field("justHide", &uiLimitItem::justHide)
@@ -23,11 +20,6 @@ void uiLimitItem::describe(rt::TypeBuilder<uiLimitItem>& t) {
         .field("tipsName", &uiLimitItem::tipsName);
 }
 
-void uiLimitItem::resetStatics() {
-    s_barShake = {};
-    s_barRest = {};
-}
-
 void uiLimitItem::start() {
     scrollPassClick::start();
     itemMount = world().find("itemMount");
@@ -35,19 +27,13 @@ void uiLimitItem::start() {
 }
 
 void uiLimitItem::shakeFullBar() {
-    rt::Object* bar = itemMount.get();
+    auto* bar = itemMount ? itemMount->getComponent<itemControl>() : nullptr;
     if (!bar) {
         rt::log::contentError("main scene", object().path(), "itemMount",
                               "no \"itemMount\" to shake");
         return;
     }
-    if (s_barShake.active()) {
-        s_barShake.kill();
-        bar->setLocalPosition(s_barRest);
-    } else {
-        s_barRest = bar->localPosition();
-    }
-    s_barShake = rt::tween::shakePosition(*bar, 2, {4, 4, 4}, 10, 90, false, true);
+    bar->shakeBar();
 }
 
 void uiLimitItem::OnClick() {

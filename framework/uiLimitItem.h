@@ -5,7 +5,6 @@
 #include <string>
 
 #include "framework/scrollPassClick.h"
-#include "platform/tween.h"
 
 namespace game {
 
@@ -13,7 +12,6 @@ class uiLimitItem : public scrollPassClick {
   public:
     RT_COMPONENT(uiLimitItem)
     static void describe(rt::TypeBuilder<uiLimitItem>& t);
-    static void resetStatics();
 
     /// The item handed out.
     std::string itemName;
@@ -39,11 +37,6 @@ class uiLimitItem : public scrollPassClick {
 
   private:
     void shakeFullBar();
-
-    /// The refusal shake of the bar, shared by every uiLimitItem: a tap during a running shake
-    /// restarts it from the bar's resting place instead of shaking around a displaced one.
-    static rt::Tween s_barShake;
-    static rt::Vec3 s_barRest;
 };
 
 }  // namespace game

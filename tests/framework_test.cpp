@@ -280,6 +280,22 @@ TEST_F(FrameworkPlay, FullBarRefusesASixthItemAndLogsIt) {
     EXPECT_EQ(log.errors().size(), 2u);
 }
 
+// Refusals can follow each other faster than a shake lasts (a level action tapped again and
+// again with a full bar): each new shake starts from the bar's resting place, so the bar never
+// ends up displaced.
+TEST_F(FrameworkPlay, RepeatedBarShakesLeaveTheBarWhereItRests) {
+    rt::Object* mount = find("Canvas/uiLayer/itemLayer/itemMount");
+    const rt::Vec3 rest = mount->localPosition();
+    for (float gap : {0.05f, 0.5f, 1.9f}) {
+        SCOPED_TRACE("gap " + std::to_string(gap));
+        bar().shakeBar();
+        player->seconds(gap);
+        bar().shakeBar();
+        player->seconds(2.5);
+        EXPECT_EQ(mount->localPosition(), rest);
+    }
+}
+
 TEST_F(FrameworkPlay, ContentErrorsEndOnlyTheirAction) {
     testing_support::LogCapture log;
     bar().newItem("itemNoSuchThing");
