@@ -1,6 +1,9 @@
 // Objects and components: lifecycle order, activity, finding, destroying, re-parenting.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "platform/headless.h"
 #include "platform/scene_file.h"
 #include "support/log_capture.h"
@@ -137,6 +140,66 @@ TEST_F(ObjectsTest, DestroyIsDeferredToTheEndOfTheFrame) {
     EXPECT_FALSE(childHandle);
     EXPECT_EQ(world.find("victim"), nullptr);
     EXPECT_EQ(journal().back(), "destroy victim");
+}
+
+// Each object and component of a destroyed subtree hears its destroy handler once, whatever else
+// was destroyed in the same frame and whatever the destroy handlers destroy in turn.
+TEST_F(ObjectsTest, DestroysInOneFrameRunEachDestroyHandlerOnce) {
+    struct OnDestroy : rt::Component {
+        RT_COMPONENT(OnDestroy)
+        std::function<void()> action;
+        void onDestroy() override {
+            if (action) std::exchange(action, {})();
+        }
+    };
+    struct Case {
+        const char* name;
+        std::function<void(rt::Object& parent, rt::Object& child)> act;
+    } cases[] = {
+        {"parent, then child", [](rt::Object& p, rt::Object& c) {
+             p.destroy();
+             c.destroy();
+         }},
+        {"child, then parent", [](rt::Object& p, rt::Object& c) {
+             c.destroy();
+             p.destroy();
+         }},
+        {"parent's handler destroys the child",
+         [](rt::Object& p, rt::Object& c) {
+             p.getComponent<OnDestroy>()->action = [&c] { c.destroy(); };
+             p.destroy();
+         }},
+        {"parent's handler removes the child's component",
+         [](rt::Object& p, rt::Object& c) {
+             p.getComponent<OnDestroy>()->action = [&c] { c.getComponent<Recorder>()->destroy(); };
+             p.destroy();
+         }},
+        {"child's component, then parent",
+         [](rt::Object& p, rt::Object& c) {
+             p.getComponent<OnDestroy>()->action = [&c] { c.getComponent<Recorder>()->destroy(); };
+             c.getComponent<OnDestroy>()->action = [&p] { p.getComponent<Recorder>()->destroy(); };
+             p.destroy();
+         }},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rt::Object* parent = world.createObject("parent");
+        parent->addComponent<Recorder>();
+        parent->addComponent<OnDestroy>();
+        rt::Object* child = world.createObject("child", parent);
+        child->addComponent<Recorder>();
+        child->addComponent<OnDestroy>();
+        run.frames(1);
+        journal().clear();
+        rt::Ref<rt::Object> parentRef = parent, childRef = child;
+        c.act(*parent, *child);
+        run.frames(2);
+        EXPECT_FALSE(parentRef);
+        EXPECT_FALSE(childRef);
+        EXPECT_EQ(std::count(journal().begin(), journal().end(), "destroy parent"), 1);
+        EXPECT_EQ(std::count(journal().begin(), journal().end(), "destroy child"), 1);
+        EXPECT_EQ(world.root().childCount(), 0u);
+    }
 }
 
 TEST_F(ObjectsTest, ReparentingModes) {

@@ -1,6 +1,7 @@
 // The world: lifecycle of objects and components, the frame loop, and template instantiation.
 #include "platform/world.h"
 
+#include <algorithm>
 #include <cassert>
 #include <unordered_map>
 
@@ -173,14 +174,24 @@ void World::freeObject(Object& top) {
     }
     for (Object* o : all) {
         o->m_destroyPending = true;
+        // Its destroy handler runs here; a later destroy() of it must not schedule a second one.
+        for (auto& c : o->m_components) c->m_destroyPending = true;
+    }
+    for (Object* o : all) {
         for (auto& c : std::vector(o->m_components)) {
             if (m_routines) m_routines->stopAll(*c);
             if (c->m_awoken) guarded(*c, "destroy handler", [&] { c->onDestroy(); });
         }
         for (auto& s : m_systems) s->objectDestroyed(*o);
     }
+    // Destroys scheduled earlier in this frame for parts of the subtree are done now; the entries
+    // would otherwise outlive the subtree and run its handlers a second time.
+    std::erase_if(m_destroyComponents, [&](const std::shared_ptr<Component>& c) {
+        return std::find(all.begin(), all.end(), c->m_object) != all.end();
+    });
     if (top.m_parent) top.m_parent->detachChildNow(&top);
-    top.m_parent = nullptr;
+    // A freed object has no parent: a pending destroy of it (or of a part of it) is then skipped.
+    for (Object* o : all) o->m_parent = nullptr;
 }
 
 void World::runDestroys() {
