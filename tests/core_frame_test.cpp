@@ -1,6 +1,8 @@
 // The frame loop: time, fixed steps, posted work and timed routines.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <thread>
 
 #include "platform/headless.h"
@@ -156,6 +158,34 @@ TEST_F(FrameTest, PostedWorkRunsOnTheMainThreadAtTheTopOfTheFrame) {
     run.frames(1);
     ASSERT_EQ(seen.size(), 100u);
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+}
+
+// A routine's host may go away from inside the routine machinery itself: a wait condition that
+// hides the host, or a destroy handler that starts one more routine. Either way the routines end
+// with the host and nothing runs on a freed host.
+TEST_F(FrameTest, RoutinesEndWithTheirHostWhenTheMachineryItselfRemovesIt) {
+    struct LastWish : Host {
+        RT_COMPONENT(LastWish)
+        void onDestroy() override { startRoutine(waitThenMark(0.05f, "too late")); }
+    };
+    auto* wish = host->object().addComponent<LastWish>();
+    bool hide = false;
+    auto hidesItsHost = [&]() -> rt::Routine {
+        co_await rt::WaitUntil{[&] {
+            if (hide) host->object().setActive(false);
+            return hide;
+        }};
+        host->marks.push_back("after the hiding wait");
+    };
+    host->startRoutine(hidesItsHost());
+    host->startRoutine(host->waitThenMark(1, "hidden before"));
+    run.frames(2);
+    wish->destroy();
+    run.frames(10);
+    hide = true;
+    run.frames(3);
+    EXPECT_TRUE(host->marks.empty());
+    EXPECT_EQ(world.routines().count(), 0u);
 }
 
 TEST(RandomTest, RangeEdges) {

@@ -144,13 +144,22 @@ void RoutineScheduler::tick(float deltaTime, uint64_t frame) {
                    std::holds_alternative<std::monostate>(p.wait)) {
             ready = true;
         } else if (auto* u = std::get_if<WaitUntil>(&p.wait)) {
+            // Counted as running: a condition that stops routines (or hides their host) must not
+            // free frames, its own included, while the list is being walked.
+            ++m_running;
+            bool failed = true;
             try {
                 ready = !u->condition || u->condition();
+                failed = false;
             } catch (const std::exception& ex) {
                 log::error(std::string("routine wait condition failed: ") + ex.what());
+            }
+            --m_running;
+            if (failed) {
                 m_entries[i].dead = true;
                 continue;
             }
+            if (m_entries[i].dead) continue;
         } else if (auto* child = std::get_if<RoutineId>(&p.wait)) {
             ready = !running(*child);
         }

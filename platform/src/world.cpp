@@ -206,6 +206,8 @@ void World::runDestroys() {
             }
             if (m_routines) m_routines->stopAll(*c);
             if (c->m_awoken) guarded(*c, "destroy handler", [&] { c->onDestroy(); });
+            // The object is still shown, so the destroy handler could start routines here.
+            if (m_routines) m_routines->stopAll(*c);
             c->m_object->removeComponentNow(c.get());
         }
         auto objs = std::exchange(m_destroyObjects, {});
