@@ -188,6 +188,39 @@ TEST_F(FrameTest, RoutinesEndWithTheirHostWhenTheMachineryItselfRemovesIt) {
     EXPECT_EQ(world.routines().count(), 0u);
 }
 
+// No exception leaves the frame loop, whatever a piece of game code throws.
+TEST_F(FrameTest, NothingThrownLeavesTheFrame) {
+    struct Throwing : rt::System {
+        bool armed = false;
+        void tick(rt::Phase phase) override {
+            if (armed && phase == rt::Phase::Tweens) throw 3;
+        }
+    };
+    auto& service = world.addSystem(std::make_unique<Throwing>());
+    struct Case {
+        const char* name;
+        std::function<void()> arm;
+    } cases[] = {
+        {"posted work", [&] { world.post([] { throw 1; }); }},
+        {"wait condition",
+         [&] {
+             host->startRoutine([]() -> rt::Routine { co_await rt::WaitUntil{[]() -> bool { throw 2; }}; }());
+         }},
+        {"frame service", [&] { service.armed = true; }},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::LogCapture log;
+        int updates = rec->updates;
+        c.arm();
+        EXPECT_NO_THROW(run.frames(2));
+        service.armed = false;
+        EXPECT_EQ(rec->updates, updates + 2);
+        EXPECT_FALSE(log.errors().empty());
+        EXPECT_EQ(world.routines().count(), 0u);
+    }
+}
+
 TEST(RandomTest, RangeEdges) {
     rt::Random r(42);
     EXPECT_EQ(r.range(3, 3), 3);

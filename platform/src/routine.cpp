@@ -153,6 +153,8 @@ void RoutineScheduler::tick(float deltaTime, uint64_t frame) {
                 failed = false;
             } catch (const std::exception& ex) {
                 log::error(std::string("routine wait condition failed: ") + ex.what());
+            } catch (...) {
+                log::error("routine wait condition failed");
             }
             --m_running;
             if (failed) {

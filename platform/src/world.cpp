@@ -230,6 +230,8 @@ void World::runPosted() {
             w();
         } catch (const std::exception& ex) {
             log::error(std::string("posted work failed: ") + ex.what());
+        } catch (...) {
+            log::error("posted work failed");
         }
     }
 }
@@ -293,6 +295,8 @@ void World::tickSystems(Phase phase) {
             s->tick(phase);
         } catch (const std::exception& ex) {
             log::error(std::string("frame service failed: ") + ex.what());
+        } catch (...) {
+            log::error("frame service failed");
         }
     }
 }
