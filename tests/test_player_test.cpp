@@ -167,6 +167,24 @@ TEST_F(TestPlayerTest, AnItemDraggedOntoADropAreaEntersItAndIsAccepted) {
     EXPECT_TRUE(log.errors().empty());
 }
 
+// A drop target that takes the item and is gone before the finger lets go (a consumed spot):
+// the drag ends where the target was last seen.
+TEST_F(TestPlayerTest, ADragEndsWhereItsTargetWasWhenTheTargetIsDestroyedOnTheWay) {
+    struct Vanishing : rt::Component, rt::OverlapHandler {
+        RT_COMPONENT(Vanishing)
+        void onTriggerEnter(rt::BoxArea&) override { object().destroy(); }
+    };
+    rt::Object& item = at("level/Canvas/itemMount/itemApple");
+    rt::Object& target = at("level/Canvas/Scroll View/content/target");
+    target.addComponent<Vanishing>();
+    rt::Ref<rt::Object> targetRef = &target;
+    rt::Vec3 home = item.localPosition();
+    EXPECT_TRUE(player.drag(item, target));
+    EXPECT_FALSE(targetRef);
+    EXPECT_FALSE(player.input().pointerHeld());
+    EXPECT_EQ(item.localPosition(), home);
+}
+
 TEST_F(TestPlayerTest, ATapOnAButtonFiresItsListenerOnceAndABlockerStopsIt) {
     rt::Object& door = at("level/Canvas/Scroll View/content/door");
     auto* counter = door.getComponent<Counter>();

@@ -68,13 +68,17 @@ bool TestPlayer::drag(const Object& item, const Object& target, int steps) {
     Vec2 dir = length > 0 ? way / length : Vec2{0, 1};
     pointer(PointerAction::Move, start + dir * past);
     steps = std::max(1, steps);
+    // The frames run game code that may destroy the target: it is held weakly, and once it is
+    // gone the finger goes on to where it was last seen.
+    Ref<Object> targetRef(const_cast<Object*>(&target));
     for (int i = 1; i <= steps; ++i) {
         // The target is read again each step: it may move while the item travels.
-        end = screenPoint(target);
+        if (Object* t = targetRef.get()) end = screenPoint(*t);
         pointer(PointerAction::Move, start + (end - start) * (static_cast<float>(i) / steps));
     }
     frames(1);  // over the target for one whole frame, so that the overlap is reported
-    pointer(PointerAction::Up, screenPoint(target));
+    if (Object* t = targetRef.get()) end = screenPoint(*t);
+    pointer(PointerAction::Up, end);
     return onItem;
 }
 
