@@ -67,26 +67,34 @@ void choiceMenu::clearUI() {
     // The screen tint is turned off here once the tint filter exists.
 }
 
-void choiceMenu::newLevel(int levelInt) {
+std::shared_ptr<const rt::Template> choiceMenu::levelTemplate(int levelInt) const {
     const std::string field = "levelList[" + std::to_string(levelInt) + "]";
     if (levelInt < 0 || size_t(levelInt) >= levelList.size()) {
         missing(field, "no level template at this index");
-        return;
+        return nullptr;
     }
     const rt::TemplateRef& ref = levelList[size_t(levelInt)];
     if (ref.empty()) {
         missing(field, "the level template is not set");
-        return;
+        return nullptr;
     }
     std::shared_ptr<const rt::Template> tmpl = rt::resolve(world(), ref);
     if (!tmpl) {
         missing(field, "level template '" + ref.name + "' could not be loaded");
-        return;
+        return nullptr;
     }
     if (!gameLayer) {
         missing("gameLayer", "no game layer to place the level in");
-        return;
+        return nullptr;
     }
+    return tmpl;
+}
+
+void choiceMenu::newLevel(int levelInt) {
+    std::shared_ptr<const rt::Template> tmpl = levelTemplate(levelInt);
+    if (!tmpl) return;
+    const std::string field = "levelList[" + std::to_string(levelInt) + "]";
+    const rt::TemplateRef& ref = levelList[size_t(levelInt)];
 
     clearUI();
     if (uiLayer) uiLayer->setActive(true);

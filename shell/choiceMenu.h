@@ -1,12 +1,17 @@
 // Level start: clears the in-level interface and places a level's template in the game layer.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "platform/component.h"
 #include "platform/field_codec.h"
 #include "platform/handle.h"
 #include "platform/object.h"
+
+namespace rt {
+class Template;
+}  // namespace rt
 
 namespace game {
 
@@ -39,6 +44,9 @@ public:
     void newLevel(int levelInt);
     /// Empties the in-level interface: bar, cards, backdrop, hint panel, the previous clock.
     void clearUI();
+    /// The template of level `levelInt` (0-based) when it can be placed; else nullptr, logged as
+    /// a content error.
+    std::shared_ptr<const rt::Template> levelTemplate(int levelInt) const;
 
 private:
     void missing(std::string_view field, std::string_view what) const;

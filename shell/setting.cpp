@@ -134,9 +134,15 @@ void setting::act(const std::string& button) {
         if (choiceMenu* m = menu()) m->newLevel(m->nowLevel);
     } else if (button == "nextButton") {
         world().setTimeScale(1);
-        setShown(overLayer, false);
         choiceMenu* m = menu();
         if (!m) return;
+        if (!m->levelTemplate(m->nowLevel + 1)) {
+            // No next level to place (logged): the player goes back to the level select instead
+            // of being left on an empty screen without a button.
+            act("backButton");
+            return;
+        }
+        setShown(overLayer, false);
         m->nowLevel += 1;
         destroyLevel();
         m->newLevel(m->nowLevel);

@@ -127,15 +127,45 @@ TEST_F(ShellSetting, BackReturnsToTheLevelSelectWithNoLevelRunning) {
     EXPECT_EQ(game::setting::phase, "none");
 }
 
-TEST_F(ShellSetting, NextStartsTheFollowingLevel) {
-    game.at("main/Canvas/uiLayer/overLayer").setActive(true);
-    ASSERT_TRUE(tap("uiLayer/overLayer/nextButton"));
-    auto& menu = *game.at("main/Canvas/gameChoiceLayer").getComponent<game::choiceMenu>();
-    EXPECT_EQ(menu.nowLevel, 1);
-    EXPECT_FALSE(shown("uiLayer/overLayer"));
-    // Level 2's entry is empty in this scene: the old level is gone and nothing else is placed.
-    game.player->frames(1);
-    EXPECT_EQ(gameLayer().childCount(), 0u);
+TEST_F(ShellSetting, NextStartsTheFollowingLevelOrGoesBackWhenThereIsNone) {
+    struct Case {
+        const char* name;
+        bool nextExists;  // entry 2 of the level list holds a template
+    };
+    for (const Case& c : {Case{"nextLevel", true}, Case{"noNextLevel", false}}) {
+        SCOPED_TRACE(c.name);
+        auto& menu = *game.at("main/Canvas/gameChoiceLayer").getComponent<game::choiceMenu>();
+        if (c.nextExists) menu.levelList[1] = menu.levelList[0];
+        game.at("main/Canvas/gameChoiceLayer").setActive(false);
+        game.at("main/Canvas/uiLayer/overLayer").setActive(true);  // the success screen
+        rt::Ref<rt::Object> old(gameLayer().child(0));
+        ASSERT_TRUE(tap("uiLayer/overLayer/nextButton"));
+        game.player->frames(1);
+        EXPECT_FALSE(old);
+        EXPECT_FALSE(shown("uiLayer/overLayer"));
+        if (c.nextExists) {
+            EXPECT_EQ(menu.nowLevel, 1);
+            ASSERT_EQ(gameLayer().childCount(), 1u);
+            EXPECT_EQ(gameLayer().child(0)->name(), "level2");
+            EXPECT_FALSE(shown("gameChoiceLayer"));
+        } else {
+            // Level 2's entry is empty in this scene: the player is back at the level select
+            // instead of on an empty screen.
+            EXPECT_EQ(menu.nowLevel, 0);
+            EXPECT_TRUE(shown("gameChoiceLayer"));
+            EXPECT_FALSE(shown("gameLayer"));
+            EXPECT_EQ(gameLayer().childCount(), 0u);
+            EXPECT_EQ(game::plotManager::levelNow, 0);
+        }
+        // The next play starts from the level select, with level 1.
+        menu.levelList[1] = {};
+        if (c.nextExists) {
+            game.at("main/Canvas/uiLayer/overLayer").setActive(true);
+            ASSERT_TRUE(tap("uiLayer/overLayer/backButton"));
+        }
+        game.player->tap(game.at("main/Canvas/gameChoiceLayer/level1"));
+        game.player->frames(1);
+    }
 }
 
 }  // namespace
