@@ -74,9 +74,7 @@ void BM_Frame500Objects(benchmark::State& state) {
     std::vector<Ticker*> tickers;
     for (int i = 0; i < 500; ++i) {
         rt::Object* parent = i < 50 ? top : top->child(static_cast<size_t>(i % 50));
-        std::string name = "o";  // built in two steps: g++ 12 warns falsely on "o" + to_string
-        name += std::to_string(i);
-        rt::Object* o = world.createObject(name, parent);
+        rt::Object* o = world.createObject("o" + std::to_string(i), parent);
         if (i < 50) tickers.push_back(o->addComponent<Ticker>());
     }
     world.step(1.0 / 60);

@@ -20,9 +20,7 @@ struct Scene {
         rt::Object* layer = world.createObject("layer");
         alpha.resize(kTweens, 1.0f);
         for (int i = 0; i < kTweens; ++i) {
-            std::string name = "o";  // built in two steps: g++ 12 warns falsely on "o" + to_string
-            name += std::to_string(i);
-            rt::Object& o = *world.createObject(name, layer);
+            rt::Object& o = *world.createObject("o" + std::to_string(i), layer);
             int kind = mixed ? i % 10 : 0;
             float d = 0.5f + static_cast<float>(i % 7) * 0.1f;
             switch (kind) {
