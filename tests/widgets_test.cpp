@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -308,6 +309,39 @@ TEST_F(WidgetsTest, ButtonListenersRunInOrderWhileTheirOwnersLive) {
     tap.pressId = 8;
     button->onPointerClick(tap);
     EXPECT_EQ(calls.size(), 1u);
+}
+
+// An owner whose destruction is pending counts as gone, whether it was destroyed itself, as a
+// component on its own, or with an object above it.
+TEST_F(WidgetsTest, ButtonListenersOfOwnersBeingDestroyedDoNothing) {
+    struct Case {
+        const char* name;
+        std::function<void(rt::Object& level, rt::Object& card, Panel& panel)> destroy;
+        std::vector<std::string> calls;  // of the listeners owned by the panel and by its card
+    } cases[] = {
+        {"the owner component", [](rt::Object&, rt::Object&, Panel& panel) { panel.destroy(); },
+         {"card"}},
+        {"the owner's object", [](rt::Object&, rt::Object& card, Panel&) { card.destroy(); }, {}},
+        {"an object above the owner",
+         [](rt::Object& level, rt::Object&, Panel&) { level.destroy(); }, {}},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rt::Object* o = world.createObject("button");
+        auto* button = o->addComponent<rt::Button>();
+        rt::Object* level = world.createObject("level");
+        rt::Object* card = world.createObject("card", level);
+        auto* panel = card->addComponent<Panel>();
+        std::vector<std::string> calls;
+        button->addListener(*o, [&] { c.destroy(*level, *card, *panel); });
+        button->addListener(*panel, [&] { calls.push_back("panel"); });
+        button->addListener(*card, [&] { calls.push_back("card"); });
+        button->press();
+        world.step(1.0 / 60);
+        EXPECT_EQ(calls, c.calls);
+        o->destroy();
+        world.step(1.0 / 60);
+    }
 }
 
 TEST_F(WidgetsTest, SceneBindingsCallActionsByNameAndBadOnesAreLeftOut) {

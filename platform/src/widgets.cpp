@@ -422,6 +422,15 @@ void Button::callBinding(const ActionBinding& b) {
     callAction(*c, b.action, args, context);
 }
 
+namespace {
+// Destroyed this frame, itself or with an object above it.
+bool beingDestroyed(const Object& o) {
+    for (const Object* p = &o; p; p = p->parent())
+        if (p->destroyPending()) return true;
+    return false;
+}
+}  // namespace
+
 void Button::press() {
     // Copies, so that a listener may add or remove listeners (or destroy this button).
     auto self = sharedSelf();
@@ -430,7 +439,8 @@ void Button::press() {
     for (auto& b : bindings) callBinding(b);
     for (auto& l : listeners) {
         Object* ownerObject = l.ownerComponent ? &l.ownerComponent->object() : l.ownerObject.get();
-        if (!ownerObject || ownerObject->destroyPending()) continue;
+        if (!ownerObject || beingDestroyed(*ownerObject)) continue;
+        if (l.ownerComponent && l.ownerComponent->destroyPending()) continue;
         try {
             l.call();
         } catch (const std::exception& ex) {

@@ -40,6 +40,8 @@ public:
     bool isActiveAndEnabled() const;
     /// Removes the component at the end of the frame.
     void destroy();
+    /// destroy() was called on it (or on its object) and the frame has not ended yet.
+    bool destroyPending() const { return m_destroyPending; }
 
     /// Starts a timed routine hosted by this component; it runs at once up to its first wait.
     /// Answers its id, or 0 when the object is inactive (the routine is not started).
