@@ -245,6 +245,35 @@ TEST_F(ObjectsTest, ReparentingIntoAHiddenParentRunsDisableHandlers) {
     EXPECT_EQ(world.find("o"), nullptr);
 }
 
+// A disable handler that moves a part of the hidden subtree under a shown object: that part is
+// shown again and keeps its components enabled.
+TEST_F(ObjectsTest, APartMovedOutWhileItsSubtreeIsBeingHiddenStaysEnabled) {
+    struct MovesOut : rt::Component {
+        RT_COMPONENT(MovesOut)
+        rt::Ref<rt::Object> part, to;
+        void onDisable() override {
+            if (part && to) part->setParent(to.get(), rt::Reparent::KeepLocal);
+        }
+    };
+    rt::Object* room = world.createObject("room");
+    auto* mover = room->addComponent<MovesOut>();
+    rt::Object* item = world.createObject("item", room);
+    auto* rec = item->addComponent<Recorder>();
+    mover->part = item;
+    mover->to = world.createObject("bar");
+    run.frames(1);
+    journal().clear();
+    room->setActive(false);
+    EXPECT_TRUE(item->activeInHierarchy());
+    EXPECT_EQ(std::count(journal().begin(), journal().end(), "disable item"), 0);
+    int updates = rec->updates;
+    run.frames(1);
+    EXPECT_EQ(rec->updates, updates + 1);
+    journal().clear();
+    item->setActive(false);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"disable item"}));
+}
+
 TEST_F(ObjectsTest, SiblingOrder) {
     rt::Object* p = world.createObject("p");
     for (auto n : {"x", "y", "z"}) world.createObject(n, p);

@@ -129,6 +129,8 @@ void World::deactivateTree(Object& top) {
         for (auto it = o->m_children.rbegin(); it != o->m_children.rend(); ++it) stack.push_back(it->get());
     }
     for (Object* o : hidden) {
+        // An earlier disable handler may have moved it under a shown object again.
+        if (o->m_activeInHierarchy) continue;
         auto comps = o->m_components;
         for (auto& c : comps) {
             if (m_routines) m_routines->stopAll(*c);
