@@ -67,8 +67,10 @@ void RoutineScheduler::resume(size_t index) {
     ++m_running;
     h.resume();
     --m_running;
-    // The vector may have grown while the routine ran; find the entry again.
-    Entry* e = entry(id);
+    // The vector may have grown (never shrunk: nothing is collected while a routine runs) while
+    // the routine ran, so the entry is still at `index`; only its address may have changed.
+    Entry* e =
+        index < m_entries.size() && m_entries[index].id == id ? &m_entries[index] : entry(id);
     assert(e);
     auto& promise = h.promise();
     if (promise.error) {
