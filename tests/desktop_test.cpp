@@ -1,6 +1,7 @@
 // The desktop backend: screenshots drawn with the software renderer (camera bars, the screen
-// filter, the spotlight, flips, fill, clipping, texts, missing and corrupt sprites), the window on
-// SDL's dummy video driver (pointer, keys, focus), and the SDL_mixer sound device.
+// filter, the spotlight, flips, fill, clipping, texts, missing and corrupt sprites, the screenshot
+// mode with a level started on the main scene), the window on SDL's dummy video driver (pointer,
+// keys, focus), and the SDL_mixer sound device.
 #include "platform/desktop.h"
 
 #include <SDL.h>
@@ -15,7 +16,10 @@
 #include "platform/headless.h"
 #include "platform/input.h"
 #include "platform/screen_filter.h"
+#include "platform/store.h"
 #include "platform/widgets.h"
+#include "shell/bootstrap.h"
+#include "shell/walkthrough.h"
 #include "support/log_capture.h"
 #include "support/wav.h"
 
@@ -386,6 +390,47 @@ TEST_F(DrawTest, ScreenshotModeRunsFramesThenWrites) {
     testing_support::LogCapture log;
     EXPECT_FALSE(rt::renderScreenshot(world, 10, 10, dir / "no" / "such" / "folder" / "x.png"));
     EXPECT_EQ(log.errors().size(), 1u);
+}
+
+// The game's `--screenshot FILE --screenshot-frames 400 --level 2` on the real main scene: the
+// `start 2` line is played before the frames, so the picture shows level 2 under the header and
+// the item bar, not the title layer that covers the scene until a level is started.
+TEST(DesktopScreenshot, LevelStartedBeforeTheShotShowsTheLevelHeaderAndItemBar) {
+    game::GameOptions game;
+    game.dataDir = fs::path(GAME_BINARY_DIR) / "data";
+    game.store = std::make_shared<rt::MemoryStore>();
+    std::string error;
+    std::unique_ptr<rt::World> world = game::makeWorld(game, &error);
+    ASSERT_TRUE(world) << error;
+    auto script = std::make_unique<game::Walkthrough>(
+        "--level", std::vector<game::WalkLine>{{0, "start", {"2"}}});
+
+    std::string file =
+        (fs::path(::testing::TempDir()) / ("desktop_level2_" + std::to_string(::getpid()) + ".png"))
+            .string();
+    const char* argv[] = {"game",    "--screenshot",        file.c_str(), "--window",
+                          "450x800", "--screenshot-frames", "400"};
+    rt::DesktopOptions options = rt::DesktopOptions::parse(7, argv, nullptr);
+    bool failed = false;
+    ASSERT_EQ(rt::runScreenshotMode(*world, options,
+                                    [&] {
+                                        if (script && !script->step(*world)) {
+                                            failed = script->failed();
+                                            script.reset();
+                                        }
+                                    }),
+              0);
+    EXPECT_FALSE(failed);
+    EXPECT_FALSE(script) << "the start line had not finished after 400 frames";
+
+    Picture p(file);
+    ASSERT_TRUE(p.ok());
+    EXPECT_TRUE(near(p.at(225, 20), {0x3B, 0x4A, 0x6B}));   // the header
+    EXPECT_TRUE(near(p.at(225, 650), {0xF7, 0xEB, 0xD9}));  // level 2's background
+    EXPECT_TRUE(near(p.at(225, 140), {0xF7, 0xEB, 0xD9}));
+    EXPECT_TRUE(near(p.at(225, 780), {0x5A, 0x46, 0x32}));  // the item bar
+    std::error_code ec;
+    fs::remove(file, ec);
 }
 
 TEST(DesktopOptions, WindowSizes) {
