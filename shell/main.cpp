@@ -126,12 +126,14 @@ int main(int argc, char** argv) {
 
     int code = 0;
     if (o.desktop.screenshotMode()) {
-        code = rt::runScreenshotMode(*world, o.desktop, [&] {
-            if (script && !script->step(*world)) {
-                if (script->failed()) rt::log::error(script->report());
-                script.reset();
-            }
-        });
+        // The script plays first (its start waits for the background loads, which take real
+        // time), then the screenshot's frames count.
+        while (script && script->step(*world)) world->step(1.0 / 60.0);
+        if (script && script->failed()) {
+            std::fprintf(stderr, "%s\n", script->report().c_str());
+            return 3;
+        }
+        code = rt::runScreenshotMode(*world, o.desktop);
     } else if (window) {
         while (app->frame()) {
             if (script && !script->step(*world) && script->failed()) {
