@@ -21,11 +21,11 @@ int choiceSelect2::noNow = 0;
 
 namespace {
 
-/// The world set by the book or the bootstrap, for when no level or sound manager runs.
+/// The world of the endings book, for when no level or sound manager runs; cleared with the book.
 rt::World* g_world = nullptr;
 
 /// The world whose store the static operations write: that of the running level script, else
-/// that of the sound manager of the main scene, else the one set through useWorld.
+/// that of the sound manager of the main scene, else that of the endings book.
 rt::World* storeWorld() {
     if (plotManager::pubPlot) return &plotManager::pubPlot->world();
     if (soundManager::Instance) return &soundManager::Instance->world();
@@ -125,8 +125,9 @@ void choiceSelect2::resetStatics() {
     g_world = nullptr;
 }
 
-void choiceSelect2::useWorld(rt::World* world) {
-    g_world = world;
+void choiceSelect2::onDestroy() {
+    // The book's world is about to go; the statics must not keep pointing into it.
+    if (g_world == &world()) g_world = nullptr;
 }
 
 void choiceSelect2::start() {
@@ -151,6 +152,9 @@ void choiceSelect2::achievementChange(int w) {
     rt::log::info(std::to_string(stored.size()));
     if (isFlagSet(stored, w)) return;
     isNew = true;
+    // Before start-up has read the stored string, the stored one is the base: writing the empty
+    // static would lose every ending reached before.
+    if (init::achievementString.empty()) init::achievementString = stored;
     setFlag(init::achievementString, w);
     rt::log::info(std::to_string(init::achievementString.size()) + init::achievementString);
     store.setString("achievementString", init::achievementString);
@@ -160,6 +164,8 @@ void choiceSelect2::achievementRedChange(int w) {
     rt::World* world = storeWorld();
     if (!validEnding(w, "achievementRedChange") || !world) return;
     // Every opening of an entry lands here: only its first one changes the string.
+    if (init::achievementRedString.empty())
+        init::achievementRedString = world->store().getString("achievementRedString", "");
     if (setFlag(init::achievementRedString, w)) return;
     rt::log::info(init::achievementRedString);
     world->store().setString("achievementRedString", init::achievementRedString);
@@ -168,6 +174,8 @@ void choiceSelect2::achievementRedChange(int w) {
 void choiceSelect2::achievementAdChange(int w) {
     rt::World* world = storeWorld();
     if (!validEnding(w, "achievementAdChange") || !world) return;
+    if (init::achievementAdString.empty())
+        init::achievementAdString = world->store().getString("achievementAdString", "");
     if (setFlag(init::achievementAdString, w)) return;
     world->store().setString("achievementAdString", init::achievementAdString);
 }

@@ -67,15 +67,12 @@ class choiceSelect2 : public rt::Component {
     /// The advert offer of the locked view.
     void noTip();
 
-    /// The world whose store the static operations write (set by the book's first frame and
-    /// by the bootstrap for worlds without a book).
-    static void useWorld(rt::World* world);
-
   protected:
     /// Sets page 1, and builds the book when it is first shown without having been built.
     void start() override;
     /// Developer aid: the W key logs the length of the stored reached-string.
     void update() override;
+    void onDestroy() override;
 
   private:
     void movePage(bool right);

@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "framework/choiceSelect2.h"
 #include "platform/audio.h"
 #include "platform/input.h"
 #include "platform/store.h"
@@ -405,6 +406,31 @@ TEST(FrameworkBook, WKeyLogsTheStoredLength) {
     testing_support::LogCapture log;
     game.player->pressKey(rt::Key::W);
     EXPECT_NE(std::find(log.infos().begin(), log.infos().end(), "63"), log.infos().end());
+}
+
+}  // namespace
+
+namespace {
+
+// An ending reached before start-up has read the stored strings (the first frame of `init` not
+// run yet) adds to the stored string instead of replacing it with a short one.
+TEST(FrameworkBookStore, AnEndingReachedBeforeStartUpKeepsTheStoredOnes) {
+    auto store = std::make_shared<rt::MemoryStore>();
+    store->setString("achievementString", flags({0, 7}));
+    store->setString("achievementRedString", flags({0}));
+    game::GameOptions options;
+    options.dataDir = kDataDir;
+    options.store = store;
+    std::string error;
+    auto world = game::makeWorld(options, &error);
+    ASSERT_TRUE(world) << error;
+    // No frame has run: the start-up statics are still empty.
+    game::choiceSelect2::achievementChange(3);
+    game::choiceSelect2::achievementRedChange(7);
+    EXPECT_EQ(store->getString("achievementString"), flags({0, 3, 7}));
+    EXPECT_EQ(store->getString("achievementRedString"), flags({0, 7}));
+    world->step(1.0 / 60);
+    EXPECT_EQ(store->getString("achievementString"), flags({0, 3, 7}));
 }
 
 }  // namespace
