@@ -7,6 +7,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+
+#include <optional>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -554,6 +556,23 @@ TEST_F(WindowTest, MouseTouchKeysAndFocusReachTheWorld) {
 TEST(DesktopNoDisplay, OpenFailsWithAClearMessage) {
     // Asked for X11 without a display, and left to SDL's choice, which then falls back to a
     // driver that draws nowhere: both are no display for a person.
+    struct SavedEnv {
+        std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+        SavedEnv() {
+            for (const char* name : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"}) {
+                const char* v = std::getenv(name);
+                saved.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
+            }
+        }
+        ~SavedEnv() {
+            for (auto& [name, value] : saved) {
+                if (value)
+                    setenv(name.c_str(), value->c_str(), 1);
+                else
+                    unsetenv(name.c_str());
+            }
+        }
+    } restoreAfterwards;
     for (const char* driver : {"x11", ""}) {
         SCOPED_TRACE(driver);
         if (*driver)
@@ -571,7 +590,6 @@ TEST(DesktopNoDisplay, OpenFailsWithAClearMessage) {
         EXPECT_FALSE(app.frame());
         EXPECT_EQ(app.run(), 1);
     }
-    unsetenv("SDL_VIDEODRIVER");
 }
 
 // --- SDL_mixer
