@@ -14,19 +14,7 @@
 
 namespace {
 
-/// Stands in for level 1's script in a build that has none of its own.
-class StandInPlot1 : public rt::Component {
-public:
-    static constexpr std::string_view typeName() { return "plot1"; }
-    const rt::TypeInfo& typeInfo() const override {
-        return rt::Registry::global().ensure<StandInPlot1>();
-    }
-};
-
-void ensurePlot1() {
-    game::registerLevels();
-    if (!rt::Registry::global().find("plot1")) rt::Registry::global().ensure<StandInPlot1>();
-}
+void ensurePlot1() { game::registerLevels(); }
 
 shell_testing::GameSetup levelSetup() {
     ensurePlot1();

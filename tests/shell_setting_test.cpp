@@ -14,17 +14,8 @@
 
 namespace {
 
-class StandInPlot1 : public rt::Component {
-public:
-    static constexpr std::string_view typeName() { return "plot1"; }
-    const rt::TypeInfo& typeInfo() const override {
-        return rt::Registry::global().ensure<StandInPlot1>();
-    }
-};
-
 shell_testing::GameSetup panelSetup() {
     game::registerLevels();
-    if (!rt::Registry::global().find("plot1")) rt::Registry::global().ensure<StandInPlot1>();
     shell_testing::GameSetup s;
     s.mainScene = shell_testing::shellScene();
     s.templates["levels/one"] = shell_testing::kLevelOne;
