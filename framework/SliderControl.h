@@ -17,7 +17,7 @@ namespace game {
 class SliderControl : public rt::Component,
                       public rt::PointerDownHandler,
                       public rt::PointerUpHandler {
-  public:
+public:
     RT_COMPONENT(SliderControl)
     static void describe(rt::TypeBuilder<SliderControl>& t);
 
@@ -50,11 +50,11 @@ class SliderControl : public rt::Component,
     void onPointerDown(rt::PointerEvent& event) override;
     void onPointerUp(rt::PointerEvent& event) override;
 
-  protected:
+protected:
     void start() override;
     void update() override;
 
-  private:
+private:
     void setScrollValue(float value);
     /// Only the room on screen (roomNow) keeps its sound.
     void muteByRoom() const;

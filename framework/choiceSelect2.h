@@ -13,7 +13,7 @@
 namespace game {
 
 class choiceSelect2 : public rt::Component {
-  public:
+public:
     RT_COMPONENT(choiceSelect2)
     static void describe(rt::TypeBuilder<choiceSelect2>& t);
     static void resetStatics();
@@ -67,14 +67,14 @@ class choiceSelect2 : public rt::Component {
     /// The advert offer of the locked view.
     void noTip();
 
-  protected:
+protected:
     /// Sets page 1, and builds the book when it is first shown without having been built.
     void start() override;
     /// Developer aid: the W key logs the length of the stored reached-string.
     void update() override;
     void onDestroy() override;
 
-  private:
+private:
     void movePage(bool right);
 };
 

@@ -11,7 +11,7 @@ class clickSeep : public rt::Component,
                   public rt::PointerDownHandler,
                   public rt::PointerUpHandler,
                   public rt::PointerClickHandler {
-  public:
+public:
     RT_COMPONENT(clickSeep)
     static void describe(rt::TypeBuilder<clickSeep>& t);
 
@@ -27,7 +27,7 @@ class clickSeep : public rt::Component,
     /// Handed on first as a submit, then as a click.
     void onPointerClick(rt::PointerEvent& event) override;
 
-  private:
+private:
     void pass(rt::PointerEvent& event, rt::EventKind kind);
 };
 

@@ -6,13 +6,13 @@
 namespace game {
 
 class closeSelf : public rt::Component {
-  public:
+public:
     RT_COMPONENT(closeSelf)
 
     /// Hides the parent object.
     void OnClick();
 
-  protected:
+protected:
     void start() override;
 };
 

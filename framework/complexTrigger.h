@@ -12,7 +12,7 @@
 namespace game {
 
 class complexTrigger : public rt::Component, public rt::OverlapHandler {
-  public:
+public:
     RT_COMPONENT(complexTrigger)
     static void describe(rt::TypeBuilder<complexTrigger>& t);
 
@@ -32,7 +32,7 @@ class complexTrigger : public rt::Component, public rt::OverlapHandler {
     void onTriggerEnter(rt::BoxArea& other) override;
     void onTriggerExit(rt::BoxArea& other) override;
 
-  protected:
+protected:
     void update() override;
 };
 

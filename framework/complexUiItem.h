@@ -8,7 +8,7 @@
 namespace game {
 
 class complexUiItem : public scrollPassClick {
-  public:
+public:
     RT_COMPONENT(complexUiItem)
     static void describe(rt::TypeBuilder<complexUiItem>& t);
 

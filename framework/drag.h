@@ -18,7 +18,7 @@ class drag : public rt::Component,
              public rt::BeginDragHandler,
              public rt::DragHandler,
              public rt::EndDragHandler {
-  public:
+public:
     RT_COMPONENT(drag)
     static void describe(rt::TypeBuilder<drag>& t);
 
@@ -40,10 +40,10 @@ class drag : public rt::Component,
     void onDrag(rt::PointerEvent& event) override;
     void onEndDrag(rt::PointerEvent& event) override;
 
-  protected:
+protected:
     void start() override;
 
-  private:
+private:
     rt::Object* findItemMount();
     void setCollider(bool on);
     void followPointer(const rt::PointerEvent& event);

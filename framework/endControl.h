@@ -9,7 +9,7 @@
 namespace game {
 
 class endControl : public rt::Component {
-  public:
+public:
     RT_COMPONENT(endControl)
     static void describe(rt::TypeBuilder<endControl>& t);
 
@@ -29,10 +29,10 @@ class endControl : public rt::Component {
     /// Judges one served spot (or the level, for action-ended levels): 3 is success.
     void judge(int score);
 
-  protected:
+protected:
     void start() override;
 
-  private:
+private:
     enum class Outcome { Open, Success, Failure };
     void startSuccess();
     void startFailure();
@@ -40,7 +40,8 @@ class endControl : public rt::Component {
     rt::Routine failureSequence();
     /// Shows the end screen in its success (look 0) or failure (look 1) colours and pictures, with
     /// its sound; answers its "commandButton" row for the caller to set up.
-    rt::Object* showEndScreen(const char* sound, const char* colour, const char* shadow, size_t look);
+    rt::Object* showEndScreen(const char* sound, const char* colour, const char* shadow,
+                              size_t look);
     void findLayers();
     Outcome m_outcome = Outcome::Open;  // decided once per play; never turned around
 };

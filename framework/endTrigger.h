@@ -14,7 +14,7 @@
 namespace game {
 
 class endTrigger : public rt::Component, public rt::OverlapHandler {
-  public:
+public:
     RT_COMPONENT(endTrigger)
     static void describe(rt::TypeBuilder<endTrigger>& t);
 
@@ -35,7 +35,7 @@ class endTrigger : public rt::Component, public rt::OverlapHandler {
     /// Calls the level script's endAni(score, this spot's name, itemName).
     void doEnd(int score);
 
-  protected:
+protected:
     void start() override;
     void update() override;
 };

@@ -8,7 +8,7 @@
 namespace game {
 
 class getItemButton : public rt::Component {
-  public:
+public:
     RT_COMPONENT(getItemButton)
     static void describe(rt::TypeBuilder<getItemButton>& t);
 

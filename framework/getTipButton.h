@@ -8,7 +8,7 @@
 namespace game {
 
 class getTipButton : public rt::Component {
-  public:
+public:
     RT_COMPONENT(getTipButton)
     static void describe(rt::TypeBuilder<getTipButton>& t);
 
@@ -17,7 +17,7 @@ class getTipButton : public rt::Component {
     /// Closes the tip card.
     void OnClick();
 
-  protected:
+protected:
     void start() override;
 };
 

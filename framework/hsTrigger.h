@@ -12,7 +12,7 @@
 namespace game {
 
 class hsTrigger : public rt::Component, public rt::OverlapHandler {
-  public:
+public:
     RT_COMPONENT(hsTrigger)
     static void describe(rt::TypeBuilder<hsTrigger>& t);
 
@@ -44,7 +44,7 @@ class hsTrigger : public rt::Component, public rt::OverlapHandler {
     void onTriggerEnter(rt::BoxArea& other) override;
     void onTriggerExit(rt::BoxArea& other) override;
 
-  protected:
+protected:
     void start() override;
     void update() override;
 };

@@ -7,7 +7,7 @@
 namespace game {
 
 class iceboxClick : public scrollPassClick {
-  public:
+public:
     RT_COMPONENT(iceboxClick)
     static void describe(rt::TypeBuilder<iceboxClick>& t);
 

@@ -15,7 +15,7 @@
 namespace game {
 
 class itemControl : public rt::Component {
-  public:
+public:
     RT_COMPONENT(itemControl)
     static void describe(rt::TypeBuilder<itemControl>& t);
     static void resetStatics();
@@ -70,11 +70,11 @@ class itemControl : public rt::Component {
     /// Hides the pick-up mask and makes it transparent.
     static void hideMask(rt::Object* mask);
 
-  protected:
+protected:
     void start() override;
     void update() override;
 
-  private:
+private:
     rt::Tween m_shake;  // the running refusal shake
     rt::Vec3 m_rest;    // the bar's local position before that shake
 };

@@ -8,7 +8,7 @@
 namespace game {
 
 class materialMove : public scrollPassClick {
-  public:
+public:
     RT_COMPONENT(materialMove)
     static void describe(rt::TypeBuilder<materialMove>& t);
 
@@ -25,10 +25,10 @@ class materialMove : public scrollPassClick {
     /// Slides to the other place in 0.5 s; a part named with "Window" plays the window sound.
     void OnClick() override;
 
-  protected:
+protected:
     void update() override;
 
-  private:
+private:
     rt::Tween m_slide;
     bool m_reportedNoTrigger = false;
 };

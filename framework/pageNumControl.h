@@ -15,7 +15,7 @@ namespace game {
 /// On "pageLayer"; its child 0 holds the dot groups: child 1 the two-room dots, child 2 the
 /// three-room dots, each group's children being the dots left to right.
 class pageNumControl : public rt::Component {
-  public:
+public:
     RT_COMPONENT(pageNumControl)
     static void describe(rt::TypeBuilder<pageNumControl>& t);
 
@@ -50,10 +50,10 @@ class pageNumControl : public rt::Component {
     /// Hides every dot group; the dots stop following the rooms.
     void clearSelf();
 
-  protected:
+protected:
     void update() override;
 
-  private:
+private:
     int nowLevel() const;
     void setDot(rt::Object* dot, const std::string& sprite) const;
     rt::Object* dotGroups() const;

@@ -6,13 +6,13 @@
 namespace game {
 
 class penetration : public scrollPassClick {
-  public:
+public:
     RT_COMPONENT(penetration)
 
     /// Taps do nothing here.
     void OnClick() override {}
 
-  protected:
+protected:
     bool listensToButton() const override { return false; }
 };
 

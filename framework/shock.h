@@ -8,7 +8,7 @@
 namespace game {
 
 class shock : public scrollPassClick {
-  public:
+public:
     RT_COMPONENT(shock)
     static void describe(rt::TypeBuilder<shock>& t);
 
@@ -20,7 +20,7 @@ class shock : public scrollPassClick {
     /// Shakes the object around its resting place.
     void OnClick() override;
 
-  private:
+private:
     rt::Tween m_shake;
     /// Where the object rests; a tap during a shake restarts it from here, so it never drifts.
     rt::Vec3 m_rest;

@@ -6,7 +6,7 @@
 namespace game {
 
 class switchClick : public scrollPassClick {
-  public:
+public:
     RT_COMPONENT(switchClick)
     static void describe(rt::TypeBuilder<switchClick>& t);
 

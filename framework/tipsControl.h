@@ -13,7 +13,7 @@
 namespace game {
 
 class tipsControl : public rt::Component {
-  public:
+public:
     RT_COMPONENT(tipsControl)
     static void describe(rt::TypeBuilder<tipsControl>& t);
     static void resetStatics();
@@ -50,7 +50,7 @@ class tipsControl : public rt::Component {
     using StepTable = std::vector<std::vector<std::vector<std::string>>>;
     static bool parseSteps(std::string_view text, StepTable& out, std::string* error);
 
-  private:
+private:
     int nowLevelIndex() const;
     int stepCount(int levelIndex) const;
 };

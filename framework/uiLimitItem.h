@@ -9,7 +9,7 @@
 namespace game {
 
 class uiLimitItem : public scrollPassClick {
-  public:
+public:
     RT_COMPONENT(uiLimitItem)
     static void describe(rt::TypeBuilder<uiLimitItem>& t);
 
@@ -32,10 +32,10 @@ class uiLimitItem : public scrollPassClick {
     /// Shakes the bar when it is full; otherwise gives the item and does the scene changes.
     void OnClick() override;
 
-  protected:
+protected:
     void start() override;
 
-  private:
+private:
     void shakeFullBar();
 };
 

@@ -8,7 +8,7 @@
 namespace game {
 
 class uiTip : public scrollPassClick {
-  public:
+public:
     RT_COMPONENT(uiTip)
     static void describe(rt::TypeBuilder<uiTip>& t);
 
@@ -20,7 +20,7 @@ class uiTip : public scrollPassClick {
     /// Opens a tip card for itemName and reports it as a hint step.
     void OnClick() override;
 
-  protected:
+protected:
     void start() override;
 };
 

@@ -8,7 +8,7 @@
 namespace game {
 
 class plot2 : public plotBase {
-  public:
+public:
     RT_COMPONENT(plot2)
     using Base = plotBase;
     static void describe(rt::TypeBuilder<plot2>& t);
@@ -28,7 +28,7 @@ class plot2 : public plotBase {
     /// The feed ending of the one table: 3 wins, 2 is ending 1, anything else a plain failure.
     void endAni(int score, std::string name, std::string itemName);
 
-  private:
+private:
     void slice();
 };
 

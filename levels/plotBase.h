@@ -18,7 +18,7 @@ namespace game {
 /// actions by name, ending spots call its `endAni`. Level code uses only the protected calls
 /// below, never the runtime or the other components directly.
 class plotBase : public rt::Component {
-  public:
+public:
     RT_COMPONENT(plotBase)
 
     /// Declares the scene fields shared by the level scripts.
@@ -43,7 +43,7 @@ class plotBase : public rt::Component {
     /// Set when the feed ending starts.
     bool isEnd = false;
 
-  protected:
+protected:
     plotBase() = default;
 
     /// Finds the shared scene parts. Levels that need less override `start` and call the finders

@@ -9,6 +9,8 @@ void Load::start() {
         timers->AddTask(3, false, Action<>::bind(this, &Load::hideCover), false);
 }
 
-void Load::hideCover() { object().setActive(false); }
+void Load::hideCover() {
+    object().setActive(false);
+}
 
 }  // namespace game

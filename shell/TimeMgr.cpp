@@ -6,7 +6,9 @@
 
 namespace game {
 
-void TimeMgr::awake() { Singleton<TimeMgr>::awake(); }
+void TimeMgr::awake() {
+    Singleton<TimeMgr>::awake();
+}
 
 void TimeMgr::onDestroy() {
     Singleton<TimeMgr>::onDestroy();
@@ -39,9 +41,8 @@ bool TimeMgr::ContainsTask(const Action<>& action) const {
 
 bool TimeMgr::RemoveTask(const Action<>& taskToRemove) {
     if (taskList.empty() || taskToRemove.empty()) return false;
-    auto it = std::find_if(taskList.begin(), taskList.end(), [&](auto& t) {
-        return t->timeTaskCallBack() == taskToRemove;
-    });
+    auto it = std::find_if(taskList.begin(), taskList.end(),
+                           [&](auto& t) { return t->timeTaskCallBack() == taskToRemove; });
     if (it == taskList.end()) return false;
     taskList.erase(it);
     return true;
@@ -69,7 +70,9 @@ bool TimeMgr::ResumeTask(const Action<>& taskToRemove) {
     return true;
 }
 
-void TimeMgr::ClearAllTask() { taskList.clear(); }
+void TimeMgr::ClearAllTask() {
+    taskList.clear();
+}
 
 void TimeMgr::fixedUpdate() {
     if (m_listsDropped) return;

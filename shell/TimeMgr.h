@@ -39,12 +39,12 @@ public:
         const Action<>& timeTaskCallBack() const { return _timeTaskCallBack; }
 
     private:
-        float _timeDelay;            // time left until the task fires
-        float _timeDelayOnly;        // the delay a repeating task reloads
+        float _timeDelay;      // time left until the task fires
+        float _timeDelayOnly;  // the delay a repeating task reloads
         bool _repeat;
         Action<> _timeTaskCallBack;
-        bool _pause = false;         // a paused task does not count down
-        bool _executeNow;            // the callback also ran when the task was added
+        bool _pause = false;  // a paused task does not count down
+        bool _executeNow;     // the callback also ran when the task was added
     };
 
     /// Adds a task firing `timeTaskCallback` after `timeDelay` s (again and again with `repeat`);

@@ -35,7 +35,9 @@ std::filesystem::path& dataFolderSlot() {
 
 }  // namespace
 
-const std::filesystem::path& dataFolder() { return dataFolderSlot(); }
+const std::filesystem::path& dataFolder() {
+    return dataFolderSlot();
+}
 
 std::filesystem::path packageFile(std::string_view name) {
     return dataFolder() / (std::string(name) + std::string(rt::kPackageExtension));
@@ -69,8 +71,7 @@ std::unique_ptr<rt::World> makeWorld(const GameOptions& options, std::string* er
     world->addSystem(std::make_unique<rt::TweenService>(*world));
     world->addSystem(std::make_unique<rt::Input>(*world));
     world->addSystem(std::make_unique<rt::Overlap>(*world));
-    std::unique_ptr<rt::AudioDevice> device =
-        options.audioDevice ? options.audioDevice() : nullptr;
+    std::unique_ptr<rt::AudioDevice> device = options.audioDevice ? options.audioDevice() : nullptr;
     if (!device) device = std::make_unique<rt::HeadlessAudioDevice>();
     world->addSystem(std::make_unique<rt::AudioSystem>(*world, std::move(device)));
 
@@ -94,13 +95,13 @@ std::unique_ptr<rt::World> makeWorld(const GameOptions& options, std::string* er
         if (error) *error = failure;
         return nullptr;
     }
-    const std::filesystem::path file = !options.sceneFile.empty()
-                                           ? options.sceneFile
-                                           : dataFolder() / "scenes" / (options.mainScene + ".json");
+    const std::filesystem::path file =
+        !options.sceneFile.empty() ? options.sceneFile
+                                   : dataFolder() / "scenes" / (options.mainScene + ".json");
     std::shared_ptr<const rt::Template> scene;
     if (!std::filesystem::exists(file)) {
-        failure = (options.sceneFile.empty() ? "no main scene at " : "no scene file at ") +
-                  file.string();
+        failure =
+            (options.sceneFile.empty() ? "no main scene at " : "no scene file at ") + file.string();
     } else if (!(scene = world->templates().loadFile(file, &failure))) {
         if (failure.empty()) failure = "the main scene " + file.string() + " could not be read";
     } else if (!world->instantiate(*scene)) {

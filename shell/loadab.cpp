@@ -11,7 +11,9 @@
 
 namespace game {
 
-void loadab::describe(rt::TypeBuilder<loadab>& t) { t.field("itemLayer", &loadab::itemLayer); }
+void loadab::describe(rt::TypeBuilder<loadab>& t) {
+    t.field("itemLayer", &loadab::itemLayer);
+}
 
 void loadab::start() {
     startRoutine(loadItems());

@@ -17,11 +17,18 @@ std::string setting::phase;
 
 namespace {
 
-constexpr std::array<std::string_view, 12> kButtons = {
-    "settingButton",       "closeButton",          "voiceOnButton",
-    "voiceCloseButton",    "shakeOnButton",        "shakeCloseButton",
-    "openAchievementButton", "closeAchievementButton", "suspendLayerCloseButton",
-    "restartButton",       "nextButton",           "backButton"};
+constexpr std::array<std::string_view, 12> kButtons = {"settingButton",
+                                                       "closeButton",
+                                                       "voiceOnButton",
+                                                       "voiceCloseButton",
+                                                       "shakeOnButton",
+                                                       "shakeCloseButton",
+                                                       "openAchievementButton",
+                                                       "closeAchievementButton",
+                                                       "suspendLayerCloseButton",
+                                                       "restartButton",
+                                                       "nextButton",
+                                                       "backButton"};
 
 void setShown(const rt::Ref<rt::Object>& o, bool shown) {
     if (o) o->setActive(shown);
@@ -47,7 +54,9 @@ void setting::describe(rt::TypeBuilder<setting>& t) {
         .action("Click", &setting::Click);
 }
 
-void setting::resetStatics() { phase.clear(); }
+void setting::resetStatics() {
+    phase.clear();
+}
 
 void setting::Click(rt::Object* sender) {
     if (soundManager::Instance) soundManager::Instance->PlaySTaudio("0AnNiuUi");
@@ -83,7 +92,8 @@ void setting::destroyLevel() {
 
 void setting::tearDownLevel() {
     if (choiceMenu* m = menu()) m->clearUI();
-    for (auto* layer : {&itemLayer, &uiHeaderBg, &pageLayer, &overLayer, &settingLayer, &titleLayer})
+    for (auto* layer :
+         {&itemLayer, &uiHeaderBg, &pageLayer, &overLayer, &settingLayer, &titleLayer})
         setShown(*layer, false);
     destroyLevel();
     setShown(gameLayer, false);

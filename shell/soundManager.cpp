@@ -15,7 +15,9 @@ void soundManager::describe(rt::TypeBuilder<soundManager>& t) {
         .action("PlaySTaudio", &soundManager::PlaySTaudio);
 }
 
-void soundManager::resetStatics() { Instance = nullptr; }
+void soundManager::resetStatics() {
+    Instance = nullptr;
+}
 
 void soundManager::awake() {
     Instance = this;
@@ -38,7 +40,8 @@ void soundManager::awake() {
         rt::log::contentError("soundManager", object().path(), "AudioSource",
                               "needs five audio sources, has " +
                                   std::to_string(audioSources.size()) + "; adding the rest");
-        while (audioSources.size() < 5) audioSources.push_back(object().addComponent<rt::AudioSource>());
+        while (audioSources.size() < 5)
+            audioSources.push_back(object().addComponent<rt::AudioSource>());
     }
     audioSources.resize(5);
     auto at = [this](size_t i) { return i < audioSources.size() ? audioSources[i] : nullptr; };
@@ -63,10 +66,14 @@ std::shared_ptr<const rt::AudioClip> soundManager::clip(std::string_view name) c
 
 rt::AudioSource* soundManager::room(int roomId) const {
     switch (roomId) {
-        case 1: return audioSourceEffectRoom1;
-        case 2: return audioSourceEffectRoom2;
-        case 3: return audioSourceEffectRoom3;
-        default: return nullptr;
+        case 1:
+            return audioSourceEffectRoom1;
+        case 2:
+            return audioSourceEffectRoom2;
+        case 3:
+            return audioSourceEffectRoom3;
+        default:
+            return nullptr;
     }
 }
 

@@ -26,7 +26,7 @@ const fs::path kContentDir = fs::path(GAME_SOURCE_DIR) / "content";
 
 // A fresh folder under the system's temporary folder, removed with everything in it at the end.
 class TempFolder {
-  public:
+public:
     TempFolder() {
         std::string pattern = (fs::temp_directory_path() / "content-test-XXXXXX").string();
         EXPECT_NE(::mkdtemp(pattern.data()), nullptr) << "cannot create a temporary folder";
@@ -38,7 +38,7 @@ class TempFolder {
     }
     const fs::path& path() const { return m_path; }
 
-  private:
+private:
     fs::path m_path;
 };
 
@@ -276,7 +276,7 @@ TEST(ContentAsync, DroppingAnUnpolledLoadIsSafe) {
 
 // Sets an environment variable for one scope.
 class ScopedEnv {
-  public:
+public:
     ScopedEnv(const char* name, const char* value) : m_name(name) {
         if (const char* old = std::getenv(name)) m_old = old;
         if (value)
@@ -291,7 +291,7 @@ class ScopedEnv {
             ::unsetenv(m_name);
     }
 
-  private:
+private:
     const char* m_name;
     std::optional<std::string> m_old;
 };

@@ -62,10 +62,12 @@ TEST_F(FrameTest, WaitsEndOnTheFirstFrameTheirTimeHasPassed) {
         float seconds;
         uint64_t frame;
     } cases[] = {{0.5f, 31}, {0.0f, 2}, {0.001f, 2}, {1.0f / 60, 2}, {0.02f, 3}};
-    for (auto& c : cases) host->startRoutine(host->waitThenMark(c.seconds, std::to_string(c.seconds)));
+    for (auto& c : cases)
+        host->startRoutine(host->waitThenMark(c.seconds, std::to_string(c.seconds)));
     run.frames(40);
     std::vector<std::string> expected;
-    for (auto& c : cases) expected.push_back(std::to_string(c.seconds) + "@" + std::to_string(c.frame));
+    for (auto& c : cases)
+        expected.push_back(std::to_string(c.seconds) + "@" + std::to_string(c.frame));
     std::sort(expected.begin(), expected.end());
     auto got = host->marks;
     std::sort(got.begin(), got.end());
@@ -76,8 +78,8 @@ TEST_F(FrameTest, RoutinesRunAtOnceToTheirFirstWaitAndNest) {
     host->startRoutine(host->twoSteps());
     EXPECT_EQ(host->marks, (std::vector<std::string>{"begin@1"}));
     run.frames(10);
-    EXPECT_EQ(host->marks, (std::vector<std::string>{"begin@1", "next@2", "nested@5",
-                                                     "after-nested@6"}));
+    EXPECT_EQ(host->marks,
+              (std::vector<std::string>{"begin@1", "next@2", "nested@5", "after-nested@6"}));
 }
 
 TEST_F(FrameTest, WaitUntilAndStoppingOneOfSeveral) {
@@ -204,7 +206,8 @@ TEST_F(FrameTest, NothingThrownLeavesTheFrame) {
         {"posted work", [&] { world.post([] { throw 1; }); }},
         {"wait condition",
          [&] {
-             host->startRoutine([]() -> rt::Routine { co_await rt::WaitUntil{[]() -> bool { throw 2; }}; }());
+             host->startRoutine(
+                 []() -> rt::Routine { co_await rt::WaitUntil{[]() -> bool { throw 2; }}; }());
          }},
         {"frame service", [&] { service.armed = true; }},
     };

@@ -40,7 +40,8 @@ TEST_F(ObjectsTest, CreationAndEnableRunInsideInstantiateFirstFrameLater) {
     auto t = compile(kTree);
     ASSERT_TRUE(t);
     world.instantiate(*t);
-    EXPECT_EQ(journal(), (std::vector<std::string>{"awake top", "enable top", "awake a", "enable a"}));
+    EXPECT_EQ(journal(),
+              (std::vector<std::string>{"awake top", "enable top", "awake a", "enable a"}));
     journal().clear();
     run.frames(1);
     EXPECT_EQ(journal(),
@@ -79,8 +80,8 @@ TEST_F(ObjectsTest, ShowingAndHidingRunHandlersSynchronously) {
     EXPECT_TRUE(hidden->activeSelf());
     journal().clear();
     top->setActive(true);  // again: enable only
-    EXPECT_EQ(journal(), (std::vector<std::string>{"enable top", "enable a", "enable hidden",
-                                                   "enable deep"}));
+    EXPECT_EQ(journal(),
+              (std::vector<std::string>{"enable top", "enable a", "enable hidden", "enable deep"}));
 }
 
 TEST_F(ObjectsTest, HiddenObjectsGetNoUpdatesAndDisabledComponentsNeither) {
@@ -156,11 +157,13 @@ TEST_F(ObjectsTest, DestroysInOneFrameRunEachDestroyHandlerOnce) {
         const char* name;
         std::function<void(rt::Object& parent, rt::Object& child)> act;
     } cases[] = {
-        {"parent, then child", [](rt::Object& p, rt::Object& c) {
+        {"parent, then child",
+         [](rt::Object& p, rt::Object& c) {
              p.destroy();
              c.destroy();
          }},
-        {"child, then parent", [](rt::Object& p, rt::Object& c) {
+        {"child, then parent",
+         [](rt::Object& p, rt::Object& c) {
              c.destroy();
              p.destroy();
          }},

@@ -29,7 +29,7 @@ namespace {
 
 /// A level script for the tests: records the actions called on it and judges like a level.
 class testPlot : public rt::Component {
-  public:
+public:
     RT_COMPONENT(testPlot)
     static void describe(rt::TypeBuilder<testPlot>& t) {
         t.action("OnPut", &testPlot::OnPut)
@@ -108,7 +108,7 @@ std::string itemText(const std::string& name) {
 }
 
 class FrameworkPlay : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         rt::Registry::global().ensure<testPlot>();
         dir = fs::temp_directory_path() /

@@ -31,7 +31,7 @@ class Listener : public rt::Component,
                  public rt::BeginDragHandler,
                  public rt::DragHandler,
                  public rt::EndDragHandler {
-  public:
+public:
     RT_COMPONENT(Listener)
     void onPointerDown(rt::PointerEvent&) override { note("down"); }
     void onPointerUp(rt::PointerEvent&) override { note("up"); }
@@ -42,13 +42,13 @@ class Listener : public rt::Component,
     }
     void onEndDrag(rt::PointerEvent&) override { note("end"); }
 
-  private:
+private:
     void note(const char* what) { events().push_back(object().name() + " " + what); }
 };
 
 // Handles clicks only.
 class ClickOnly : public rt::Component, public rt::PointerClickHandler {
-  public:
+public:
     RT_COMPONENT(ClickOnly)
     void onPointerClick(rt::PointerEvent&) override {
         events().push_back(object().name() + " click");
@@ -61,7 +61,7 @@ class PassThrough : public rt::Component,
                     public rt::PointerDownHandler,
                     public rt::PointerUpHandler,
                     public rt::PointerClickHandler {
-  public:
+public:
     RT_COMPONENT(PassThrough)
     void onPointerDown(rt::PointerEvent& e) override { pass(e, {EventKind::PointerDown}); }
     void onPointerUp(rt::PointerEvent& e) override { pass(e, {EventKind::PointerUp}); }
@@ -70,7 +70,7 @@ class PassThrough : public rt::Component,
     }
     std::vector<std::string> reached;
 
-  private:
+private:
     void pass(rt::PointerEvent& e, std::vector<EventKind> kinds) {
         std::vector<rt::RaycastHit> hits;
         world().system<rt::Input>().raycastAll(e.position, hits);
@@ -90,7 +90,7 @@ class PassThrough : public rt::Component,
 class PressRecorder : public rt::Component,
                       public rt::PointerDownHandler,
                       public rt::PointerUpHandler {
-  public:
+public:
     RT_COMPONENT(PressRecorder)
     void onPointerDown(rt::PointerEvent&) override {
         events().push_back(object().name() + " down");
@@ -99,13 +99,13 @@ class PressRecorder : public rt::Component,
 };
 
 class Thrower : public rt::Component, public rt::PointerDownHandler {
-  public:
+public:
     RT_COMPONENT(Thrower)
     void onPointerDown(rt::PointerEvent&) override { throw std::runtime_error("broken handler"); }
 };
 
 class InputTest : public ::testing::Test {
-  protected:
+protected:
     InputTest() {
         rt::registerPlatformComponents();
         events().clear();

@@ -21,7 +21,7 @@ std::vector<std::string>& reports() {
 
 // Records "<own object> enter|exit <other object>".
 class Watcher : public rt::Component, public rt::OverlapHandler {
-  public:
+public:
     RT_COMPONENT(Watcher)
     void onTriggerEnter(rt::BoxArea& other) override {
         reports().push_back(object().name() + " enter " + other.object().name());
@@ -32,7 +32,7 @@ class Watcher : public rt::Component, public rt::OverlapHandler {
 };
 
 class OverlapTest : public ::testing::Test {
-  protected:
+protected:
     OverlapTest() {
         reports().clear();
         world.addSystem(std::make_unique<rt::Overlap>(world));
@@ -126,7 +126,7 @@ TEST_F(OverlapTest, AnAreaThatGoesAwayReportsItsExitsAtOnce) {
 
 // Turns off every area it is told of when something enters it.
 class Closer : public rt::Component, public rt::OverlapHandler {
-  public:
+public:
     RT_COMPONENT(Closer)
     void onTriggerEnter(rt::BoxArea& other) override {
         object().getComponent<rt::BoxArea>()->setEnabled(false);

@@ -1,11 +1,12 @@
 // Scene files: loading, references, validation errors, and calls by name.
+#include "platform/scene_file.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <fstream>
 
 #include "platform/headless.h"
-#include "platform/scene_file.h"
 #include "support/log_capture.h"
 
 namespace {
@@ -49,7 +50,9 @@ public:
     void endAni(int score, std::string spot, std::string item) {
         calls.push_back("end " + std::to_string(score) + " " + spot + " " + item);
     }
-    void OnSender(rt::Object* sender) { calls.push_back("sender " + (sender ? sender->name() : "")); }
+    void OnSender(rt::Object* sender) {
+        calls.push_back("sender " + (sender ? sender->name() : ""));
+    }
 
 protected:
     void awake() override { targetSeenInAwake = target.get() != nullptr; }
@@ -115,17 +118,23 @@ TEST_F(SceneFileTest, BadFilesAreRefusedWithFileObjectAndField) {
         std::vector<std::string_view> mustName;
     } cases[] = {
         {"not json", R"({"name": "x", )", {"level.json", "not valid JSON"}},
-        {"unknown type", R"({"name": "x", "children": [{"name": "y", "components": {"Nope": {}}}]})",
+        {"unknown type",
+         R"({"name": "x", "children": [{"name": "y", "components": {"Nope": {}}}]})",
          {"level.json", "x/y", "components.Nope", "unknown component type"}},
-        {"unknown field", R"({"name": "x", "components": {"Linker": {"cuont": 1}}})",
+        {"unknown field",
+         R"({"name": "x", "components": {"Linker": {"cuont": 1}}})",
          {"level.json", ": x:", "Linker.cuont", "unknown field"}},
-        {"wrong type", R"({"name": "x", "components": {"Linker": {"count": "three"}}})",
+        {"wrong type",
+         R"({"name": "x", "components": {"Linker": {"count": "three"}}})",
          {"x", "Linker.count", "expected integer"}},
-        {"wrong list item", R"({"name": "x", "components": {"Linker": {"slots": [".", 4]}}})",
+        {"wrong list item",
+         R"({"name": "x", "components": {"Linker": {"slots": [".", 4]}}})",
          {"Linker.slots", "item 1"}},
-        {"dangling reference", R"({"name": "x", "components": {"Linker": {"target": "room/nope"}}})",
+        {"dangling reference",
+         R"({"name": "x", "components": {"Linker": {"target": "room/nope"}}})",
          {"x", "Linker.target", "room/nope"}},
-        {"unknown key", R"({"name": "x", "children": [{"name": "y", "postion": [1, 2]}]})",
+        {"unknown key",
+         R"({"name": "x", "children": [{"name": "y", "postion": [1, 2]}]})",
          {"x/y", "postion", "unknown key"}},
         {"missing name", R"({"name": "x", "children": [{"active": true}]})", {"name"}},
         {"bad transform", R"({"name": "x", "pos": ["a", 1]})", {"x", "pos"}},
@@ -142,11 +151,10 @@ TEST_F(SceneFileTest, BadFilesAreRefusedWithFileObjectAndField) {
 }
 
 TEST_F(SceneFileTest, TemplatesByNameAreLoadedOnceAndUnsafeNamesRefused) {
-    auto dir = std::filesystem::temp_directory_path() / ("scene_test_" + std::to_string(::getpid()));
+    auto dir =
+        std::filesystem::temp_directory_path() / ("scene_test_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir / "items");
-    {
-        std::ofstream(dir / "items" / "itemApple.json") << R"({"name": "itemApple"})";
-    }
+    { std::ofstream(dir / "items" / "itemApple.json") << R"({"name": "itemApple"})"; }
     world.setContentRoot(dir);
     auto a = world.templates().get("items/itemApple");
     ASSERT_TRUE(a);
@@ -167,7 +175,8 @@ TEST_F(SceneFileTest, CallsByNameCheckNameAndShape) {
     testing_support::LogCapture log;
     EXPECT_TRUE(rt::callAction(*l, "OnNone", rt::ActionArgs::none()));
     EXPECT_TRUE(rt::callAction(*l, "OnWho", rt::ActionArgs::string("sis")));
-    EXPECT_TRUE(rt::callAction(*l, "endAni", rt::ActionArgs::scoreSpotItem(3, "sisMount", "itemCake")));
+    EXPECT_TRUE(
+        rt::callAction(*l, "endAni", rt::ActionArgs::scoreSpotItem(3, "sisMount", "itemCake")));
     EXPECT_TRUE(rt::callAction(*l, "OnSender", rt::ActionArgs::object(a)));
     EXPECT_EQ(l->calls, (std::vector<std::string>{"none", "who sis", "end 3 sisMount itemCake",
                                                   "sender level2"}));

@@ -69,8 +69,7 @@ class ShellGame {
 public:
     explicit ShellGame(const GameSetup& setup) {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string dirName =
-            "shell-" + std::string(info->test_suite_name()) + "-" + info->name();
+        std::string dirName = "shell-" + std::string(info->test_suite_name()) + "-" + info->name();
         for (char& c : dirName)
             if (c == '/' || c == '#') c = '_';
         dir = std::filesystem::path(::testing::TempDir()) / dirName;
@@ -142,7 +141,8 @@ inline std::string panelButton(const std::string& name, int x, int y) {
 
 /// A switch with its on look (child 0) and off look (child 1).
 inline std::string switchObject(const std::string& name) {
-    return R"({"name": ")" + name + R"(", "children": [{"name": "on"}, {"name": "off", "active": false}]})";
+    return R"({"name": ")" + name +
+           R"(", "children": [{"name": "on"}, {"name": "off", "active": false}]})";
 }
 
 /// The shell's part of the main scene: level select with three level buttons (level 1 from the
@@ -156,7 +156,8 @@ inline std::string shellScene() {
                         R"(", "rect": [90, 50], "pos": [)" + std::to_string(-200 + 200 * i) +
                         R"(, 300], "components": {"Image": {}, "Button": {"onClick": [{"target":
                         "Canvas/gameChoiceLayer", "component": "choiceMenu", "action": "newLevel",
-                        "int": )" + std::to_string(i) + "}]}}},";
+                        "int": )" +
+                        std::to_string(i) + "}]}}},";
     }
     levelButtons.pop_back();
     return R"({"name": "main", "children": [

@@ -14,7 +14,9 @@
 
 namespace {
 
-void ensurePlot1() { game::registerLevels(); }
+void ensurePlot1() {
+    game::registerLevels();
+}
 
 shell_testing::GameSetup levelSetup() {
     ensurePlot1();
@@ -69,7 +71,8 @@ TEST_F(ShellLevel, RestartClearsTheBarTheCardsTheBackdropTheHintPanelAndTheOldCl
     slot0.setActive(true);
     rt::Object* item = game.world->createObject("itemApple", &slot0);
     game::itemControl::itemNum = 1;
-    rt::Object* card = game.world->createObject("card", &game.at("main/Canvas/uiLayer/itemLayer/uiItemList"));
+    rt::Object* card =
+        game.world->createObject("card", &game.at("main/Canvas/uiLayer/itemLayer/uiItemList"));
     rt::Object& mask = game.at("main/Canvas/uiLayer/itemLayer/itemMask");
     mask.setActive(true);
     game.at("main/Canvas/tipsLayer/tipsMount").setActive(true);
@@ -131,10 +134,11 @@ TEST(ShellLevelNames, LevelNumbersAreReadFromWholeNames) {
         const char* name;
         int number;
     };
-    const Case cases[] = {{"level1", 1},  {"level9", 9},   {"level10", 10}, {"level30", 30},
-                          {"level0", 0},  {"level31", 0},  {"level01", 0},  {"level-1", 0},
-                          {"level", 0},   {"level1 ", 0},  {"plot1", 0},    {"level300", 0}};
-    for (const Case& c : cases) EXPECT_EQ(game::plotManager::levelNumberOf(c.name), c.number) << c.name;
+    const Case cases[] = {{"level1", 1}, {"level9", 9},  {"level10", 10}, {"level30", 30},
+                          {"level0", 0}, {"level31", 0}, {"level01", 0},  {"level-1", 0},
+                          {"level", 0},  {"level1 ", 0}, {"plot1", 0},    {"level300", 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(game::plotManager::levelNumberOf(c.name), c.number) << c.name;
 }
 
 }  // namespace

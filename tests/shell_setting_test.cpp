@@ -31,14 +31,17 @@ protected:
         game.player->frames(1);
     }
     bool tap(const std::string& path) { return game.player->tap(game.at("main/Canvas/" + path)); }
-    bool shown(const std::string& path) const { return game.at("main/Canvas/" + path).activeSelf(); }
+    bool shown(const std::string& path) const {
+        return game.at("main/Canvas/" + path).activeSelf();
+    }
     rt::Object& gameLayer() const { return game.at("main/Canvas/gameLayer"); }
     shell_testing::ShellGame game;
 };
 
 TEST_F(ShellSetting, OpeningThePanelPausesTimersWhileItsButtonsStillWork) {
     int fired = 0;
-    game::TimeMgr::Instance(*game.world)->AddTask(0.2f, false, game::Action<>([&] { ++fired; }), false);
+    game::TimeMgr::Instance(*game.world)
+        ->AddTask(0.2f, false, game::Action<>([&] { ++fired; }), false);
     ASSERT_TRUE(tap("uiLayer/uiHeaderBg/settingButton"));
     EXPECT_EQ(game.world->timeScale(), 0.0f);
     EXPECT_TRUE(shown("settingLayer"));
@@ -71,7 +74,8 @@ TEST_F(ShellSetting, SoundOffThenOnComesBackAtHalfVolume) {
     EXPECT_FALSE(shown("settingLayer/voiceSwitch2/off"));
     EXPECT_EQ(game::init::voice, "true");
     EXPECT_EQ(game.store->getString("Voice"), "true");
-    for (auto* source : game::soundManager::Instance->audioSources) EXPECT_EQ(source->volume(), 0.5f);
+    for (auto* source : game::soundManager::Instance->audioSources)
+        EXPECT_EQ(source->volume(), 0.5f);
 }
 
 TEST_F(ShellSetting, TheVibrationSwitchChangesOnlyItsLooksAndTheStoredValue) {

@@ -15,9 +15,9 @@ protected:
            {"name": "bg"}, {"name": "st"}, {"name": "room1"}, {"name": "room2"}, {"name": "room3"}]}]})";
         for (const char* n : {"bg", "st", "room1", "room2", "room3"}) {
             std::string key = R"({"name": ")" + std::string(n) + "\"}";
-            s.mainScene.replace(s.mainScene.find(key), key.size(),
-                                R"({"name": ")" + std::string(n) +
-                                    R"(", "components": {"AudioSource": {}}})");
+            s.mainScene.replace(
+                s.mainScene.find(key), key.size(),
+                R"({"name": ")" + std::string(n) + R"(", "components": {"AudioSource": {}}})");
         }
         s.clips = {{"bgm1", 4.0}, {"knock", 1.0}, {"0AnNiuUi", 0.5}};
         return s;
@@ -92,7 +92,8 @@ TEST_F(ShellSound, BackgroundMusicLoopsAndANewKeyReplacesIt) {
 
 TEST(ShellSoundSetup, MissingSourcesAreAddedAndLogged) {
     shell_testing::GameSetup s;
-    s.mainScene = R"({"name": "main", "children": [{"name": "sound", "components": {"soundManager": {}}}]})";
+    s.mainScene =
+        R"({"name": "main", "children": [{"name": "sound", "components": {"soundManager": {}}}]})";
     s.clips = {{"knock", 1.0}};
     shell_testing::ShellGame game(s);
     ASSERT_TRUE(game::soundManager::Instance);

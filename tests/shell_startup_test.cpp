@@ -21,8 +21,8 @@ std::string startupScene() {
      "titleLayer": "Canvas/titleLayer"}, "Image": {}}},
   {"name": "cover", "rect": {"anchor": "stretch"}, "components": {"Load": {}}}]},
  {"name": "sound")";
-    scene.replace(scene.find("]},\n {\"name\": \"sound\""), std::string("]},\n {\"name\": \"sound\"").size(),
-                  extra);
+    scene.replace(scene.find("]},\n {\"name\": \"sound\""),
+                  std::string("]},\n {\"name\": \"sound\"").size(), extra);
     return scene;
 }
 
@@ -40,15 +40,14 @@ TEST(ShellStartup, FirstStartWritesOnlyItsKeysAndDefaults) {
     ASSERT_TRUE(game.world);
     game.player->frames(1);
     const std::string zeros(59, '0');
-    EXPECT_EQ(game.store->values(),
-              (rt::StoreValues{{"iscomment", "false"},
-                               {"Language", "en"},
-                               {"achievementString", zeros},
-                               {"achievementAdString", zeros},
-                               {"achievementRedString", zeros}}));
+    EXPECT_EQ(game.store->values(), (rt::StoreValues{{"iscomment", "false"},
+                                                     {"Language", "en"},
+                                                     {"achievementString", zeros},
+                                                     {"achievementAdString", zeros},
+                                                     {"achievementRedString", zeros}}));
     EXPECT_EQ(game::init::language, "en");
-    for (const std::string* s : {&game::init::voice, &game::init::shake, &game::init::tip1,
-                                 &game::init::tip2})
+    for (const std::string* s :
+         {&game::init::voice, &game::init::shake, &game::init::tip1, &game::init::tip2})
         EXPECT_EQ(*s, "true");
 }
 
@@ -63,7 +62,8 @@ TEST(ShellStartup, TheStoredLanguageWinsOverTheSceneDefault) {
 TEST(ShellStartup, StoredVoiceOffFlipsBothSwitchesAndSilencesEverySource) {
     ShellGame game(setupWith({{"Voice", "false"}}));
     game.player->frames(1);
-    for (const char* sw : {"main/Canvas/settingLayer/voiceSwitch", "main/Canvas/settingLayer/voiceSwitch2"}) {
+    for (const char* sw :
+         {"main/Canvas/settingLayer/voiceSwitch", "main/Canvas/settingLayer/voiceSwitch2"}) {
         SCOPED_TRACE(sw);
         EXPECT_FALSE(game.at(std::string(sw) + "/on").activeSelf());
         EXPECT_TRUE(game.at(std::string(sw) + "/off").activeSelf());
@@ -74,7 +74,8 @@ TEST(ShellStartup, StoredVoiceOffFlipsBothSwitchesAndSilencesEverySource) {
     EXPECT_EQ(music[0].gain, 0.0f);
     EXPECT_FALSE(game.audio().audible("bgm1"));
     for (const char* s : {"bg", "st", "room1", "room2", "room3"})
-        EXPECT_EQ(game.at(std::string("main/sound/") + s).getComponent<rt::AudioSource>()->volume(), 0.0f)
+        EXPECT_EQ(game.at(std::string("main/sound/") + s).getComponent<rt::AudioSource>()->volume(),
+                  0.0f)
             << s;
     EXPECT_TRUE(game.at("main/Canvas/settingLayer/shakeSwitch/on").activeSelf())
         << "the vibration switches keep their scene look";

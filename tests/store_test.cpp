@@ -32,7 +32,7 @@ using ::testing::IsEmpty;
 
 // A fresh folder under the system's temporary folder, removed with everything in it at the end.
 class TempFolder {
-  public:
+public:
     TempFolder() {
         std::string pattern = (fs::temp_directory_path() / "store-test-XXXXXX").string();
         const char* made = ::mkdtemp(pattern.data());
@@ -48,13 +48,13 @@ class TempFolder {
 
     const fs::path& path() const { return m_path; }
 
-  private:
+private:
     fs::path m_path;
 };
 
 // Collects every line logged while it is alive.
 class LogCapture {
-  public:
+public:
     LogCapture() {
         m_previous = rt::log::setSink([this](rt::log::Level level, std::string_view line) {
             (level == rt::log::Level::Error ? m_errors : m_infos).emplace_back(line);
@@ -72,7 +72,7 @@ class LogCapture {
         return all;
     }
 
-  private:
+private:
     rt::log::Sink m_previous;
     std::vector<std::string> m_errors;
     std::vector<std::string> m_infos;
@@ -110,7 +110,7 @@ enum class StoreKind { Memory, File };
 // Runs each case on a MemoryStore and on a FileStore; reopen() checks that what a case sees
 // survives closing and reopening the file store (for the memory store it changes nothing).
 class StoreBasics : public ::testing::TestWithParam<StoreKind> {
-  protected:
+protected:
     StoreBasics() { reopen(); }
 
     void reopen() {
@@ -246,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, StoreBasics, ::testing::Values(StoreKind::Memory
 
 // Sets or unsets environment variables for one scope.
 class EnvironmentOverride {
-  public:
+public:
     void set(const char* name, const char* value) {
         const char* old = std::getenv(name);
         m_saved.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
@@ -266,7 +266,7 @@ class EnvironmentOverride {
         }
     }
 
-  private:
+private:
     std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
 };
 

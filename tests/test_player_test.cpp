@@ -23,7 +23,7 @@ class Carried : public rt::Component,
                 public rt::BeginDragHandler,
                 public rt::DragHandler,
                 public rt::EndDragHandler {
-  public:
+public:
     RT_COMPONENT(Carried)
     bool endFlag = false;
     bool beginDrag = false;
@@ -46,7 +46,7 @@ class Carried : public rt::Component,
         object().setLocalPosition(m_home);
     }
 
-  private:
+private:
     void follow(rt::PointerEvent& e) {
         rt::Vec3 p;
         if (rt::screenPointToWorldPointInRectangle(object(), e.position, e.pressEventCamera(), p))
@@ -57,7 +57,7 @@ class Carried : public rt::Component,
 
 // Accepts a carried object let go over it, in its own update.
 class Drop : public rt::Component, public rt::OverlapHandler {
-  public:
+public:
     RT_COMPONENT(Drop)
     std::vector<std::string> log;
     void onTriggerEnter(rt::BoxArea& other) override {
@@ -69,7 +69,7 @@ class Drop : public rt::Component, public rt::OverlapHandler {
         log.push_back("exit " + other.object().name());
     }
 
-  protected:
+protected:
     void update() override {
         rt::Object* in = m_in.get();
         auto* carried = in ? in->getComponent<Carried>() : nullptr;
@@ -79,17 +79,17 @@ class Drop : public rt::Component, public rt::OverlapHandler {
         }
     }
 
-  private:
+private:
     rt::Ref<rt::Object> m_in;
 };
 
 // Counts the taps of the button on its object.
 class Counter : public rt::Component {
-  public:
+public:
     RT_COMPONENT(Counter)
     int taps = 0;
 
-  protected:
+protected:
     void start() override {
         object().getComponent<rt::Button>()->addListener(*this, [this] { ++taps; });
     }
@@ -127,7 +127,7 @@ const char* kScene = R"({
 })";
 
 class TestPlayerTest : public ::testing::Test {
-  protected:
+protected:
     TestPlayerTest() {
         rt::registerPlatformComponents();
         auto& registry = rt::Registry::global();

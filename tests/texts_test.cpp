@@ -83,7 +83,7 @@ TEST(TextsFormat, MalformedUtf8IsKeptAsItIs) {
 
 // A fresh folder with a "texts" folder inside, removed at the end.
 class TextFolder : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "texts-test-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);

@@ -19,7 +19,7 @@ constexpr double kFrame = 1.0 / 60.0;
 /// A world with the tween service and one object, stepped in frames of 1/60 s or by chosen
 /// amounts of time.
 class TweenFixture : public ::testing::Test {
-  protected:
+protected:
     TweenFixture() {
         tweens = &world.addSystem(std::make_unique<rt::TweenService>(world));
         obj = world.createObject("obj");
@@ -656,7 +656,7 @@ TEST_F(TweenWidgets, ARemovedImageTakesItsTweensWithIt) {
 // --- shakes --------------------------------------------------------------------------------------
 
 class TweenShake : public TweenFixture {
-  protected:
+protected:
     /// The offsets from `start` at the moments the shake should reach each waypoint: segment i
     /// lasts in proportion to i + 1 with fade out, equally long without.
     std::vector<rt::Vec3> sampleWaypoints(rt::Vec3 start, float duration, int n, bool fadeOut) {

@@ -319,11 +319,13 @@ TEST_F(WidgetsTest, ButtonListenersOfOwnersBeingDestroyedDoNothing) {
         std::function<void(rt::Object& level, rt::Object& card, Panel& panel)> destroy;
         std::vector<std::string> calls;  // of the listeners owned by the panel and by its card
     } cases[] = {
-        {"the owner component", [](rt::Object&, rt::Object&, Panel& panel) { panel.destroy(); },
+        {"the owner component",
+         [](rt::Object&, rt::Object&, Panel& panel) { panel.destroy(); },
          {"card"}},
         {"the owner's object", [](rt::Object&, rt::Object& card, Panel&) { card.destroy(); }, {}},
         {"an object above the owner",
-         [](rt::Object& level, rt::Object&, Panel&) { level.destroy(); }, {}},
+         [](rt::Object& level, rt::Object&, Panel&) { level.destroy(); },
+         {}},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -38,7 +38,7 @@ std::vector<SoundKey> readSoundKeys(const std::filesystem::path& file);
 /// Renders the hint picture of one step as PNG bytes: the level, the step number and the step's
 /// name(s). Throws BuildError when rendering fails.
 class HintPainter {
-  public:
+public:
     /// Opens the font; throws BuildError when it is missing or unreadable.
     explicit HintPainter(const std::filesystem::path& fontFile);
     ~HintPainter();
@@ -47,7 +47,7 @@ class HintPainter {
 
     rt::Bytes paint(int level, int step, int stepCount, const std::vector<std::string>& names);
 
-  private:
+private:
     void close();
 
     struct Fonts;

@@ -8,7 +8,9 @@
 
 namespace rt {
 
-World& Component::world() const { return m_object->world(); }
+World& Component::world() const {
+    return m_object->world();
+}
 
 void Component::setEnabled(bool enabled) {
     if (m_enabled == enabled) return;
@@ -34,18 +36,27 @@ RoutineId Component::startRoutine(Routine routine) {
     return world().routines().start(*this, std::move(routine));
 }
 
-void Component::stopRoutine(RoutineId id) { world().routines().stop(id); }
-void Component::stopAllRoutines() { world().routines().stopAll(*this); }
+void Component::stopRoutine(RoutineId id) {
+    world().routines().stop(id);
+}
+void Component::stopAllRoutines() {
+    world().routines().stopAll(*this);
+}
 
 // --- registry ------------------------------------------------------------------------------------
 
 std::string_view argShapeName(ArgShape shape) {
     switch (shape) {
-        case ArgShape::None: return "()";
-        case ArgShape::String: return "(string)";
-        case ArgShape::Int: return "(int)";
-        case ArgShape::Object: return "(object)";
-        case ArgShape::ScoreSpotItem: return "(int, string, string)";
+        case ArgShape::None:
+            return "()";
+        case ArgShape::String:
+            return "(string)";
+        case ArgShape::Int:
+            return "(int)";
+        case ArgShape::Object:
+            return "(object)";
+        case ArgShape::ScoreSpotItem:
+            return "(int, string, string)";
     }
     return "?";
 }

@@ -43,7 +43,7 @@ std::uint32_t crc32(std::span<const std::uint8_t> data) {
 // Reads little-endian integers from a byte range, failing (not reading past the end) once the
 // range is exhausted.
 class Reader {
-  public:
+public:
     Reader(std::span<const std::uint8_t> bytes) : m_bytes(bytes) {}
     bool u16(std::uint16_t& v) { return uint(v); }
     bool u32(std::uint32_t& v) { return uint(v); }
@@ -56,7 +56,7 @@ class Reader {
     }
     std::size_t position() const { return m_pos; }
 
-  private:
+private:
     template <typename T>
     bool uint(T& v) {
         if (m_bytes.size() - m_pos < sizeof(T)) return false;

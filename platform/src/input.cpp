@@ -142,7 +142,7 @@ struct Candidate {
 };
 
 class HitWalk {
-  public:
+public:
     HitWalk(Vec2 screen, std::vector<CanvasInfo>& canvases, std::vector<Candidate>& hits)
         : m_screen(screen), m_canvases(canvases), m_hits(hits) {}
 
@@ -176,7 +176,7 @@ class HitWalk {
         }
     }
 
-  private:
+private:
     long addCanvas(Canvas& canvas) {
         canvas.applyLayout();
         CanvasInfo info{};

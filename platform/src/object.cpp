@@ -17,7 +17,8 @@ using M3 = std::array<std::array<float, 3>, 3>;
 M3 mul(const M3& a, const M3& b) {
     M3 r{};
     for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) r[i][j] = a[i][0] * b[0][j] + a[i][1] * b[1][j] + a[i][2] * b[2][j];
+        for (int j = 0; j < 3; ++j)
+            r[i][j] = a[i][0] * b[0][j] + a[i][1] * b[1][j] + a[i][2] * b[2][j];
     return r;
 }
 }  // namespace
@@ -60,7 +61,8 @@ Vec3 Affine::apply(Vec3 p) const {
 }
 
 Vec3 Affine::applyVector(Vec3 v) const {
-    return {m[0][0] * v.x + m[0][1] * v.y + m[0][2] * v.z, m[1][0] * v.x + m[1][1] * v.y + m[1][2] * v.z,
+    return {m[0][0] * v.x + m[0][1] * v.y + m[0][2] * v.z,
+            m[1][0] * v.x + m[1][1] * v.y + m[1][2] * v.z,
             m[2][0] * v.x + m[2][1] * v.y + m[2][2] * v.z};
 }
 
@@ -140,7 +142,8 @@ bool Object::isChildOf(const Object* ancestor) const {
 
 void Object::setParent(Object* newParent, Reparent mode) {
     if (!newParent) newParent = &m_world->root();
-    assert(newParent != this && !newParent->isChildOf(this) && "cannot parent an object below itself");
+    assert(newParent != this && !newParent->isChildOf(this) &&
+           "cannot parent an object below itself");
     if (newParent == m_parent) {
         setAsLastSibling();
         return;
@@ -153,13 +156,16 @@ void Object::setParent(Object* newParent, Reparent mode) {
     newParent->m_children.push_back(self);
     markTransformDirty();
     switch (mode) {
-        case Reparent::KeepLocal: break;
+        case Reparent::KeepLocal:
+            break;
         case Reparent::Reset:
             m_position = {};
             m_euler = {};
             m_scale = {1, 1, 1};
             break;
-        case Reparent::KeepWorld: setPosition(worldPos); break;
+        case Reparent::KeepWorld:
+            setPosition(worldPos);
+            break;
     }
     bool nowActive = m_activeSelf && newParent->m_activeInHierarchy;
     if (nowActive != wasActive) {

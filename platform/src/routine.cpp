@@ -12,7 +12,7 @@ namespace rt {
 namespace {
 // Nudge for float accumulation, so that 30 frames of 1/60 s complete a wait of 0.5 s.
 constexpr float kWaitEpsilon = 1e-5f;
-}
+}  // namespace
 
 Routine::promise_type::Awaiter Routine::promise_type::await_transform(WaitSeconds w) {
     wait = w;
@@ -77,8 +77,8 @@ void RoutineScheduler::resume(size_t index) {
         try {
             std::rethrow_exception(promise.error);
         } catch (const std::exception& ex) {
-            log::error(std::string("routine of ") + std::string(e->host->typeInfo().name) + " on '" +
-                       e->host->object().path() + "' failed: " + ex.what());
+            log::error(std::string("routine of ") + std::string(e->host->typeInfo().name) +
+                       " on '" + e->host->object().path() + "' failed: " + ex.what());
         } catch (...) {
             log::error("routine on '" + e->host->object().path() + "' failed");
         }

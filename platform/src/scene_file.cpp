@@ -27,7 +27,8 @@ bool floatArray(const json& v, size_t n) {
     return true;
 }
 
-Vec3 readVec(const json& v, const std::string& path, const char* field, Vec3 fallback, bool uniform) {
+Vec3 readVec(const json& v, const std::string& path, const char* field, Vec3 fallback,
+             bool uniform) {
     if (uniform && v.is_number()) {
         float s = v.get<float>();
         return {s, s, s};
@@ -35,10 +36,12 @@ Vec3 readVec(const json& v, const std::string& path, const char* field, Vec3 fal
     if (v.is_array() && (v.size() == 2 || v.size() == 3)) {
         for (auto& e : v)
             if (!e.is_number()) throw SceneError{path, field, "expected numbers, got " + v.dump()};
-        return {v[0].get<float>(), v[1].get<float>(), v.size() == 3 ? v[2].get<float>() : fallback.z};
+        return {v[0].get<float>(), v[1].get<float>(),
+                v.size() == 3 ? v[2].get<float>() : fallback.z};
     }
-    throw SceneError{path, field, std::string("expected ") + (uniform ? "a number or " : "") +
-                                      "[x, y] or [x, y, z], got " + v.dump()};
+    throw SceneError{path, field,
+                     std::string("expected ") + (uniform ? "a number or " : "") +
+                         "[x, y] or [x, y, z], got " + v.dump()};
 }
 
 Vec2 readVec2(const json& v, const std::string& path, const char* field) {
@@ -51,8 +54,10 @@ struct Compiler {
     std::vector<std::pair<std::string, std::string>> refs;  // (object path, field) per reference
     std::vector<std::string> refPaths;
 
-    void object(const json& j, Template::ObjectDesc& d, const std::string& parentPath, bool isRoot) {
-        if (!j.is_object()) throw SceneError{parentPath, "children", "expected an object, got " + j.dump()};
+    void object(const json& j, Template::ObjectDesc& d, const std::string& parentPath,
+                bool isRoot) {
+        if (!j.is_object())
+            throw SceneError{parentPath, "children", "expected an object, got " + j.dump()};
         auto nameIt = j.find("name");
         if (nameIt == j.end() || !nameIt->is_string() || nameIt->get<std::string>().empty())
             throw SceneError{parentPath.empty() ? "<root>" : parentPath + "/?", "name",
@@ -70,7 +75,8 @@ struct Compiler {
             } else if (key == "pos") {
                 d.position = readVec(v, d.path, "pos", {}, false);
             } else if (key == "rot") {
-                d.euler = v.is_number() ? Vec3{0, 0, v.get<float>()} : readVec(v, d.path, "rot", {}, false);
+                d.euler = v.is_number() ? Vec3{0, 0, v.get<float>()}
+                                        : readVec(v, d.path, "rot", {}, false);
             } else if (key == "scale") {
                 d.scale = readVec(v, d.path, "scale", {1, 1, 1}, true);
             } else if (key == "rect") {
@@ -122,20 +128,24 @@ struct Compiler {
     }
 
     void components(const json& v, Template::ObjectDesc& d) {
-        if (!v.is_object()) throw SceneError{d.path, "components", "expected a table of components"};
+        if (!v.is_object())
+            throw SceneError{d.path, "components", "expected a table of components"};
         for (auto& [typeName, fields] : v.items()) {
             const TypeInfo* type = Registry::global().find(typeName);
             if (!type) throw SceneError{d.path, "components." + typeName, "unknown component type"};
             if (!type->create)
-                throw SceneError{d.path, "components." + typeName, "component type cannot be created"};
+                throw SceneError{d.path, "components." + typeName,
+                                 "component type cannot be created"};
             if (!fields.is_object())
-                throw SceneError{d.path, typeName, "expected a table of fields, got " + fields.dump()};
+                throw SceneError{d.path, typeName,
+                                 "expected a table of fields, got " + fields.dump()};
             Template::ComponentDesc cd;
             cd.type = type;
             for (auto& [fieldName, value] : fields.items()) {
                 std::string where = typeName + "." + fieldName;
                 if (fieldName == "enabled") {
-                    if (!value.is_boolean()) throw SceneError{d.path, where, "expected true or false"};
+                    if (!value.is_boolean())
+                        throw SceneError{d.path, where, "expected true or false"};
                     cd.enabled = value.get<bool>();
                     continue;
                 }
@@ -175,11 +185,14 @@ const Template::ObjectDesc* findDesc(const Template::ObjectDesc& root, std::stri
 
 TemplateLibrary::TemplateLibrary(std::filesystem::path root) : m_root(std::move(root)) {}
 
-void TemplateLibrary::setRoot(std::filesystem::path root) { m_root = std::move(root); }
+void TemplateLibrary::setRoot(std::filesystem::path root) {
+    m_root = std::move(root);
+}
 
 std::shared_ptr<const Template> TemplateLibrary::compile(std::string_view text, std::string file,
                                                          std::string name, std::string* errorOut) {
-    auto fail = [&](const std::string& objectPath, const std::string& field, const std::string& msg) {
+    auto fail = [&](const std::string& objectPath, const std::string& field,
+                    const std::string& msg) {
         log::contentError(file, objectPath, field, msg);
         if (errorOut)
             *errorOut = "content error: " + file + ": " + objectPath + ": " + field + ": " + msg;
@@ -237,7 +250,8 @@ std::shared_ptr<const Template> TemplateLibrary::get(std::string_view name) {
     } else {
         std::filesystem::path file = m_root / rel;
         if (!std::filesystem::exists(file))
-            log::contentError(file.string(), "-", "-", "no template named '" + std::string(name) + "'");
+            log::contentError(file.string(), "-", "-",
+                              "no template named '" + std::string(name) + "'");
         else
             t = loadFile(file);
     }

@@ -125,7 +125,7 @@ namespace detail {
 /// One playing tween or sequence. The service owns the cores that play on their own; a sequence
 /// owns the cores placed in it.
 class TweenCore {
-  public:
+public:
     /// Something the tween lives with: an object, or a component it acts through.
     struct Anchor {
         const void* raw;  // identity, still comparable after the target is freed
@@ -263,7 +263,7 @@ class TweenCore {
     uint32_t generation() const { return m_generation; }
     bool ownEnded() const { return m_ended; }
 
-  protected:
+protected:
     /// The tween first runs: read start values (a sequence lays out its items).
     virtual void begin() = 0;
     /// Shows repeat `cycle` at `time` seconds into it, coming from `from` seconds into it
@@ -348,7 +348,7 @@ class TweenCore {
     LoopType m_loopType = LoopType::Restart;
     int m_offset = 0;  // incremental repeats of the enclosing sequence
 
-  private:
+private:
     friend class SequenceCore;
 
     float m_timeScale = 1;
@@ -369,7 +369,7 @@ class TweenCore {
 
 /// A timeline of tweens and callbacks.
 class SequenceCore : public TweenCore {
-  public:
+public:
     explicit SequenceCore(Object& owner) : TweenCore(owner, nullptr, 0) { m_ease = Ease::Linear; }
 
     bool isSequence() const override { return true; }
@@ -392,7 +392,7 @@ class SequenceCore : public TweenCore {
             if (!hasKey(k)) m_keys.push_back(k);
     }
 
-  protected:
+protected:
     void begin() override {
         // Lay the items out on the time axis.
         double length = 0;
@@ -455,7 +455,7 @@ class SequenceCore : public TweenCore {
 
     void beginRestartCycle() override { rewind(); }
 
-  private:
+private:
     struct Op {
         enum Kind { Append, Insert, Interval };
         std::shared_ptr<TweenCore> tween;
@@ -564,12 +564,12 @@ enum Axes : unsigned { AxisX = 1, AxisY = 2, AxisZ = 4, AllAxes = 7 };
 /// A value moving from where it is when the tween starts to a fixed end value.
 template <class V, class Access>
 class PropertyTween : public TweenCore {
-  public:
+public:
     PropertyTween(Object& anchor, const void* key, Access access, V to, float duration,
                   unsigned axes = AllAxes)
         : TweenCore(anchor, key, duration), m_access(std::move(access)), m_to(to), m_axes(axes) {}
 
-  protected:
+protected:
     void begin() override { m_from = m_access.get(); }
 
     void apply(float f, int times) override {
@@ -595,10 +595,10 @@ class PropertyTween : public TweenCore {
 
 /// Local Euler angles: the shorter way per axis, or through the whole angle beyond -360 .. 360.
 class RotateTween : public PropertyTween<Vec3, LocalEuler> {
-  public:
+public:
     using PropertyTween::PropertyTween;
 
-  protected:
+protected:
     void begin() override {
         Vec3 now = m_access.get();
         bool whole = std::abs(m_to.x) > 360 || std::abs(m_to.y) > 360 || std::abs(m_to.z) > 360;
@@ -619,11 +619,11 @@ class RotateTween : public PropertyTween<Vec3, LocalEuler> {
 /// Jumps to a local position: x and z straight over the whole time, y with one parabola of
 /// height `power` per jump on top of an out-quad move to the end height.
 class JumpTween : public TweenCore {
-  public:
+public:
     JumpTween(Object& o, Vec3 to, float power, int jumps, float duration)
         : TweenCore(o, nullptr, duration), m_object(&o), m_to(to), m_power(power), m_jumps(jumps) {}
 
-  protected:
+protected:
     void begin() override { m_from = m_object->localPosition(); }
 
     void apply(float f, int times) override {
@@ -647,7 +647,7 @@ class JumpTween : public TweenCore {
 /// Swings through waypoints drawn when the shake is made and ends on its start value.
 template <class Access>
 class ShakeTween : public TweenCore {
-  public:
+public:
     ShakeTween(Object& o, Access access, float duration, std::vector<Vec3> offsets,
                std::vector<float> ends, bool snapping)
         : TweenCore(o, nullptr, duration),
@@ -658,7 +658,7 @@ class ShakeTween : public TweenCore {
         m_ease = Ease::Linear;
     }
 
-  protected:
+protected:
     void begin() override { m_from = m_access.get(); }
 
     void apply(float f, int) override {

@@ -67,9 +67,9 @@ std::string formatText(std::string_view pattern, const std::vector<std::string>&
             size_t close = pattern.find('}', i + 1);
             if (close != std::string_view::npos && close > i + 1) {
                 std::string_view digits = pattern.substr(i + 1, close - i - 1);
-                bool numeric = digits.size() <= 3 &&
-                               std::all_of(digits.begin(), digits.end(),
-                                           [](char c) { return c >= '0' && c <= '9'; });
+                bool numeric =
+                    digits.size() <= 3 && std::all_of(digits.begin(), digits.end(),
+                                                      [](char c) { return c >= '0' && c <= '9'; });
                 if (numeric) {
                     size_t index = std::stoul(std::string(digits));
                     if (index < args.size()) {
@@ -132,8 +132,12 @@ Sink setSink(Sink sink) {
     return old;
 }
 
-void info(std::string_view line) { emit(Level::Info, line); }
-void error(std::string_view line) { emit(Level::Error, line); }
+void info(std::string_view line) {
+    emit(Level::Info, line);
+}
+void error(std::string_view line) {
+    emit(Level::Error, line);
+}
 
 void contentError(std::string_view file, std::string_view objectPath, std::string_view field,
                   std::string_view message) {

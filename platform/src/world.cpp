@@ -45,7 +45,9 @@ Store& World::store() {
     return *m_store;
 }
 
-void World::setContentRoot(const std::filesystem::path& root) { m_templates->setRoot(root); }
+void World::setContentRoot(const std::filesystem::path& root) {
+    m_templates->setRoot(root);
+}
 
 Object* World::createObject(std::string name, Object* parent) {
     if (!parent) parent = m_root.get();
@@ -109,7 +111,8 @@ void World::activateTree(Object& top) {
         if (!o->m_activeSelf || o->m_activeInHierarchy) continue;
         o->m_activeInHierarchy = true;
         shown.push_back(o);
-        for (auto it = o->m_children.rbegin(); it != o->m_children.rend(); ++it) stack.push_back(it->get());
+        for (auto it = o->m_children.rbegin(); it != o->m_children.rend(); ++it)
+            stack.push_back(it->get());
     }
     for (Object* o : shown) {
         auto comps = o->m_components;
@@ -126,7 +129,8 @@ void World::deactivateTree(Object& top) {
         if (!o->m_activeInHierarchy) continue;
         o->m_activeInHierarchy = false;
         hidden.push_back(o);
-        for (auto it = o->m_children.rbegin(); it != o->m_children.rend(); ++it) stack.push_back(it->get());
+        for (auto it = o->m_children.rbegin(); it != o->m_children.rend(); ++it)
+            stack.push_back(it->get());
     }
     for (Object* o : hidden) {
         // An earlier disable handler may have moved it under a shown object again.
@@ -143,8 +147,12 @@ void World::deactivateTree(Object& top) {
     }
 }
 
-void World::objectActivated(Object& object) { activateTree(object); }
-void World::objectDeactivated(Object& object) { deactivateTree(object); }
+void World::objectActivated(Object& object) {
+    activateTree(object);
+}
+void World::objectDeactivated(Object& object) {
+    deactivateTree(object);
+}
 
 void World::componentAttached(Component& c) {
     if (c.m_object->m_activeInHierarchy) awakeAndEnable(c);
@@ -159,7 +167,9 @@ void World::componentEnabledChanged(Component& c) {
     }
 }
 
-void World::scheduleDestroy(Object& object) { m_destroyObjects.push_back(object.sharedSelf()); }
+void World::scheduleDestroy(Object& object) {
+    m_destroyObjects.push_back(object.sharedSelf());
+}
 void World::scheduleDestroy(Component& component) {
     m_destroyComponents.push_back(component.sharedSelf());
 }

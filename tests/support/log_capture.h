@@ -22,15 +22,20 @@ public:
     const std::vector<std::string>& errors() const { return m_errors; }
     const std::vector<std::string>& infos() const { return m_infos; }
     /// Whether some error line contains every one of `parts`.
-    bool hasError(std::initializer_list<std::string_view> parts) const { return has(m_errors, parts); }
-    bool hasInfo(std::initializer_list<std::string_view> parts) const { return has(m_infos, parts); }
+    bool hasError(std::initializer_list<std::string_view> parts) const {
+        return has(m_errors, parts);
+    }
+    bool hasInfo(std::initializer_list<std::string_view> parts) const {
+        return has(m_infos, parts);
+    }
     void clear() {
         m_errors.clear();
         m_infos.clear();
     }
 
 private:
-    static bool has(const std::vector<std::string>& lines, std::initializer_list<std::string_view> parts) {
+    static bool has(const std::vector<std::string>& lines,
+                    std::initializer_list<std::string_view> parts) {
         for (auto& l : lines) {
             bool all = true;
             for (auto p : parts) all = all && l.find(p) != std::string::npos;

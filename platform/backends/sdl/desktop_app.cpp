@@ -173,7 +173,8 @@ bool DesktopApp::open() {
     // They count as a display only when asked for by name (tests do).
     const char* driver = SDL_GetCurrentVideoDriver();
     const char* wanted = SDL_getenv("SDL_VIDEODRIVER");
-    bool invisible = driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
+    bool invisible =
+        driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
     if (invisible && !(wanted && SDL_strcmp(wanted, driver) == 0)) {
         m_error = "no display found: set DISPLAY or run with --headless";
         log::error(m_error);

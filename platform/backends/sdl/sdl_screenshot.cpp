@@ -1,8 +1,9 @@
 // Drawing without a window: the offscreen renderer, screenshots and the screenshot mode.
-#include <cmath>
-#include <functional>
 #include <SDL.h>
 #include <SDL_image.h>
+
+#include <cmath>
+#include <functional>
 
 #include "platform/desktop.h"
 #include "platform/headless.h"
@@ -83,8 +84,9 @@ int runScreenshotMode(World& world, const DesktopOptions& options,
     HeadlessRunner runner(world);
     int frames = options.screenshotFrames;
     if (options.screenshotSeconds > 0)
-        frames = std::max(1, static_cast<int>(std::ceil(options.screenshotSeconds /
-                                                        runner.frameSeconds() - 1e-6)));
+        frames = std::max(
+            1,
+            static_cast<int>(std::ceil(options.screenshotSeconds / runner.frameSeconds() - 1e-6)));
     for (int i = 0; i < frames; ++i) {
         if (beforeEachFrame) beforeEachFrame();
         runner.frames(1);

@@ -15,10 +15,12 @@ class World;
 struct TypeInfo;
 
 /// Declares a component type's registered name; put it in the public part of the class.
-#define RT_COMPONENT(TypeName)                                                   \
-    static constexpr std::string_view typeName() { return #TypeName; }           \
-    const ::rt::TypeInfo& typeInfo() const override {                            \
-        return ::rt::Registry::global().ensure<TypeName>();                      \
+#define RT_COMPONENT(TypeName)                              \
+    static constexpr std::string_view typeName() {          \
+        return #TypeName;                                   \
+    }                                                       \
+    const ::rt::TypeInfo& typeInfo() const override {       \
+        return ::rt::Registry::global().ensure<TypeName>(); \
     }
 
 class Component : public std::enable_shared_from_this<Component> {

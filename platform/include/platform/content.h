@@ -46,7 +46,7 @@ inline constexpr std::string_view kPackageExtension = ".pak";
 /// An opened, checked content package, held in memory. Immutable, so it may be shared freely
 /// once handed to the main thread.
 class ContentPackage {
-  public:
+public:
     /// Reads and checks the package file at `path`. On failure answers nullptr and, when `error`
     /// is given, puts the content error line there instead of logging it (background loads log
     /// it on the main thread).
@@ -72,7 +72,7 @@ class ContentPackage {
     /// The asset's bytes as text (item templates); empty and logged like view() when missing.
     std::string readText(std::string_view asset) const;
 
-  private:
+private:
     struct Entry {
         std::size_t offset = 0;
         std::size_t size = 0;
@@ -105,7 +105,7 @@ bool writePackage(const std::filesystem::path& path, const std::vector<PackageEn
 /// are logged on the main thread, by the done() call that first sees the load finished.
 /// Destroying an unfinished load waits for the worker.
 class PackageLoad {
-  public:
+public:
     explicit PackageLoad(std::filesystem::path path);
     ~PackageLoad();
     PackageLoad(const PackageLoad&) = delete;
@@ -117,7 +117,7 @@ class PackageLoad {
     /// The opened package, or nullptr when it could not be opened. Call only after done().
     std::shared_ptr<const ContentPackage> package() const;
 
-  private:
+private:
     std::filesystem::path m_path;
     std::thread m_worker;
     std::atomic<bool> m_finished{false};

@@ -37,7 +37,9 @@ template <class T>
 struct FieldCodec;
 
 namespace detail {
-inline bool isNumber(const nlohmann::json& v) { return v.is_number(); }
+inline bool isNumber(const nlohmann::json& v) {
+    return v.is_number();
+}
 inline std::string expect(const nlohmann::json& v, bool ok, std::string_view kind) {
     return ok ? std::string() : "expected " + std::string(kind) + ", got " + v.dump();
 }
@@ -52,9 +54,13 @@ inline bool isFloatArray(const nlohmann::json& v, size_t minN, size_t maxN) {
 template <>
 struct FieldCodec<bool> {
     static std::string kind() { return "bool"; }
-    static std::string check(const nlohmann::json& v) { return detail::expect(v, v.is_boolean(), kind()); }
+    static std::string check(const nlohmann::json& v) {
+        return detail::expect(v, v.is_boolean(), kind());
+    }
     static void references(const nlohmann::json&, std::vector<std::string>&) {}
-    static void read(const nlohmann::json& v, bool& out, const FieldContext&) { out = v.get<bool>(); }
+    static void read(const nlohmann::json& v, bool& out, const FieldContext&) {
+        out = v.get<bool>();
+    }
 };
 
 template <>
@@ -70,15 +76,21 @@ struct FieldCodec<int> {
 template <>
 struct FieldCodec<float> {
     static std::string kind() { return "number"; }
-    static std::string check(const nlohmann::json& v) { return detail::expect(v, v.is_number(), kind()); }
+    static std::string check(const nlohmann::json& v) {
+        return detail::expect(v, v.is_number(), kind());
+    }
     static void references(const nlohmann::json&, std::vector<std::string>&) {}
-    static void read(const nlohmann::json& v, float& out, const FieldContext&) { out = v.get<float>(); }
+    static void read(const nlohmann::json& v, float& out, const FieldContext&) {
+        out = v.get<float>();
+    }
 };
 
 template <>
 struct FieldCodec<std::string> {
     static std::string kind() { return "string"; }
-    static std::string check(const nlohmann::json& v) { return detail::expect(v, v.is_string(), kind()); }
+    static std::string check(const nlohmann::json& v) {
+        return detail::expect(v, v.is_string(), kind());
+    }
     static void references(const nlohmann::json&, std::vector<std::string>&) {}
     static void read(const nlohmann::json& v, std::string& out, const FieldContext&) {
         out = v.get<std::string>();
@@ -113,7 +125,8 @@ template <>
 struct FieldCodec<Color> {
     static std::string kind() { return "\"#RRGGBB[AA]\" or [r, g, b(, a)] in 0 .. 1"; }
     static std::string check(const nlohmann::json& v) {
-        bool ok = (v.is_string() && parseHexColor(v.get<std::string>())) || detail::isFloatArray(v, 3, 4);
+        bool ok =
+            (v.is_string() && parseHexColor(v.get<std::string>())) || detail::isFloatArray(v, 3, 4);
         return detail::expect(v, ok, kind());
     }
     static void references(const nlohmann::json&, std::vector<std::string>&) {}
@@ -169,7 +182,8 @@ struct FieldCodec<Ref<C>> {
         if (!v.is_string()) return;
         Object* o = ctx.resolve(v.get<std::string>());
         C* c = o ? o->getComponent<C>() : nullptr;
-        if (o && !c) ctx.error("object '" + v.get<std::string>() + "' has no " + std::string(C::typeName()));
+        if (o && !c)
+            ctx.error("object '" + v.get<std::string>() + "' has no " + std::string(C::typeName()));
         out = c;
     }
 };

@@ -18,8 +18,7 @@ public:
         if (target) m_ptr = std::static_pointer_cast<T>(target->sharedSelf());
     }
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : Ref(other.get()) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.get()) {}
 
     T* get() const { return m_ptr.expired() ? nullptr : m_ptr.lock().get(); }
     T* operator->() const { return get(); }

@@ -53,44 +53,44 @@ struct PointerEvent {
 // --- handler interfaces; a component inherits the ones it needs ---------------------------------
 
 class PointerDownHandler {
-  public:
+public:
     virtual ~PointerDownHandler() = default;
     virtual void onPointerDown(PointerEvent& event) = 0;
 };
 class PointerUpHandler {
-  public:
+public:
     virtual ~PointerUpHandler() = default;
     virtual void onPointerUp(PointerEvent& event) = 0;
 };
 class PointerClickHandler {
-  public:
+public:
     virtual ~PointerClickHandler() = default;
     virtual void onPointerClick(PointerEvent& event) = 0;
 };
 class BeginDragHandler {
-  public:
+public:
     virtual ~BeginDragHandler() = default;
     virtual void onBeginDrag(PointerEvent& event) = 0;
 };
 class DragHandler {
-  public:
+public:
     virtual ~DragHandler() = default;
     virtual void onDrag(PointerEvent& event) = 0;
 };
 class EndDragHandler {
-  public:
+public:
     virtual ~EndDragHandler() = default;
     virtual void onEndDrag(PointerEvent& event) = 0;
 };
 class SubmitHandler {
-  public:
+public:
     virtual ~SubmitHandler() = default;
     virtual void onSubmit(PointerEvent& event) = 0;
 };
 /// Marks a component whose object takes every pointer event that reaches it, handler or not,
 /// so that nothing behind it and none of its ancestors sees the event (input blockers).
 class CatchesTouches {
-  public:
+public:
     virtual ~CatchesTouches() = default;
 };
 
@@ -162,7 +162,7 @@ struct RaycastHit {
 /// The pointer and the keyboard of one world. Queued events are dispatched at `Phase::Input`,
 /// in the order they were queued.
 class Input : public System {
-  public:
+public:
     /// Movement (in design pixels, the canvas units of the reference resolution) after which a
     /// press becomes a drag.
     static constexpr float kDragThreshold = 10;
@@ -197,7 +197,7 @@ class Input : public System {
 
     World& world() const { return m_world; }
 
-  private:
+private:
     struct Queued {
         PointerAction action;
         Vec2 position;

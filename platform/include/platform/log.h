@@ -1,4 +1,5 @@
-// Process-wide logging at two levels, with a replaceable sink so that tests can read what was logged.
+// Process-wide logging at two levels, with a replaceable sink so that tests can read what was
+// logged.
 #pragma once
 
 #include <functional>

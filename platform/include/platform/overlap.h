@@ -22,7 +22,7 @@ namespace rt {
 /// A rectangle in its object's plane: the object's interface rectangle, or a set size when
 /// `size` is not zero, moved by `offset` (local units).
 class BoxArea : public Component {
-  public:
+public:
     RT_COMPONENT(BoxArea)
     static void describe(TypeBuilder<BoxArea>& t);
 
@@ -39,10 +39,10 @@ class BoxArea : public Component {
     /// The area's four corners in world space (lower left, upper left, upper right, lower right).
     void worldCorners(Vec2 out[4]) const;
 
-  protected:
+protected:
     void onDisable() override;
 
-  private:
+private:
     Vec2 m_size{0, 0};
     Vec2 m_offset{0, 0};
     bool m_isTrigger = false;
@@ -50,7 +50,7 @@ class BoxArea : public Component {
 
 /// Receives the overlap events of the areas on its object.
 class OverlapHandler {
-  public:
+public:
     virtual ~OverlapHandler() = default;
     /// `other` began to overlap an area of this object.
     virtual void onTriggerEnter(BoxArea& other) {}
@@ -65,7 +65,7 @@ bool boxesOverlap(const Vec2 a[4], const Vec2 b[4]);
 
 /// The overlap service of a world, ticked at `Phase::Overlap`.
 class Overlap : public System {
-  public:
+public:
     explicit Overlap(World& world) : m_world(world) {}
 
     void tick(Phase phase) override;
@@ -77,7 +77,7 @@ class Overlap : public System {
     /// Whether `a` and `b` overlapped at the last report.
     bool touching(const BoxArea& a, const BoxArea& b) const;
 
-  private:
+private:
     struct Pair {
         BoxArea* moving;
         BoxArea* trigger;

@@ -33,13 +33,15 @@ std::string_view argShapeName(ArgShape shape);
 /// Arguments of one call by name.
 struct ActionArgs {
     ArgShape shape = ArgShape::None;
-    std::string text;    // String: the string; ScoreSpotItem: the spot's name
-    std::string text2;   // ScoreSpotItem: the item's name
-    int number = 0;      // Int, ScoreSpotItem: the value or score
+    std::string text;   // String: the string; ScoreSpotItem: the spot's name
+    std::string text2;  // ScoreSpotItem: the item's name
+    int number = 0;     // Int, ScoreSpotItem: the value or score
     Object* sender = nullptr;
 
     static ActionArgs none() { return {}; }
-    static ActionArgs string(std::string s) { return {ArgShape::String, std::move(s), {}, 0, nullptr}; }
+    static ActionArgs string(std::string s) {
+        return {ArgShape::String, std::move(s), {}, 0, nullptr};
+    }
     static ActionArgs integer(int v) { return {ArgShape::Int, {}, {}, v, nullptr}; }
     static ActionArgs object(Object* o) { return {ArgShape::Object, {}, {}, 0, o}; }
     static ActionArgs scoreSpotItem(int score, std::string spot, std::string item) {
@@ -160,7 +162,7 @@ public:
         }
         if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
             info->create = [] { return std::make_shared<T>(); };
-        if constexpr (requires(TypeBuilder<T>& b) { T::describe(b); }) {
+        if constexpr (requires(TypeBuilder<T> & b) { T::describe(b); }) {
             TypeBuilder<T> builder(*info);
             T::describe(builder);
         }

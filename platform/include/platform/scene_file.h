@@ -68,7 +68,8 @@ public:
     void setRoot(std::filesystem::path root);
     const std::filesystem::path& root() const { return m_root; }
 
-    /// The template of that name, loading it on first use; nullptr (logged) if it is missing or bad.
+    /// The template of that name, loading it on first use; nullptr (logged) if it is missing or
+    /// bad.
     std::shared_ptr<const Template> get(std::string_view name);
     /// Compiles scene-file text. `file` names it in error messages. nullptr (logged) if bad;
     /// `errorOut`, when given, receives the first error line.

@@ -23,7 +23,7 @@ using StoreValues = std::map<std::string, StoreValue, std::less<>>;
 /// (each bad sequence becomes U+FFFD) and an error is logged, so that what is kept in memory is
 /// exactly what is saved. Use from the main thread only.
 class Store {
-  public:
+public:
     virtual ~Store() = default;
 
     /// True when `key` holds a value of either kind.
@@ -44,7 +44,7 @@ class Store {
 
 /// A store that lives only as long as the object: for tests, and the working copy of FileStore.
 class MemoryStore final : public Store {
-  public:
+public:
     MemoryStore() = default;
     /// Starts with `values` (trusted to be valid UTF-8, as FileStore's loaded values are).
     explicit MemoryStore(StoreValues values) : m_values(std::move(values)) {}
@@ -60,7 +60,7 @@ class MemoryStore final : public Store {
     /// Every key and value, in key order.
     const StoreValues& values() const { return m_values; }
 
-  private:
+private:
     StoreValues m_values;
 };
 
@@ -75,7 +75,7 @@ class MemoryStore final : public Store {
 /// still takes effect, and each one that cannot be saved logs an error saying so. The next change
 /// that can be saved writes the whole current contents, so nothing is lost once the disk recovers.
 class FileStore final : public Store {
-  public:
+public:
     /// The file names inside the store's folder.
     static constexpr std::string_view kFileName = "store.json";
     static constexpr std::string_view kPreviousSuffix = ".prev";
@@ -109,7 +109,7 @@ class FileStore final : public Store {
     /// The folder the store lives in.
     const std::filesystem::path& folder() const { return m_folder; }
 
-  private:
+private:
     void load();
     /// Writes the whole store durably; logs an error naming `change` when that fails.
     void save(std::string_view change);

@@ -18,7 +18,7 @@
 namespace rt {
 
 class TestPlayer {
-  public:
+public:
     /// Plays `world`, installing its input service when it has none; each frame takes
     /// `frameSeconds` of real time.
     explicit TestPlayer(World& world, double frameSeconds = 1.0 / 60.0);
@@ -65,7 +65,7 @@ class TestPlayer {
     /// Screen position of the object's centre.
     static Vec2 screenPoint(const Object& object);
 
-  private:
+private:
     bool frontmostIs(Vec2 screen, const Object& object) const;
     void pointer(PointerAction action, Vec2 screen);
 

@@ -27,7 +27,7 @@ namespace rt {
 
 /// The texts of one language, by key.
 class TextTable {
-  public:
+public:
     /// Reads a text resource. `file` names it in the content errors of lines outside the format.
     static TextTable parse(std::string_view utf8, std::string_view file = {});
 
@@ -42,13 +42,13 @@ class TextTable {
     /// Every entry, in key order.
     const std::map<std::string, std::string, std::less<>>& entries() const { return m_texts; }
 
-  private:
+private:
     std::map<std::string, std::string, std::less<>> m_texts;
 };
 
 /// The text resources in one folder, named by language code.
 class TextResources {
-  public:
+public:
     /// The language codes of the game, in the order of the language buttons.
     static constexpr std::array<std::string_view, 4> kLanguages = {"zh-Hans", "en", "jap",
                                                                    "tw-Hans"};
@@ -68,7 +68,7 @@ class TextResources {
     /// The resource `name` read into a table; nullopt (logged) when there is no such resource.
     std::optional<TextTable> load(std::string_view name) const;
 
-  private:
+private:
     std::filesystem::path m_folder;
 };
 

@@ -56,7 +56,7 @@ class SequenceCore;
 /// with `->`; on a tween that has ended they do nothing.
 template <class Self>
 class TweenControls {
-  public:
+public:
     Self* operator->() { return static_cast<Self*>(this); }
     const Self* operator->() const { return static_cast<const Self*>(this); }
 
@@ -84,25 +84,25 @@ class TweenControls {
     /// Stops the tween where it is, without its completion.
     void kill();
 
-  protected:
+protected:
     detail::TweenCore* core() const;
     std::weak_ptr<detail::TweenCore> m_core;
 };
 
 /// Handle of one tween.
 class Tween : public TweenControls<Tween> {
-  public:
+public:
     Tween() = default;
     explicit Tween(std::weak_ptr<detail::TweenCore> core) { m_core = std::move(core); }
 
-  private:
+private:
     friend class Sequence;
 };
 
 /// Handle of a sequence: tweens, pauses and callbacks placed on one time axis. A sequence runs
 /// its timeline linearly unless given an ease. Build it in the frame it is made, before it runs.
 class Sequence : public TweenControls<Sequence> {
-  public:
+public:
     Sequence() = default;
     explicit Sequence(std::weak_ptr<detail::TweenCore> core) { m_core = std::move(core); }
 
@@ -118,7 +118,7 @@ class Sequence : public TweenControls<Sequence> {
 
 /// The service that plays every tween of a world, at `Phase::Tweens`, in scaled game time.
 class TweenService : public System {
-  public:
+public:
     explicit TweenService(World& world);
     ~TweenService() override;
 
@@ -142,7 +142,7 @@ class TweenService : public System {
 
     World& world() const { return m_world; }
 
-  private:
+private:
     void flushDestroyed();
     void compact();
     template <class Pred>

@@ -36,7 +36,7 @@ struct Vec4 {
 /// Size of the screen in pixels. The backend installs one in the world and keeps it current;
 /// a world without one sees the design screen.
 class Screen : public System {
-  public:
+public:
     Screen() = default;
     Screen(int width, int height) : m_width(width), m_height(height) {}
 
@@ -51,14 +51,14 @@ class Screen : public System {
     /// The world's screen, or the design screen when the world has none.
     static const Screen& of(const World& world);
 
-  private:
+private:
     int m_width = static_cast<int>(kDesignResolution.x);
     int m_height = static_cast<int>(kDesignResolution.y);
 };
 
 /// Shader parameters shared by every image that names the same material in one world.
 class Material {
-  public:
+public:
     explicit Material(std::string name = {}) : m_name(std::move(name)) {}
     const std::string& name() const { return m_name; }
     /// A float parameter; 0 when it was never set.
@@ -70,7 +70,7 @@ class Material {
     bool hasFloat(std::string_view parameter) const;
     bool hasVector(std::string_view parameter) const;
 
-  private:
+private:
     std::string m_name;
     std::map<std::string, float, std::less<>> m_floats;
     std::map<std::string, Vec4, std::less<>> m_vectors;
@@ -82,7 +82,7 @@ enum class CameraClear { SolidColor, DepthOnly, Nothing };
 /// An orthographic camera looking along its object's +z axis. Its viewport is a rectangle of
 /// screen fractions; its orthographic size is half the height of its view in world units.
 class Camera : public Component {
-  public:
+public:
     RT_COMPONENT(Camera)
     static void describe(TypeBuilder<Camera>& t);
 
@@ -114,7 +114,7 @@ class Camera : public Component {
     /// The view direction in world space.
     Vec3 forward() const;
 
-  private:
+private:
     float m_orthographicSize = 5;
     Rect m_viewport{0, 0, 1, 1};
     float m_depth = 0;
@@ -132,7 +132,7 @@ enum class CanvasRenderMode {
 /// Scales a canvas with the screen: a width-or-height blend of the screen's ratios to the
 /// reference resolution (0 follows the width, 1 the height).
 class CanvasScaler : public Component {
-  public:
+public:
     RT_COMPONENT(CanvasScaler)
     static void describe(TypeBuilder<CanvasScaler>& t);
 
@@ -143,7 +143,7 @@ class CanvasScaler : public Component {
     /// Canvas scale for a screen (or camera viewport) of `pixels`.
     float scaleFactorFor(Vec2 screenPixels) const;
 
-  private:
+private:
     Vec2 m_referenceResolution = kDesignResolution;
     float m_match = 0;
 };
@@ -152,7 +152,7 @@ class CanvasScaler : public Component {
 /// rectangle covers the screen (overlay) or its camera's viewport (camera mode), in canvas units
 /// of `scaleFactor` screen pixels each.
 class Canvas : public Component {
-  public:
+public:
     RT_COMPONENT(Canvas)
     static void describe(TypeBuilder<Canvas>& t);
 
@@ -179,11 +179,11 @@ class Canvas : public Component {
     /// The outermost active canvas at or above `object`, or nullptr.
     static Canvas* rootCanvasOf(const Object& object);
 
-  protected:
+protected:
     void onEnable() override { applyLayout(); }
     void update() override { applyLayout(); }
 
-  private:
+private:
     CanvasRenderMode m_renderMode = CanvasRenderMode::Overlay;
     Ref<Camera> m_worldCamera;
     float m_planeDistance = 100;
@@ -192,7 +192,7 @@ class Canvas : public Component {
 
 /// Something drawn on an interface rectangle: a colour and whether it takes pointer hits.
 class Graphic : public Component {
-  public:
+public:
     RT_COMPONENT(Graphic)
     static void describe(TypeBuilder<Graphic>& t);
 
@@ -204,7 +204,7 @@ class Graphic : public Component {
     bool raycastTarget() const { return m_raycastTarget; }
     void setRaycastTarget(bool on) { m_raycastTarget = on; }
 
-  protected:
+protected:
     Graphic() = default;
     Color m_color = Color::white();
     bool m_raycastTarget = true;
@@ -212,7 +212,7 @@ class Graphic : public Component {
 
 /// A sprite (by name) tinted by a colour, optionally filled partway, with a shader material.
 class Image : public Graphic {
-  public:
+public:
     RT_COMPONENT(Image)
     using Base = Graphic;
     static void describe(TypeBuilder<Image>& t);
@@ -236,7 +236,7 @@ class Image : public Graphic {
     void setMaterial(std::string name);
     const std::string& materialName() const { return m_materialName; }
 
-  private:
+private:
     std::string m_sprite;
     float m_fillAmount = 1;
     std::string m_materialName;
@@ -258,7 +258,7 @@ enum class TextAlignment {
 
 /// UTF-8 text, with "\n" line breaks, in a font at a size and colour.
 class Text : public Graphic {
-  public:
+public:
     RT_COMPONENT(Text)
     using Base = Graphic;
     static void describe(TypeBuilder<Text>& t);
@@ -274,7 +274,7 @@ class Text : public Graphic {
     TextAlignment alignment() const { return m_alignment; }
     void setAlignment(TextAlignment alignment) { m_alignment = alignment; }
 
-  private:
+private:
     std::string m_text;
     std::string m_font;
     int m_fontSize = 14;
@@ -315,7 +315,7 @@ class Button : public Component,
                public PointerUpHandler,
                public PointerClickHandler,
                public SubmitHandler {
-  public:
+public:
     RT_COMPONENT(Button)
     static void describe(TypeBuilder<Button>& t);
 
@@ -340,10 +340,10 @@ class Button : public Component,
     void onPointerClick(PointerEvent& event) override;
     void onSubmit(PointerEvent& event) override;
 
-  protected:
+protected:
     void onDisable() override { m_pressed = false; }
 
-  private:
+private:
     struct Listener {
         Ref<Object> ownerObject;
         Ref<Component> ownerComponent;
@@ -363,7 +363,7 @@ class ScrollRect;
 
 /// A value 0 .. 1; moving it moves the scroll view linked to it.
 class Scrollbar : public Component {
-  public:
+public:
     RT_COMPONENT(Scrollbar)
     static void describe(TypeBuilder<Scrollbar>& t);
 
@@ -373,7 +373,7 @@ class Scrollbar : public Component {
     /// Sets the value without moving the scroll view.
     void setValueWithoutNotify(float value) { m_value = clamp01(value); }
 
-  private:
+private:
     friend class ScrollRect;
     float m_value = 0;
     Ref<ScrollRect> m_linked;  // the enabled scroll view that uses this scrollbar
@@ -386,7 +386,7 @@ class ScrollRect : public Component,
                    public BeginDragHandler,
                    public DragHandler,
                    public EndDragHandler {
-  public:
+public:
     RT_COMPONENT(ScrollRect)
     static void describe(TypeBuilder<ScrollRect>& t);
 
@@ -409,12 +409,12 @@ class ScrollRect : public Component,
     void onDrag(PointerEvent& event) override;
     void onEndDrag(PointerEvent& event) override;
 
-  protected:
+protected:
     void onEnable() override;
     void onDisable() override;
     void update() override;
 
-  private:
+private:
     friend class Scrollbar;
     /// Content and viewport extents along x in the viewport's local space.
     bool extents(float& contentMin, float& contentWidth, float& viewMin, float& viewWidth) const;
@@ -432,7 +432,7 @@ class ScrollRect : public Component,
 /// Takes every pointer event on its object (an input blocker or a lock overlay), so that
 /// nothing behind it can be touched while it is shown.
 class InputBlocker : public Component, public CatchesTouches {
-  public:
+public:
     RT_COMPONENT(InputBlocker)
 };
 

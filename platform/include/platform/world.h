@@ -31,7 +31,7 @@ struct Time {
     float unscaledDeltaTime = 0;  // real frame time
     double time = 0;              // game time since the world started
     double unscaledTime = 0;
-    uint64_t frame = 0;           // number of the frame being run (first frame is 1)
+    uint64_t frame = 0;  // number of the frame being run (first frame is 1)
     bool inFixedStep = false;
 };
 
@@ -69,7 +69,8 @@ public:
     /// A fresh copy of `tmpl` as the last child of `parent`; creation and enable handlers of its
     /// active components run inside the call. nullptr if the template could not be built.
     Object* instantiate(const Template& tmpl, Object* parent = nullptr);
-    /// First active object with this name anywhere in the scene (a '/' makes it a path from the top).
+    /// First active object with this name anywhere in the scene (a '/' makes it a path from the
+    /// top).
     Object* find(std::string_view name) const;
     /// First active, enabled component of type T anywhere in the scene.
     template <class T>
