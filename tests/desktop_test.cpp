@@ -589,6 +589,8 @@ TEST(DesktopNoDisplay, OpenFailsWithAClearMessage) {
         EXPECT_FALSE(app.frame());
         EXPECT_EQ(app.run(), 1);
     }
+    // Failed attempts must not leave SDL's video running with a driver that draws nowhere.
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
 }
 
 // --- SDL_mixer

@@ -162,7 +162,9 @@ bool DesktopApp::open() {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    // Started once per app: a second open() after a failed one must not add a reference that the
+    // destructor never gives back.
+    if (!m_impl->videoStarted && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         log::info(std::string("SDL video: ") + SDL_GetError());
         m_error = "no display found: set DISPLAY or run with --headless";
         log::error(m_error);
@@ -176,6 +178,9 @@ bool DesktopApp::open() {
     bool invisible =
         driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
     if (invisible && !(wanted && SDL_strcmp(wanted, driver) == 0)) {
+        // Given back at once: a running video subsystem keeps its driver for later windows.
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        m_impl->videoStarted = false;
         m_error = "no display found: set DISPLAY or run with --headless";
         log::error(m_error);
         return false;
