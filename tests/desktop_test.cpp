@@ -14,6 +14,7 @@
 #include <fstream>
 #include <optional>
 
+#include "../platform/backends/sdl/sdl_assets.h"
 #include "platform/headless.h"
 #include "platform/input.h"
 #include "platform/screen_filter.h"
@@ -74,6 +75,8 @@ protected:
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir / "sprites");
         setenv("GAME_CONTENT_DIR", dir.c_str(), 1);
+        // The sprite store is process-wide: pictures and logged failures of earlier tests go.
+        rt::sdl::SpriteStore::instance().clear();
     }
     ~DrawTest() override {
         unsetenv("GAME_CONTENT_DIR");
