@@ -415,17 +415,12 @@ TEST(DesktopScreenshot, LevelStartedBeforeTheShotShowsTheLevelHeaderAndItemBar) 
     const char* argv[] = {"game",    "--screenshot",        file.c_str(), "--window",
                           "450x800", "--screenshot-frames", "400"};
     rt::DesktopOptions options = rt::DesktopOptions::parse(7, argv, nullptr);
-    bool failed = false;
-    ASSERT_EQ(rt::runScreenshotMode(*world, options,
-                                    [&] {
-                                        if (script && !script->step(*world)) {
-                                            failed = script->failed();
-                                            script.reset();
-                                        }
-                                    }),
-              0);
-    EXPECT_FALSE(failed);
-    EXPECT_FALSE(script) << "the start line had not finished after 400 frames";
+    // As the game does: the script plays out first (its start waits for the background loads,
+    // which take real time), then the screenshot's frames count.
+    for (int frame = 0; frame < 1000000 && script->step(*world); ++frame) world->step(1.0 / 60);
+    ASSERT_TRUE(script->finished()) << "the start line did not finish";
+    EXPECT_FALSE(script->failed()) << script->report();
+    ASSERT_EQ(rt::runScreenshotMode(*world, options), 0);
 
     Picture p(file);
     ASSERT_TRUE(p.ok());
