@@ -123,14 +123,6 @@ void RoutineScheduler::stopAll(const Component& host) {
     if (m_running == 0) collect();
 }
 
-void RoutineScheduler::stopAllBelow(const Object& object) {
-    for (auto& e : m_entries) {
-        Object& o = e.host->object();
-        if (&o == &object || o.isChildOf(&object)) e.dead = true;
-    }
-    if (m_running == 0) collect();
-}
-
 void RoutineScheduler::tick(float deltaTime, uint64_t frame) {
     size_t n = m_entries.size();  // routines started during this pass wait for the next frame
     for (size_t i = 0; i < n && i < m_entries.size(); ++i) {

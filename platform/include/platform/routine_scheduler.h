@@ -22,8 +22,6 @@ public:
     void stop(RoutineId id);
     /// Ends every routine hosted by `host`.
     void stopAll(const Component& host);
-    /// Ends every routine hosted by a component of `object` or of an object below it.
-    void stopAllBelow(const class Object& object);
     /// Resumes every routine whose wait is over, with `deltaTime` of game time passed.
     void tick(float deltaTime, uint64_t frame);
     bool running(RoutineId id) const;
