@@ -1,6 +1,7 @@
 // The endings book of the main scene, played through taps: entry states and red dots, the
 // reached and locked views, paging, the how-to texts and stored strings of odd shapes.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -102,7 +103,9 @@ public:
 
     /// Starts level 2 the way the level select does and lets it bind.
     void startLevel2() {
-        const fs::path file = fs::path(::testing::TempDir()) / "book-start.walk";
+        // One file per process: the tests run side by side and would read each other's file.
+        const fs::path file =
+            fs::path(::testing::TempDir()) / ("book-start-" + std::to_string(::getpid()) + ".walk");
         std::ofstream(file) << "start 2\n";
         std::string report;
         ASSERT_TRUE(game::runWalkthrough(*world, file, report)) << report;

@@ -3,6 +3,7 @@
 #include "shell/walkthrough.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -33,7 +34,8 @@ std::unique_ptr<rt::World> makeGame() {
 }
 
 fs::path writeTemp(const std::string& name, const std::string& text) {
-    fs::path p = fs::temp_directory_path() / name;
+    // Named after the process too: the tests run side by side in separate processes.
+    fs::path p = fs::temp_directory_path() / (std::to_string(::getpid()) + "-" + name);
     std::ofstream(p) << text;
     return p;
 }
