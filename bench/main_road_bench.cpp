@@ -12,10 +12,10 @@
 #include "platform/object.h"
 #include "platform/store.h"
 #include "platform/world.h"
-#include "shell/bootstrap.h"
+#include "app/bootstrap.h"
 #include "shell/choiceMenu.h"
 #include "shell/plotManager.h"
-#include "shell/walkthrough.h"
+#include "app/walkthrough.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "platform/store.h"
 #include "platform/widgets.h"
 #include "platform/world.h"
-#include "shell/bootstrap.h"
+#include "app/bootstrap.h"
 #include "shell/choiceMenu.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "platform/log.h"
 #include "platform/scene_file.h"
 #include "platform/world.h"
-#include "shell/bootstrap.h"
+#include "shell/registerShell.h"
 
 namespace game {
 

@@ -4,7 +4,7 @@
 #include "platform/content.h"
 #include "platform/log.h"
 #include "platform/world.h"
-#include "shell/bootstrap.h"
+#include "shell/registerShell.h"
 
 namespace game {
 

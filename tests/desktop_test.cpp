@@ -20,8 +20,8 @@
 #include "platform/screen_filter.h"
 #include "platform/store.h"
 #include "platform/widgets.h"
-#include "shell/bootstrap.h"
-#include "shell/walkthrough.h"
+#include "app/bootstrap.h"
+#include "app/walkthrough.h"
 #include "support/log_capture.h"
 #include "support/wav.h"
 

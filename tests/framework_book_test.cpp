@@ -18,8 +18,8 @@
 #include "platform/test_player.h"
 #include "platform/texts.h"
 #include "platform/world.h"
-#include "shell/bootstrap.h"
-#include "shell/walkthrough.h"
+#include "app/bootstrap.h"
+#include "app/walkthrough.h"
 #include "support/log_capture.h"
 
 namespace fs = std::filesystem;

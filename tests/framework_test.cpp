@@ -17,7 +17,7 @@
 #include "platform/test_player.h"
 #include "platform/widgets.h"
 #include "platform/world.h"
-#include "shell/bootstrap.h"
+#include "app/bootstrap.h"
 #include "shell/choiceMenu.h"
 #include "shell/init.h"
 #include "shell/plotManager.h"

@@ -17,8 +17,8 @@
 #include "platform/test_player.h"
 #include "platform/widgets.h"
 #include "platform/world.h"
-#include "shell/bootstrap.h"
-#include "shell/walkthrough.h"
+#include "app/bootstrap.h"
+#include "app/walkthrough.h"
 
 namespace fs = std::filesystem;
 

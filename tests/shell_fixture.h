@@ -18,7 +18,7 @@
 #include "platform/store.h"
 #include "platform/test_player.h"
 #include "platform/world.h"
-#include "shell/bootstrap.h"
+#include "app/bootstrap.h"
 
 namespace shell_testing {
 

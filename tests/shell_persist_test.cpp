@@ -11,9 +11,9 @@
 #include "platform/store.h"
 #include "platform/test_player.h"
 #include "platform/world.h"
-#include "shell/bootstrap.h"
+#include "app/bootstrap.h"
 #include "shell/init.h"
-#include "shell/walkthrough.h"
+#include "app/walkthrough.h"
 
 namespace fs = std::filesystem;
 

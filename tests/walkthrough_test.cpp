@@ -1,6 +1,6 @@
 // Walkthroughs: the file format, the runner's reports, and every level play-through under
 // content/walkthroughs played headless through pointer input.
-#include "shell/walkthrough.h"
+#include "app/walkthrough.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -14,7 +14,7 @@
 #include "platform/store.h"
 #include "platform/test_player.h"
 #include "platform/world.h"
-#include "shell/bootstrap.h"
+#include "app/bootstrap.h"
 
 namespace fs = std::filesystem;
 

@@ -20,8 +20,8 @@
 #include "platform/log.h"
 #include "platform/store.h"
 #include "platform/world.h"
-#include "shell/bootstrap.h"
-#include "shell/walkthrough.h"
+#include "app/bootstrap.h"
+#include "app/walkthrough.h"
 
 namespace {
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "shell/registerShell.h"
+
 namespace rt {
 class AudioDevice;
 class Store;
@@ -36,18 +38,8 @@ struct GameOptions {
     std::function<bool(rt::World&, std::string& error)> beforeScene;
 };
 
-/// Makes sure every shell component type is in the component registry.
-void registerShellComponents();
-/// Brings every shell static back to its program-start value.
-void resetShellStatics();
-
 /// A world running the main scene, or nullptr with `error` set when the main scene is missing or
 /// bad (the executable then exits non-zero with that message).
 std::unique_ptr<rt::World> makeWorld(const GameOptions& options, std::string* error);
-
-/// The data folder of the world made last (rt::dataDir() until one is made).
-const std::filesystem::path& dataFolder();
-/// The file of the content package `name` ("item", "tip", "audio") in dataFolder().
-std::filesystem::path packageFile(std::string_view name);
 
 }  // namespace game

@@ -1,4 +1,4 @@
-#include "shell/bootstrap.h"
+#include "app/bootstrap.h"
 
 #include "framework/registerFramework.h"
 #include "levels/levels.h"
@@ -14,58 +14,12 @@
 #include "platform/tween.h"
 #include "platform/widgets.h"
 #include "platform/world.h"
-#include "shell/Load.h"
-#include "shell/TimeMgr.h"
-#include "shell/choiceMenu.h"
-#include "shell/init.h"
-#include "shell/loadab.h"
-#include "shell/logo.h"
-#include "shell/plotManager.h"
-#include "shell/setting.h"
-#include "shell/soundManager.h"
+#include "shell/registerShell.h"
 
 namespace game {
 
-namespace {
-
-std::filesystem::path& dataFolderSlot() {
-    static std::filesystem::path folder = rt::dataDir();
-    return folder;
-}
-
-}  // namespace
-
-const std::filesystem::path& dataFolder() {
-    return dataFolderSlot();
-}
-
-std::filesystem::path packageFile(std::string_view name) {
-    return dataFolder() / (std::string(name) + std::string(rt::kPackageExtension));
-}
-
-void registerShellComponents() {
-    auto& registry = rt::Registry::global();
-    registry.ensure<init>();
-    registry.ensure<Load>();
-    registry.ensure<logo>();
-    registry.ensure<TimeMgr>();
-    registry.ensure<choiceMenu>();
-    registry.ensure<plotManager>();
-    registry.ensure<soundManager>();
-    registry.ensure<setting>();
-    registry.ensure<loadab>();
-}
-
-void resetShellStatics() {
-    init::resetStatics();
-    TimeMgr::resetStatics();
-    plotManager::resetStatics();
-    soundManager::resetStatics();
-    setting::resetStatics();
-}
-
 std::unique_ptr<rt::World> makeWorld(const GameOptions& options, std::string* error) {
-    dataFolderSlot() = options.dataDir.empty() ? rt::dataDir() : options.dataDir;
+    setDataFolder(options.dataDir);
 
     auto world = std::make_unique<rt::World>();
     world->addSystem(std::make_unique<rt::TweenService>(*world));

@@ -1,4 +1,4 @@
-#include "shell/walkthrough.h"
+#include "app/walkthrough.h"
 
 #include <charconv>
 #include <fstream>
