@@ -1,21 +1,23 @@
 // Speed of the main road on the real main scene, headless: the start-up of the game up to its
-// first frame, and the start of level 2 up to the level's first frame.
+// first frame, the start of level 2 up to the level's first frame, and the frames of each level's
+// busiest moment (the table of level frames).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "app/bootstrap.h"
+#include "app/walkthrough.h"
 #include "framework/itemControl.h"
 #include "platform/log.h"
 #include "platform/object.h"
 #include "platform/store.h"
 #include "platform/world.h"
-#include "app/bootstrap.h"
 #include "shell/choiceMenu.h"
 #include "shell/plotManager.h"
-#include "app/walkthrough.h"
 
 namespace {
 
@@ -112,5 +114,83 @@ void BM_Level2NewLevelToFirstFrame(benchmark::State& state) {
     rt::log::setSink(std::move(previous));
 }
 BENCHMARK(BM_Level2NewLevelToFirstFrame)->Unit(benchmark::kMicrosecond);
+
+/// A level's busiest moment: the walkthrough lines (docs/walkthroughs.md) that lead there from
+/// the level's start, and how many frames of it are measured from there.
+struct LevelMoment {
+    const char* name;
+    const char* lead;
+    int frames;
+};
+
+// The table of level frames, one line per level.
+const LevelMoment kLevelFrames[] = {
+    // The egg steaming: the steamer shakes, the egg grows, the steam blinks; then the bowl's card
+    // scales in (0.5 s drop, 3 s steaming, 0.3 s card).
+    {"Level3Steaming",
+     "start 3\nswipe -400\nwait 0.5\ntap cupPick\nconfirm\ntap eggPick\nconfirm\n"
+     "drag itemCupEmpty tapSpot\nconfirm\nswipe 400\nwait 0.5\ndrag itemCupWater waterSpot\n"
+     "wait 0.6\ndrag itemEgg snSteamer\n",
+     240},
+};
+
+/// Plays walkthrough lines headless to their end; answers what failed, empty when all passed.
+std::string playLead(rt::World& world, const LevelMoment& moment) {
+    std::vector<game::WalkLine> lines;
+    std::string error;
+    if (!game::parseWalkthrough(moment.lead, moment.name, lines, &error)) return error;
+    game::Walkthrough walk(moment.name, std::move(lines));
+    // The level start waits for the item package, which loads on a thread of its own.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (walk.step(world)) {
+        world.step(kFrame);
+        if (std::chrono::steady_clock::now() > deadline) return "still playing after 30 s";
+    }
+    return walk.report();
+}
+
+// Goal: every frame of a level's busiest moment takes at most 50 microseconds headless. One
+// iteration is one frame; when the moment is over, the level is destroyed and the lead played
+// again outside the timing.
+void BM_LevelFrame(benchmark::State& state, const LevelMoment& moment) {
+    rt::log::Sink previous = rt::log::setSink([](rt::log::Level, std::string_view) {});
+    std::string error;
+    std::unique_ptr<rt::World> world = game::makeWorld(freshOptions(), &error);
+    rt::Object* gameLayer = world ? game::findForWalk(*world, "gameLayer") : nullptr;
+    if (!gameLayer) {
+        state.SkipWithError(world ? "the main scene has no game layer" : error.c_str());
+        rt::log::setSink(std::move(previous));
+        return;
+    }
+    int left = 0;
+    for (auto _ : state) {
+        if (left == 0) {
+            state.PauseTiming();
+            // Left as the end screen's buttons leave it: the end screen hidden, the level gone.
+            if (rt::Object* over = game::findForWalk(*world, "Canvas/uiLayer/overLayer"))
+                over->setActive(false);
+            destroyLevel(*world, *gameLayer);
+            error = playLead(*world, moment);
+            left = moment.frames;
+            state.ResumeTiming();
+            if (!error.empty()) {
+                state.SkipWithError(error.c_str());
+                break;
+            }
+        }
+        world->step(kFrame);
+        --left;
+    }
+    world.reset();
+    rt::log::setSink(std::move(previous));
+}
+
+const bool kLevelFramesRegistered = [] {
+    for (const LevelMoment& moment : kLevelFrames)
+        benchmark::RegisterBenchmark((std::string("BM_LevelFrame/") + moment.name).c_str(),
+                                     BM_LevelFrame, moment)
+            ->Unit(benchmark::kMicrosecond);
+    return true;
+}();
 
 }  // namespace

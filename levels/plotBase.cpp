@@ -136,8 +136,26 @@ rt::Tween plotBase::moveLocal(rt::Object& object, rt::Vec3 to, float seconds) {
     return rt::tween::moveLocal(object, to, seconds);
 }
 
+rt::Tween plotBase::moveLocalX(rt::Object& object, float to, float seconds) {
+    return rt::tween::moveLocalX(object, to, seconds);
+}
+
+rt::Tween plotBase::moveLocalY(rt::Object& object, float to, float seconds) {
+    return rt::tween::moveLocalY(object, to, seconds);
+}
+
 rt::Tween plotBase::rotateLocal(rt::Object& object, rt::Vec3 to, float seconds) {
     return rt::tween::rotateLocal(object, to, seconds);
+}
+
+rt::Tween plotBase::scaleTo(rt::Object& object, rt::Vec3 to, float seconds) {
+    return rt::tween::scale(object, to, seconds);
+}
+
+rt::Tween plotBase::shakePosition(rt::Object& object, float seconds, rt::Vec3 strength, int vibrato,
+                                  float randomness, bool snapping, bool fadeOut) {
+    return rt::tween::shakePosition(object, seconds, strength, vibrato, randomness, snapping,
+                                    fadeOut);
 }
 
 rt::Tween plotBase::fadeImage(rt::Object& object, float alpha, float seconds) {
@@ -161,6 +179,10 @@ void plotBase::setImageColor(rt::Object& object, rt::Color color) {
     } else {
         contentError(object.name(), "has no image to colour");
     }
+}
+
+void plotBase::reparentKeepingWorld(rt::Object& object, rt::Object& parent) {
+    object.setParent(&parent, rt::Reparent::KeepWorld);
 }
 
 void plotBase::serveFood(const std::string& itemName, rt::Vec3 stop, rt::Vec3 rest,

@@ -88,11 +88,27 @@ protected:
 
     // --- tweens -----------------------------------------------------------------------------
     rt::Tween moveLocal(rt::Object& object, rt::Vec3 to, float seconds);
+    rt::Tween moveLocalX(rt::Object& object, float to, float seconds);
+    rt::Tween moveLocalY(rt::Object& object, float to, float seconds);
     rt::Tween rotateLocal(rt::Object& object, rt::Vec3 to, float seconds);
+    rt::Tween scaleTo(rt::Object& object, rt::Vec3 to, float seconds);
+    /// Shakes the local position around where it is, fading out, and ends exactly there.
+    rt::Tween shakePosition(rt::Object& object, float seconds, rt::Vec3 strength, int vibrato,
+                            float randomness, bool snapping, bool fadeOut);
     /// Fades the alpha of the object's image to `alpha`.
     rt::Tween fadeImage(rt::Object& object, float alpha, float seconds);
     /// Sets the colour of the object's image at once.
     void setImageColor(rt::Object& object, rt::Color color);
+    /// Makes `object` a child of `parent` where it stands on screen: its world position is kept,
+    /// so that a local move that follows starts from the place the player sees.
+    static void reparentKeepingWorld(rt::Object& object, rt::Object& parent);
+
+    // --- timed routines ---------------------------------------------------------------------
+    /// A timed routine of this script, started with `startRoutine`: its waits run in scaled game
+    /// time (they pause with the settings and hint panels) and it ends with the level.
+    using Routine = rt::Routine;
+    /// What a routine awaits to wait `seconds` of game time.
+    static rt::WaitSeconds waitSeconds(float seconds) { return {seconds}; }
 
     // --- the feed ending --------------------------------------------------------------------
     /// The common walk of `endAni`: shows the blocker and the served food in the brother's hand,

@@ -1,0 +1,194 @@
+// Level 3 edge cases beyond its walkthroughs: the settings panel opened while the egg steams,
+// items dropped on the wrong target, and swipes that start on the scene's pictures. Everything
+// the player does goes through pointer events at the objects' screen positions.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/bootstrap.h"
+#include "app/walkthrough.h"
+#include "framework/SliderControl.h"
+#include "framework/itemControl.h"
+#include "framework/tipsControl.h"
+#include "platform/headless.h"
+#include "platform/store.h"
+#include "platform/test_player.h"
+#include "platform/widgets.h"
+#include "platform/world.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kDataDir = fs::path(GAME_BINARY_DIR) / "data";
+
+class Level3 : public ::testing::Test {
+protected:
+    // A new game on a fresh store, with level 3 started.
+    void play() {
+        player.reset();
+        world.reset();
+        game::GameOptions options;
+        options.dataDir = kDataDir;
+        options.store = std::make_shared<rt::MemoryStore>();
+        std::string error;
+        world = game::makeWorld(options, &error);
+        ASSERT_TRUE(world) << error;
+        ASSERT_NO_FATAL_FAILURE(walk("start 3"));
+        player = std::make_unique<rt::TestPlayer>(*world);
+    }
+
+    // Plays walkthrough lines, one per line of `text`, to their end.
+    void walk(const std::string& text) {
+        std::vector<game::WalkLine> lines;
+        std::string error;
+        ASSERT_TRUE(game::parseWalkthrough(text, "level3 test", lines, &error)) << error;
+        game::Walkthrough script("level3 test", std::move(lines));
+        while (script.step(*world)) rt::HeadlessRunner(*world).frames(1);
+        ASSERT_FALSE(script.failed()) << script.report();
+    }
+
+    rt::Object* find(const std::string& name) const { return game::findForWalk(*world, name); }
+    bool shown(const std::string& name) const {
+        rt::Object* o = find(name);
+        return o && !o->destroyPending() && o->activeInHierarchy();
+    }
+    // Taps a scene object; answers whether the finger reached it.
+    bool tap(const std::string& name) {
+        rt::Object* o = find(name);
+        EXPECT_TRUE(o) << name;
+        return o && player->tap(*o);
+    }
+    int room() const { return find("Scroll View")->getComponent<game::SliderControl>()->roomNow; }
+    std::string archive() const { return world->store().getString("stepsArchive_3", "-"); }
+
+    // Water poured and the egg dropped into the steamer: the egg has just begun to steam.
+    static constexpr const char* kSteaming =
+        "swipe -400\nwait 0.5\ntap cupPick\nconfirm\ntap eggPick\nconfirm\n"
+        "drag itemCupEmpty tapSpot\nconfirm\nswipe 400\nwait 0.5\n"
+        "drag itemCupWater waterSpot\nwait 0.6\ndrag itemEgg snSteamer\nwait 0.6\n"
+        "expect shown stemerMount\n";
+
+    std::unique_ptr<rt::World> world;
+    std::unique_ptr<rt::TestPlayer> player;
+};
+
+// The settings panel opened while the egg steams stops the steaming where it is: no card while
+// it stays open. Closed, the steaming goes on for the time it had left; a restart from the panel
+// instead leaves a fresh level that the old steaming never reaches.
+TEST_F(Level3, SettingsPanelDuringSteamingPausesItOrRestartsClean) {
+    struct Case {
+        const char* what;
+        const char* button;  // under settingLayer/panel
+    };
+    const Case cases[] = {{"closed again", "closeButton"}, {"restart", "restartButton"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(play());
+        ASSERT_NO_FATAL_FAILURE(walk(kSteaming));
+        // About 1.5 s of the 3 s are left.
+        player->seconds(1.0);
+        ASSERT_TRUE(tap("settingButton"));
+        player->frames(1);
+        ASSERT_TRUE(shown("settingLayer"));
+        ASSERT_EQ(world->timeScale(), 0.0f);
+        rt::Object* steamer = find("stemerMount");
+        const rt::Vec3 paused = steamer->localPosition();
+        player->seconds(5);
+        EXPECT_EQ(steamer->localPosition(), paused) << "the steamer shook on under the panel";
+        EXPECT_FALSE(shown("itemMask")) << "the card came under the panel";
+        EXPECT_TRUE(shown("white"));
+
+        ASSERT_TRUE(tap(std::string("settingLayer/panel/") + c.button));
+        player->frames(2);
+        ASSERT_FALSE(shown("settingLayer"));
+        ASSERT_EQ(world->timeScale(), 1.0f);
+        if (std::string(c.button) == "closeButton") {
+            player->seconds(1.0);
+            EXPECT_FALSE(shown("itemMask")) << "the card came before the steaming's time";
+            player->seconds(1.0);
+            EXPECT_TRUE(shown("uiItemList/itemBowlEggWaterbg"));
+            EXPECT_FALSE(shown("white"));
+            continue;
+        }
+        player->seconds(4);
+        EXPECT_FALSE(shown("itemMask")) << "the old level's card reached the new one";
+        EXPECT_EQ(game::itemControl::itemNum, 0);
+        EXPECT_TRUE(shown("snSteamer"));
+        EXPECT_FALSE(shown("stemerMount"));
+        EXPECT_FALSE(shown("snCupWater"));
+        EXPECT_TRUE(shown("cupPick"));
+        EXPECT_TRUE(shown("eggPick"));
+        EXPECT_EQ(archive(), "11111") << "the archive keeps what was reached";
+        auto* tips = find("tipsLayer")->getComponent<game::tipsControl>();
+        EXPECT_EQ(tips->stepsList, (std::vector<int>{0, 0, 0, 0, 0}));
+    }
+}
+
+// Each target takes only its own item; anything else goes back to its slot and changes
+// nothing. The pour and the egg share the steamer without taking each other's item.
+TEST_F(Level3, WrongItemOnATargetChangesNothing) {
+    struct Case {
+        const char* item;
+        const char* target;
+    };
+    const Case cases[] = {
+        {"itemEgg", "tapSpot"},
+        {"itemCupEmpty", "waterSpot"},
+        {"itemCupWater", "waterTap"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.item) + " on " + c.target);
+        ASSERT_NO_FATAL_FAILURE(play());
+        ASSERT_NO_FATAL_FAILURE(
+            walk("swipe -400\nwait 0.5\ntap cupPick\nconfirm\ntap eggPick\n"
+                 "confirm\n"));
+        if (std::string(c.item) == "itemCupWater") {
+            ASSERT_NO_FATAL_FAILURE(walk("drag itemCupEmpty tapSpot\nconfirm\n"));
+        }
+        const std::string before = archive();
+        // The steamer is in room 1, the tap in room 2.
+        const bool steamer = std::string(c.target) == "waterSpot";
+        if (steamer) {
+            ASSERT_NO_FATAL_FAILURE(walk("swipe 400\nwait 0.5\n"));
+        }
+        ASSERT_NO_FATAL_FAILURE(
+            walk("drag " + std::string(c.item) + " " + c.target + "\nwait 1\n"));
+
+        EXPECT_EQ(game::itemControl::itemNum, 2);
+        EXPECT_TRUE(shown(std::string("itemMount/slot1/") + c.item) ||
+                    shown(std::string("itemMount/slot0/") + c.item));
+        EXPECT_FALSE(shown("itemMask"));
+        EXPECT_FALSE(shown("cupWater"));
+        EXPECT_FALSE(shown("snCupWater"));
+        EXPECT_FALSE(shown("snEgg"));
+        EXPECT_TRUE(shown("snSteamer") || !steamer);
+        EXPECT_EQ(archive(), before);
+    }
+}
+
+// A swipe that starts on a pick-up or on a picture moves to the other room and takes nothing.
+TEST_F(Level3, SwipeStartedOnThePictureMovesTheRoomAndTakesNothing) {
+    struct Case {
+        const char* from;
+        float dx;
+        int room;
+    };
+    ASSERT_NO_FATAL_FAILURE(play());
+    for (const Case& c : {Case{"read", -400, 2}, Case{"eggPick", 400, 1}, Case{"read", -400, 2},
+                          Case{"cupPick", 400, 1}}) {
+        SCOPED_TRACE(c.from);
+        EXPECT_TRUE(player->swipe(*find(c.from), {c.dx, 0}, 12)) << "the swipe began elsewhere";
+        player->seconds(0.6);
+        EXPECT_EQ(room(), c.room);
+        EXPECT_TRUE(shown("eggPick"));
+        EXPECT_TRUE(shown("cupPick"));
+        EXPECT_FALSE(shown("itemMask"));
+        EXPECT_EQ(game::itemControl::itemNum, 0);
+    }
+}
+
+}  // namespace
