@@ -2,6 +2,7 @@
 
 #include "levels/plot1.h"
 #include "levels/plot2.h"
+#include "levels/plot5.h"
 #include "platform/registry.h"
 
 namespace game {
@@ -12,6 +13,7 @@ void registerLevels() {
     auto& registry = rt::Registry::global();
     registry.ensure<plot1>();
     registry.ensure<plot2>();
+    registry.ensure<plot5>();
 }
 
 }  // namespace game
