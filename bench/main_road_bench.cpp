@@ -1,21 +1,23 @@
 // Speed of the main road on the real main scene, headless: the start-up of the game up to its
-// first frame, and the start of level 2 up to the level's first frame.
+// first frame, the start of level 2 up to the level's first frame, and the frames of each
+// level's busiest moment.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "app/bootstrap.h"
+#include "app/walkthrough.h"
 #include "framework/itemControl.h"
 #include "platform/log.h"
 #include "platform/object.h"
 #include "platform/store.h"
 #include "platform/world.h"
-#include "app/bootstrap.h"
 #include "shell/choiceMenu.h"
 #include "shell/plotManager.h"
-#include "app/walkthrough.h"
 
 namespace {
 
@@ -112,5 +114,75 @@ void BM_Level2NewLevelToFirstFrame(benchmark::State& state) {
     rt::log::setSink(std::move(previous));
 }
 BENCHMARK(BM_Level2NewLevelToFirstFrame)->Unit(benchmark::kMicrosecond);
+
+/// The busiest moment of a level: walkthrough lines (the format of content/walkthroughs) that
+/// lead there from the level select and check that it was reached, and how many frames it lasts
+/// from there on.
+struct LevelFrames {
+    int level;
+    const char* lead;
+    int frames;
+};
+
+const LevelFrames kLevelFrames[] = {
+    // Level 5: the fish cooks in room 1 (the steamer's fast shake and the blinking steam) while
+    // the rod pokes and the walnut falls in room 2, the view glides and the fish swims.
+    {5,
+     "start 5\ntap riceBowl\nconfirm\nswipe -400\nwait 0.5\ndrag itemBowlRice tank\nwait 0.4\n"
+     "tap fish\nconfirm\ntap rodPick\nconfirm\nswipe 400\nwait 0.5\ndrag itemFish steamer\n"
+     "swipe -400\ndrag itemRod walnutTree\nexpect shown snRod\nexpect shown steam\n",
+     140},
+};
+
+/// Plays walkthrough lines to their end; answers an empty string or what failed.
+std::string playLead(rt::World& world, const char* text) {
+    std::vector<game::WalkLine> lines;
+    std::string error;
+    if (!game::parseWalkthrough(text, "lead", lines, &error)) return error;
+    game::Walkthrough lead("lead", std::move(lines));
+    while (lead.step(world)) world.step(kFrame);
+    return lead.failed() ? lead.report() : std::string();
+}
+
+// Goal: every frame of a level's busiest moment takes at most 50 microseconds. The lead into
+// the moment is played again, outside the timing, whenever the moment is over.
+void BM_LevelBusiestFrame(benchmark::State& state, const LevelFrames* level) {
+    rt::log::Sink previous = rt::log::setSink([](rt::log::Level, std::string_view) {});
+    std::string error;
+    std::unique_ptr<rt::World> world = game::makeWorld(freshOptions(), &error);
+    rt::Object* gameLayer = world ? game::findForWalk(*world, "gameLayer") : nullptr;
+    if (!gameLayer) {
+        state.SkipWithError(world ? "the main scene has no game layer" : error.c_str());
+        rt::log::setSink(std::move(previous));
+        return;
+    }
+    int left = 0;
+    for (auto _ : state) {
+        if (left == 0) {
+            state.PauseTiming();
+            destroyLevel(*world, *gameLayer);
+            error = playLead(*world, level->lead);
+            state.ResumeTiming();
+            if (!error.empty()) {
+                state.SkipWithError(error.c_str());
+                break;
+            }
+            left = level->frames;
+        }
+        world->step(kFrame);
+        --left;
+    }
+    world.reset();
+    rt::log::setSink(std::move(previous));
+}
+
+const bool kLevelFramesRegistered = [] {
+    for (const LevelFrames& level : kLevelFrames)
+        benchmark::RegisterBenchmark(
+            ("BM_LevelBusiestFrame/level" + std::to_string(level.level)).c_str(),
+            BM_LevelBusiestFrame, &level)
+            ->Unit(benchmark::kMicrosecond);
+    return true;
+}();
 
 }  // namespace
