@@ -145,7 +145,7 @@ protected:
         view = std::make_unique<RoomsView>(RoomsView{*game});
         view->startLevel(1);
         // The test level is no numbered level; its script is bound by hand.
-        game::plotManager::pubPlot =
+        level().find("plotManager")->getComponent<game::plotManager>()->pubPlot =
             level().find("plotManager/plot")->getComponent<clickTestPlot>();
     }
 

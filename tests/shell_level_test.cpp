@@ -55,8 +55,10 @@ TEST_F(ShellLevel, TappingLevelOnePlacesItFirstInTheGameLayerAndBindsItsScript) 
     EXPECT_EQ(game::plotManager::levelNow, 1);
     rt::Component* script = level->find("script")->getComponent("plot1");
     ASSERT_NE(script, nullptr);
-    EXPECT_EQ(game::plotManager::pubPlot.get(), script);
-    EXPECT_EQ(game::plotManager::pubType, rt::Registry::global().find("plot1"));
+    auto* binding = level->getComponentInChildren<game::plotManager>();
+    ASSERT_NE(binding, nullptr);
+    EXPECT_EQ(binding->pubPlot.get(), script);
+    EXPECT_EQ(binding->pubType, rt::Registry::global().find("plot1"));
 }
 
 TEST_F(ShellLevel, RestartClearsTheBarTheCardsTheBackdropTheHintPanelAndTheOldClock) {
@@ -123,8 +125,10 @@ TEST_F(ShellLevel, ANameOutsideLevelOneToThirtyBindsNothing) {
         root->setName(name);
         game.player->frames(1);
         EXPECT_EQ(game::plotManager::levelNow, 1) << "levelNow keeps its value";
-        EXPECT_FALSE(game::plotManager::pubPlot);
-        EXPECT_EQ(game::plotManager::pubType, nullptr);
+        auto* binding = root->getComponentInChildren<game::plotManager>();
+        ASSERT_NE(binding, nullptr);
+        EXPECT_FALSE(binding->pubPlot);
+        EXPECT_EQ(binding->pubType, nullptr);
         root->destroy();
     }
 }
