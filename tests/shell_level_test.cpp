@@ -38,10 +38,12 @@ protected:
 };
 
 TEST_F(ShellLevel, TappingLevelOnePlacesItFirstInTheGameLayerAndBindsItsScript) {
-    // Something already in the game layer: the level must still become child 0.
-    game.world->createObject("backdrop", &gameLayer());
+    // Something already in the game layer: the level becomes child 0, and its only child once
+    // the frame is over.
+    rt::Ref<rt::Object> backdrop(game.world->createObject("backdrop", &gameLayer()));
     ASSERT_TRUE(game.player->tap(game.at("main/Canvas/gameChoiceLayer/level1")));
-    ASSERT_GE(gameLayer().childCount(), 2u);
+    EXPECT_FALSE(backdrop);
+    ASSERT_EQ(gameLayer().childCount(), 1u);
     rt::Object* level = gameLayer().child(0);
     EXPECT_EQ(level->name(), "level1");
     EXPECT_EQ(level->localScale(), (rt::Vec3{1, 1, 1}));
@@ -91,7 +93,8 @@ TEST_F(ShellLevel, RestartClearsTheBarTheCardsTheBackdropTheHintPanelAndTheOldCl
     EXPECT_FALSE(itemRef);
     EXPECT_FALSE(cardRef);
     EXPECT_FALSE(oldClock) << "the previous clock is destroyed";
-    EXPECT_TRUE(oldRef) << "the level itself is the settings panel's to destroy";
+    EXPECT_FALSE(oldRef) << "the start replaces the level that was running";
+    EXPECT_EQ(gameLayer().childCount(), 1u);
 }
 
 TEST_F(ShellLevel, ABadLevelListEntryIsAContentErrorAndTheSelectStaysUsable) {
