@@ -63,6 +63,10 @@ constexpr const char* kMain = R"({"name": "main", "children": [
       "complexTrigger": {"plot": "Canvas/gameLayer/testLevel/plotManager", "aniName": "OnGive", "needItem": "itemTag", "who": "sis"}}},
     {"name": "ghost", "rect": [200, 200], "pos": [220, 300], "components": {"BoxArea": {"isTrigger": true},
       "complexTrigger": {"plot": "Canvas/gameLayer/testLevel/plotManager", "aniName": "OnNothing", "needItem": "itemPear"}}},
+    {"name": "shelfA", "rect": [200, 200], "pos": [-220, 50], "components": {"BoxArea": {"isTrigger": true},
+      "complexTrigger": {"plot": "Canvas/gameLayer/testLevel/plotManager", "aniName": "OnPut", "needItem": "itemB"}}},
+    {"name": "shelfB", "rect": [200, 200], "pos": [-220, 50], "components": {"BoxArea": {"isTrigger": true},
+      "complexTrigger": {"plot": "Canvas/gameLayer/testLevel/plotManager", "aniName": "OnGive", "needItem": "itemB", "who": "x"}}},
     {"name": "sisMount", "rect": [200, 200], "pos": [0, 50], "components": {"BoxArea": {"isTrigger": true},
       "endTrigger": {"plot": "Canvas/gameLayer/testLevel/plotManager", "strList": ["itemJuice", "itemPear"], "intList": [3, 0]}}},
     {"name": "plotManager", "components": {"plotManager": {"plot": "Canvas/gameLayer/testLevel/plotManager/plot"}}, "children": [
@@ -245,6 +249,22 @@ TEST_F(FrameworkPlay, RemovingTheOnlyItemHidesSlotZero) {
     dragSlotTo(0, "bin");
     EXPECT_FALSE(slot(0)->activeSelf());
     EXPECT_EQ(game::itemControl::itemNum, 0);
+}
+
+// Two targets stacked on one place take the same item in one frame: each acts, and the item
+// leaves the bar once.
+TEST_F(FrameworkPlay, TwoTargetsTakingOneItemCloseItsGapOnce) {
+    give({"itemB", "itemC", "itemD"});
+    dragSlotTo(0, "shelfA");
+    EXPECT_EQ(script().calls, (std::vector<std::string>{"OnPut", "OnGive:x"}));
+    EXPECT_EQ(game::itemControl::itemNum, 2);
+    EXPECT_EQ(inSlot(0), "itemC");
+    EXPECT_EQ(inSlot(1), "itemD");
+    EXPECT_TRUE(slot(1)->activeSelf());
+    EXPECT_FALSE(slot(2)->activeSelf());
+    give({"itemA"});
+    EXPECT_EQ(inSlot(2), "itemA");
+    EXPECT_TRUE(slot(2)->activeSelf());
 }
 
 TEST_F(FrameworkPlay, WrongItemSnapsBackAndChangesNothing) {
