@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "framework/SliderControl.h"
+#include "framework/pageNumControl.h"
 #include "platform/scene_file.h"
 #include "play_fixture.h"
 #include "shell/choiceMenu.h"
@@ -110,6 +112,42 @@ TEST_F(LevelStart, RestartNextAndBackLeaveNoOtherLevelBehind) {
         EXPECT_EQ(levels(), c.after);
         EXPECT_EQ(gameLayer().childCount(), c.after.size());
     }
+}
+
+// Every level that can be started carries the room pager on its "Scroll View", one-room levels
+// included, with as many rooms as the room dots count; and its scroll view lies under the whole
+// level, so that a tap on an empty part of it stays in the level.
+TEST_F(LevelStart, EveryLevelCarriesTheRoomPagerAndKeepsTapsOnItsFloor) {
+    ASSERT_NO_FATAL_FAILURE(play(1));
+    const std::vector<rt::TemplateRef> list = menu().levelList;
+    int started = 0;
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (list[i].empty()) continue;
+        SCOPED_TRACE("level " + std::to_string(i + 1));
+        ++started;
+        auto store = std::make_shared<rt::MemoryStore>();
+        store->setString("tip2", "false");  // no tutorial spotlight over level 1
+        ASSERT_NO_FATAL_FAILURE(play(int(i) + 1, store));
+        rt::Object* level = gameLayer().child(0);
+        rt::Object* view = level->find("Scroll View");
+        ASSERT_TRUE(view);
+        auto* pager = view->getComponent<game::SliderControl>();
+        ASSERT_TRUE(pager) << "no room pager";
+        auto* dots = find("Canvas/pageLayer")->getComponent<game::pageNumControl>();
+        ASSERT_GT(dots->levelRoomCount.size(), i);
+        EXPECT_EQ(int(pager->roomList.size()), dots->levelRoomCount[i]);
+        for (const auto& room : pager->roomList) EXPECT_TRUE(room) << "a room that is not set";
+        // The level's floor takes a tap anywhere on the level's rectangle.
+        rt::Vec3 c[4];
+        level->worldCorners(c);
+        for (float fx : {0.05f, 0.5f, 0.95f}) {
+            const rt::Vec3 p = c[0] + (c[3] - c[0]) * fx + (c[1] - c[0]) * 0.5f;
+            rt::Object* hit = player->input().raycast(rt::worldToScreenPoint(nullptr, p)).object;
+            EXPECT_TRUE(hit == view || (hit && hit->isChildOf(level)))
+                << (hit ? hit->path() : "nothing") << " at " << fx;
+        }
+    }
+    EXPECT_GE(started, 2);
 }
 
 }  // namespace
