@@ -44,7 +44,10 @@ void SliderControl::onPointerDown(rt::PointerEvent&) {
     mNeedMove = false;
 }
 
-void SliderControl::onPointerUp(rt::PointerEvent&) {
+void SliderControl::onPointerUp(rt::PointerEvent& event) {
+    // The press is handed on to another object that takes the drag (the input lets the pressed
+    // object go then): the finger is still down, and the room is picked at that drag's end.
+    if (event.dragging && event.dragged && event.dragged.get() != &object()) return;
     getTargetValue();
 }
 

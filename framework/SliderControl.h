@@ -48,6 +48,7 @@ public:
 
     /// A touch stops a running glide; the finger moves the view.
     void onPointerDown(rt::PointerEvent& event) override;
+    /// The finger lifting off the view picks the room (getTargetValue).
     void onPointerUp(rt::PointerEvent& event) override;
 
 protected:

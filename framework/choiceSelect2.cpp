@@ -11,7 +11,6 @@
 #include "platform/widgets.h"
 #include "platform/world.h"
 #include "shell/init.h"
-#include "shell/plotManager.h"
 #include "shell/soundManager.h"
 
 namespace game {
@@ -24,10 +23,9 @@ namespace {
 /// The world of the endings book, for when no level or sound manager runs; cleared with the book.
 rt::World* g_world = nullptr;
 
-/// The world whose store the static operations write: that of the running level script, else
-/// that of the sound manager of the main scene, else that of the endings book.
+/// The world whose store the static operations write: that of the sound manager of the main
+/// scene, else that of the endings book.
 rt::World* storeWorld() {
-    if (plotManager::pubPlot) return &plotManager::pubPlot->world();
     if (soundManager::Instance) return &soundManager::Instance->world();
     return g_world;
 }

@@ -68,6 +68,8 @@ void drag::onEndDrag(rt::PointerEvent& event) {
 }
 
 void drag::destroySelf() {
+    // Already going (two targets took it in one frame): its slot was freed once already.
+    if (object().destroyPending()) return;
     object().destroy();
     if (mountPoint < 0) return;  // a scene object outside the bar has no slot to free
     rt::Object* mount = findItemMount();

@@ -31,7 +31,8 @@ public:
     /// Local position in the slot taken at pointer down; the item returns there after a drag.
     rt::Vec2 itemPosition{0, 0};
 
-    /// Removes this item from the scene (at the end of the frame) and closes its gap in the bar.
+    /// Removes this item from the scene (at the end of the frame) and closes its gap in the bar;
+    /// nothing for an item that is already going.
     void destroySelf();
 
     void onPointerDown(rt::PointerEvent& event) override;

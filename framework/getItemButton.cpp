@@ -39,6 +39,7 @@ void getItemButton::OnClick() {
         return;
     }
 
+    held.release();
     if (auto* d = item->getComponent<drag>()) d->mountPoint = slotIndex;
     item->setParent(slot, rt::Reparent::KeepLocal);
     item->setLocalPosition({0, 0, 0});

@@ -1,6 +1,7 @@
 // The tip card: shows a picture over the darkened screen until the player taps.
 #pragma once
 
+#include "framework/CardHold.h"
 #include "platform/component.h"
 #include "platform/handle.h"
 #include "platform/object.h"
@@ -13,6 +14,8 @@ public:
     static void describe(rt::TypeBuilder<getTipButton>& t);
 
     rt::Ref<rt::Object> uiItemList, itemMask;
+    /// Keeps the picture out of play for as long as the card shows it.
+    CardHold held;
 
     /// Closes the tip card.
     void OnClick();

@@ -76,7 +76,13 @@ int itemControl::openItemCards() const {
 
 void itemControl::hideMask(rt::Object* mask) {
     if (!mask) return;
-    if (auto* image = mask->getComponent<rt::Image>()) image->setColor(rt::Color::clear());
+    if (auto* image = mask->getComponent<rt::Image>()) {
+        // The fade of newItem is keyed by the image; left running it darkens the hidden mask
+        // again, and the next card would open on a dark backdrop.
+        if (rt::TweenService* tweens = rt::tween::serviceOf(*mask))
+            tweens->killTweensOf(static_cast<const void*>(image));
+        image->setColor(rt::Color::clear());
+    }
     mask->setActive(false);
 }
 
@@ -90,27 +96,27 @@ void itemControl::shakeBar() {
     m_shake = rt::tween::shakePosition(object(), 2.0f, {4, 4, 4}, 10, 90, false, true);
 }
 
-void itemControl::newItem(std::string itemName, bool isGet, bool isTip, std::string level) {
+bool itemControl::newItem(std::string itemName, bool isGet, bool isTip, std::string level) {
     // A missing template is found before anything is shown, so no empty card is left open.
     std::shared_ptr<const rt::Template> itemTemplate;
     if (world().templates().has(itemName)) itemTemplate = world().templates().get(itemName);
     if (!itemTemplate) {
         rt::log::contentError("item", object().path(), "newItem",
                               "no item template \"" + itemName + "\"");
-        return;
+        return false;
     }
     // Five slots: an item card that would find no free slot when confirmed is refused here.
     if (!isTip && itemNum + openItemCards() >= kSlots) {
         rt::log::error("item bar full: \"" + itemName + "\" not handed out");
         shakeBar();
-        return;
+        return false;
     }
     auto cardTemplate = rt::resolve(world(), isTip ? itemTipBg : itemBg);
     rt::Object* mask = itemMask.get();
     if (!cardTemplate || !uiItemList || !mask) {
         rt::log::contentError("main scene", object().path(), isTip ? "itemTipBg" : "itemBg",
                               "card template, uiItemList or itemMask missing");
-        return;
+        return false;
     }
 
     mask->setActive(true);
@@ -129,17 +135,17 @@ void itemControl::newItem(std::string itemName, bool isGet, bool isTip, std::str
     }
 
     rt::Object* card = world().instantiate(*cardTemplate, uiItemList.get());
-    if (!card) return;  // the template could not be built; already logged
+    if (!card) return false;  // the template could not be built; already logged
     newItemBg = card;
     auto* button = mask->getComponent<rt::Button>();
-    if (isTip) {
-        if (auto* tip = card->getComponent<getTipButton>(); tip && button) {
-            rt::Ref<getTipButton> ref(tip);
-            button->addListener(*tip, [ref] {
-                if (ref) ref->OnClick();
-            });
-        }
-    } else if (auto* get = card->getComponent<getItemButton>(); get && button) {
+    auto* tip = isTip ? card->getComponent<getTipButton>() : nullptr;
+    auto* get = isTip ? nullptr : card->getComponent<getItemButton>();
+    if (tip && button) {
+        rt::Ref<getTipButton> ref(tip);
+        button->addListener(*tip, [ref] {
+            if (ref) ref->OnClick();
+        });
+    } else if (get && button) {
         rt::Ref<getItemButton> ref(get);
         button->addListener(*get, [ref] {
             if (ref) ref->OnClick();
@@ -151,8 +157,13 @@ void itemControl::newItem(std::string itemName, bool isGet, bool isTip, std::str
     card->setAsFirstSibling();
 
     rt::Object* item = world().instantiate(*itemTemplate, card);
-    if (!item) return;
+    if (!item) {
+        card->destroy();  // no empty card is left open
+        return false;
+    }
     item->setName(itemName);
+    if (tip) tip->held.hold(*item);
+    if (get) get->held.hold(*item);
     if (!level.empty() && item->childCount() > 0)
         if (auto* label = item->child(0)->getComponent<rt::Text>()) label->setText(level);
     if (itemName == kSmallItem) {
@@ -166,12 +177,13 @@ void itemControl::newItem(std::string itemName, bool isGet, bool isTip, std::str
     item->setSiblingIndex(1);
 
     if (isGet) {
-        if (auto* get = card->getComponent<getItemButton>()) get->OnClick();
-        return;
+        if (get) get->OnClick();
+        return true;
     }
     if (soundManager::Instance) soundManager::Instance->PlaySTaudio("0ShiQuWuPin");
     card->setLocalScale({0, 0, 0});
     rt::tween::scale(*card, rt::Vec3{1, 1, 1}, 0.3f);
+    return true;
 }
 
 void itemControl::itemSort() {

@@ -44,8 +44,10 @@ public:
     /// Opens a pick-up card for `itemName`; with `isGet` the item goes straight into the bar,
     /// with `isTip` a tip card that never enters the bar; `level` is a label shown on the item.
     /// An item card is refused (logged, the bar shakes) when the bar and the open cards already
-    /// hold five items.
-    void newItem(std::string itemName, bool isGet = false, bool isTip = false,
+    /// hold five items. Answers whether the item was handed out; a missing template or card is
+    /// a logged content error and a refusal too, so that a caller that gives something up for
+    /// the item can keep it.
+    bool newItem(std::string itemName, bool isGet = false, bool isTip = false,
                  std::string level = {});
     /// Closes the gap behind slot `index` after its item was removed.
     void destroyItem(int index);
@@ -67,7 +69,8 @@ public:
     static rt::Object* slotItem(const rt::Object* slot);
     /// Children of `parent` that are not being destroyed.
     static int liveChildren(const rt::Object* parent);
-    /// Hides the pick-up mask and makes it transparent.
+    /// Hides the pick-up mask and makes it transparent, stopping a fade that is still darkening
+    /// it (a card confirmed at once, as a put-back is).
     static void hideMask(rt::Object* mask);
 
 protected:

@@ -1,5 +1,7 @@
 #include "framework/scrollPassClick.h"
 
+#include <utility>
+
 #include "framework/SliderControl.h"
 #include "platform/log.h"
 #include "platform/world.h"
@@ -19,6 +21,24 @@ void scrollPassClick::start() {
     else
         rt::log::contentError("level", object().path(), "Button",
                               std::string(typeInfo().name) + " has no button to listen to");
+}
+
+SliderControl* scrollPassClick::slider() const {
+    rt::Object* view = scrollControl.get();
+    return view ? view->getComponent<SliderControl>() : nullptr;
+}
+
+void scrollPassClick::onPointerDown(rt::PointerEvent& event) {
+    if (!scrollRect) findScrollView();
+    m_pressed = true;
+    if (SliderControl* pager = slider()) pager->onPointerDown(event);
+}
+
+void scrollPassClick::onPointerUp(rt::PointerEvent& event) {
+    if (!m_pressed) return;
+    m_pressed = false;
+    if (event.dragging) return;  // a swipe: its drag end picks the room
+    if (SliderControl* pager = slider()) pager->getTargetValue();
 }
 
 void scrollPassClick::onBeginDrag(rt::PointerEvent& event) {
@@ -43,15 +63,19 @@ void scrollPassClick::onEndDrag(rt::PointerEvent& event) {
 }
 
 void scrollPassClick::onDisable() {
-    if (!m_swiping) return;
-    rt::PointerEvent event;
-    endSwipe(event);
+    const bool pressed = std::exchange(m_pressed, false);
+    if (m_swiping) {
+        rt::PointerEvent event;
+        endSwipe(event);
+    } else if (pressed) {
+        // The press stopped a glide and its lift will not come here.
+        if (SliderControl* pager = slider()) pager->getTargetValue();
+    }
 }
 
 void scrollPassClick::endSwipe(rt::PointerEvent& event) {
     m_swiping = false;
-    if (rt::Object* view = scrollControl.get())
-        if (auto* slider = view->getComponent<SliderControl>()) slider->getTargetValue();
+    if (SliderControl* pager = slider()) pager->getTargetValue();
     if (rt::ScrollRect* view = scrollRect.get()) {
         view->onEndDrag(event);
         view->setEnabled(true);

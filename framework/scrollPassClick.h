@@ -11,7 +11,11 @@
 
 namespace game {
 
+class SliderControl;
+
 class scrollPassClick : public rt::Component,
+                        public rt::PointerDownHandler,
+                        public rt::PointerUpHandler,
                         public rt::BeginDragHandler,
                         public rt::DragHandler,
                         public rt::EndDragHandler {
@@ -26,6 +30,11 @@ public:
     /// The tap handler, listening to the object's own button from the first frame on.
     virtual void OnClick() = 0;
 
+    /// A touch here is a touch on the rooms: it stops a running glide, as on the view itself.
+    void onPointerDown(rt::PointerEvent& event) override;
+    /// The finger lifting after a tap lets the view settle on a room, as on the view itself; a
+    /// swipe settles at its drag end instead.
+    void onPointerUp(rt::PointerEvent& event) override;
     void onBeginDrag(rt::PointerEvent& event) override;
     void onDrag(rt::PointerEvent& event) override;
     /// Lets the room pager pick the room to settle on, then ends the scroll view's drag.
@@ -33,8 +42,9 @@ public:
 
 protected:
     void start() override;
-    /// Hidden in the middle of a swipe (by a level animation): the swipe ends here, so that the
-    /// view still settles on a room and the object takes taps again once it is shown.
+    /// Hidden in the middle of a swipe or a press (by a level animation): the swipe ends here,
+    /// so that the view still settles on a room and the object takes taps again once it is
+    /// shown.
     void onDisable() override;
     /// Whether the first frame adds OnClick to the object's button (members that only pass
     /// swipes answer false).
@@ -42,10 +52,13 @@ protected:
 
 private:
     void findScrollView();
+    /// The room pager on "Scroll View"; nullptr when there is none.
+    SliderControl* slider() const;
     /// Picks the room, ends the scroll view's drag and takes taps again.
     void endSwipe(rt::PointerEvent& event);
 
     bool m_swiping = false;  // a swipe that started here is in progress
+    bool m_pressed = false;  // the finger went down here and has not lifted yet
 };
 
 }  // namespace game

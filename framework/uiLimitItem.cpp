@@ -50,6 +50,14 @@ void uiLimitItem::OnClick() {
     };
 
     if (!itemName.empty()) {
+        // The bar is asked first: when it cannot hand the item out (no template, no free slot
+        // for one more card) the object stays as it is, so the pick-up is not lost for the play.
+        if (!bar) {
+            rt::log::contentError("main scene", object().path(), "itemMount",
+                                  "no itemControl to hand out \"" + itemName + "\"");
+            return;
+        }
+        if (!bar->newItem(itemName)) return;
         if (justHide) {
             object().setActive(false);
         } else if (inoperation) {
@@ -57,11 +65,6 @@ void uiLimitItem::OnClick() {
         } else {
             object().destroy();
         }
-        if (bar)
-            bar->newItem(itemName);
-        else
-            rt::log::contentError("main scene", object().path(), "itemMount",
-                                  "no itemControl to hand out \"" + itemName + "\"");
     }
     if (hideSn) hideSn->setActive(false);
     if (rt::Object* sn = showSn.get()) {

@@ -67,6 +67,10 @@ void choiceMenu::clearUI() {
     // The screen tint is turned off here once the tint filter exists.
 }
 
+void choiceMenu::destroyLevels(rt::Object& gameLayer) {
+    for (const auto& child : gameLayer.children()) child->destroy();
+}
+
 std::shared_ptr<const rt::Template> choiceMenu::levelTemplate(int levelInt) const {
     const std::string field = "levelList[" + std::to_string(levelInt) + "]";
     if (levelInt < 0 || size_t(levelInt) >= levelList.size()) {
@@ -99,6 +103,9 @@ void choiceMenu::newLevel(int levelInt) {
     clearUI();
     if (uiLayer) uiLayer->setActive(true);
     gameLayer->setActive(true);
+    // One level at a time: whatever is still under the game layer goes, so that a start while a
+    // level lives (a stray tap, a caller that did not tear the old one down) never leaves two.
+    destroyLevels(*gameLayer);
     rt::Object* level = world().instantiate(*tmpl, gameLayer.get());
     if (!level) {
         missing(field, "level template '" + ref.name + "' could not be built");

@@ -34,16 +34,19 @@ public:
     rt::Ref<rt::Object> tipsLayer;
     /// The level templates; entry i is level i + 1.
     std::vector<rt::TemplateRef> levelList;
-    /// The layer under which the running level lives, as child 0.
+    /// The layer under which the running level lives, as child 0 and its only child.
     rt::Ref<rt::Object> gameLayer;
     /// 0-based index of the running (or last started) level.
     int nowLevel = 0;
 
-    /// Starts level `levelInt` (0-based). A missing template is a content error that leaves the
-    /// screen as it was.
+    /// Starts level `levelInt` (0-based) as the only level under the game layer. A missing
+    /// template is a content error that leaves the screen as it was.
     void newLevel(int levelInt);
     /// Empties the in-level interface: bar, cards, backdrop, hint panel, the previous clock.
     void clearUI();
+    /// Destroys every level under `gameLayer` (at the end of the frame): the game layer holds the
+    /// running level and nothing else.
+    static void destroyLevels(rt::Object& gameLayer);
     /// The template of level `levelInt` (0-based) when it can be placed; else nullptr, logged as
     /// a content error.
     std::shared_ptr<const rt::Template> levelTemplate(int levelInt) const;

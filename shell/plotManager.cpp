@@ -7,8 +7,6 @@
 
 namespace game {
 
-rt::Ref<rt::Component> plotManager::pubPlot;
-const rt::TypeInfo* plotManager::pubType = nullptr;
 int plotManager::levelNow = 0;
 std::string plotManager::content1;
 
@@ -17,8 +15,6 @@ void plotManager::describe(rt::TypeBuilder<plotManager>& t) {
 }
 
 void plotManager::resetStatics() {
-    pubPlot = nullptr;
-    pubType = nullptr;
     levelNow = 0;
     content1.clear();
 }
@@ -44,12 +40,7 @@ void plotManager::start() {
 void plotManager::choicePlot() {
     rt::Object* parent = object().parent();
     const int n = parent ? levelNumberOf(parent->name()) : 0;
-    if (n == 0) {
-        // An unbound level: drops and clicks must find no script, not the previous level's one.
-        pubPlot = nullptr;
-        pubType = nullptr;
-        return;
-    }
+    if (n == 0) return;  // an unbound level: its drops and clicks find no script
     const std::string typeName = "plot" + std::to_string(n);
     pubType = rt::Registry::global().find(typeName);
     pubPlot = plot ? plot->getComponent(typeName) : nullptr;
@@ -62,7 +53,7 @@ void plotManager::choicePlot() {
 bool plotManager::callScript(const rt::Ref<rt::Object>& plot, const rt::Object& caller,
                              const std::string& action, const rt::ActionArgs& args) {
     auto* binding = plot ? plot->getComponent<plotManager>() : nullptr;
-    rt::Component* script = pubPlot.get();
+    rt::Component* script = binding ? binding->pubPlot.get() : nullptr;
     if (!binding || !script) {
         rt::log::contentError("level", caller.path(), "plot",
                               "no bound level script for action \"" + action + "\"");

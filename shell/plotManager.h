@@ -21,10 +21,10 @@ public:
     /// The level object that carries the script and its endControl.
     rt::Ref<rt::Object> plot;
 
-    /// The bound level script; call its actions with rt::callAction(*pubPlot, name, args).
-    static rt::Ref<rt::Component> pubPlot;
+    /// This level's bound script; its targets call its actions with callScript.
+    rt::Ref<rt::Component> pubPlot;
     /// The bound script's type, through which its actions are found by name.
-    static const rt::TypeInfo* pubType;
+    const rt::TypeInfo* pubType = nullptr;
     /// The running level, 1 .. 30; 0 before the first level and after going back to the select.
     static int levelNow;
     /// The label of the last labelled item dropped on a drop target.
@@ -34,9 +34,10 @@ public:
     /// nothing.
     void choicePlot();
 
-    /// Calls the bound level script's action `action` for the scene object `caller`, whose `plot`
-    /// field names the object carrying this binding. A caller without a binding, or a level whose
-    /// script is not bound, is a logged content error. Answers whether the action ran.
+    /// Calls the action `action` of the script bound on the plotManager of `plot`, the caller's
+    /// own level: each level's targets reach their own script, whatever other level was bound
+    /// since. A caller without a binding, or a level whose script is not bound, is a logged
+    /// content error. Answers whether the action ran.
     static bool callScript(const rt::Ref<rt::Object>& plot, const rt::Object& caller,
                            const std::string& action, const rt::ActionArgs& args);
     /// The same with no argument when `who` is empty, else `who` as its one string argument.

@@ -87,7 +87,8 @@ void setting::showSwitch(const rt::Ref<rt::Object>& sw, bool on) {
 }
 
 void setting::destroyLevel() {
-    if (gameLayer && gameLayer->childCount() > 0) gameLayer->child(0)->destroy();
+    // Every child, not only child 0: no level may live on beside the next one.
+    if (gameLayer) choiceMenu::destroyLevels(*gameLayer);
 }
 
 void setting::tearDownLevel() {

@@ -17,7 +17,7 @@ public:
     static void describe(rt::TypeBuilder<setting>& t);
     static void resetStatics();
 
-    /// The layer that holds the running level as its child 0.
+    /// The layer that holds the running level as its child 0 (and only child).
     rt::Ref<rt::Object> gameLayer;
     rt::Ref<rt::Object> titleLayer;
     /// The level select; carries choiceMenu.
@@ -52,6 +52,7 @@ private:
     void act(const std::string& button);
     /// Clears the interface, hides the in-level layers and destroys the level.
     void tearDownLevel();
+    /// Destroys the running level, and any other left under the game layer.
     void destroyLevel();
     class choiceMenu* menu() const;
     void showSwitch(const rt::Ref<rt::Object>& sw, bool on);

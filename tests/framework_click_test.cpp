@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "framework/SliderControl.h"
+#include "framework/clickSeep.h"
 #include "framework/itemControl.h"
 #include "framework/materialMove.h"
 #include "framework/scrollPassClick.h"
+#include "framework/uiLimitItem.h"
 #include "framework_rooms_fixture.h"
 #include "platform/scene_file.h"
 #include "platform/test_player.h"
@@ -31,29 +33,33 @@ public:
         t.action("OnOpen", &clickTestPlot::OnOpen)
             .action("OnGive", &clickTestPlot::OnGive)
             .action("OnPut", &clickTestPlot::OnPut)
-            .action("OnRing", &clickTestPlot::OnRing);
+            .action("OnRing", &clickTestPlot::OnRing)
+            .action("OnAlarm", &clickTestPlot::OnAlarm);
     }
     std::vector<std::string> calls;
     void OnOpen() { calls.push_back("OnOpen"); }
     void OnGive(std::string who) { calls.push_back("OnGive:" + who); }
     void OnPut() { calls.push_back("OnPut"); }
     void OnRing() { calls.push_back("OnRing"); }
+    void OnAlarm() { calls.push_back("OnAlarm"); }
 };
 
 std::string thing(const std::string& name, int x, int y, const std::string& components,
                   bool active = true) {
     return R"({"name": ")" + name + R"(", )" + (active ? "" : R"("active": false, )") +
            R"("rect": [100, 100], "pos": [)" + std::to_string(x) + ", " + std::to_string(y) +
-           R"(], "components": {"Image": {}, )" + components + "}}";
+           R"(], "components": {"Image": {})" + (components.empty() ? "" : ", " + components) +
+           "}}";
 }
 
 std::string marker(const std::string& name, bool active) {
     return R"({"name": ")" + name + R"(", "active": )" + (active ? "true" : "false") + "}";
 }
 
-/// Level 1: two rooms. Room 1 holds one clickable of each kind, the drop target "bin" and the
-/// sill behind the window; above the rooms lie a panel with its close button and a glass pane
-/// over a door bell.
+/// Level 1: two rooms. Room 1 holds one clickable of each kind, a pick-up whose item has no
+/// template, the drop target "bin", the sill behind the window and an alarm under a shade under a
+/// pass-through screen that stops at the shade; above the rooms lie a panel with its close button
+/// and a glass pane over a door bell.
 std::string clickLevel() {
     const std::string r1 = "Scroll View/content/room1/";
     const std::string room1 =
@@ -101,8 +107,18 @@ std::string clickLevel() {
         thing(
             "bin", 220, -250,
             R"("BoxArea": {"isTrigger": true}, "complexTrigger": {"plot": "plotManager", "aniName": "OnPut", "needItem": "itemA"})") +
-        "," + marker("tree", false) + "," + marker("bud", true) + "," + marker("light", false) +
-        "," + marker("dark", true) + "," + marker("cat", false) + "," + marker("dust", true) + "," +
+        "," +
+        thing("ghost", 75, 50,
+              R"("Button": {}, "uiLimitItem": {"itemName": "itemGhost", "showSn": ")" + r1 +
+                  R"(tree"})") +
+        "," + thing("sign", 220, 50, R"("Button": {}, "uiTip": {"itemName": "itemA"})") + "," +
+        thing(
+            "alarm", -220, -100,
+            R"("Button": {"onClick": [{"target": "plotManager/plot", "component": "clickTestPlot", "action": "OnAlarm"}]})") +
+        "," + thing("shade", -220, -100, "") + "," +
+        thing("screen", -220, -100, R"("clickSeep": {"sendAll": false, "deep": 1})") + "," +
+        marker("tree", false) + "," + marker("bud", true) + "," + marker("light", false) + "," +
+        marker("dark", true) + "," + marker("cat", false) + "," + marker("dust", true) + "," +
         marker("flower", false);
     return R"({"name": "clicks", "rect": {"anchor": "stretch"}, "children": [
   {"name": "Scroll View", "rect": {"anchor": "stretch"}, "components": {"Image": {"color": "#00000000"},
@@ -145,7 +161,7 @@ protected:
         view = std::make_unique<RoomsView>(RoomsView{*game});
         view->startLevel(1);
         // The test level is no numbered level; its script is bound by hand.
-        game::plotManager::pubPlot =
+        level().find("plotManager")->getComponent<game::plotManager>()->pubPlot =
             level().find("plotManager/plot")->getComponent<clickTestPlot>();
     }
 
@@ -177,7 +193,9 @@ protected:
         return item ? item->name() : "";
     }
     void tapInRoom1(const std::string& name) {
-        ASSERT_TRUE(player().tap(*inRoom1(name))) << name << " is not frontmost";
+        rt::Object* o = inRoom1(name);
+        ASSERT_TRUE(o) << name << " is gone";
+        ASSERT_TRUE(player().tap(*o)) << name << " is not frontmost";
         player().frames(1);
     }
 
@@ -234,11 +252,11 @@ TEST_F(FrameworkClick, AFullBarRefusesWithAShakeAndTheItemWaitsForAFreeSlot) {
     ASSERT_EQ(game::itemControl::itemNum, 5);
     const rt::Vec3 rest = barObject().localPosition();
 
-    tapInRoom1("apple");
+    ASSERT_NO_FATAL_FAILURE(tapInRoom1("apple"));
     player().frames(3);
     EXPECT_NE(barObject().localPosition(), rest) << "the bar shakes";
     // A second tap while the bar still shakes starts the shake again from where the bar rests.
-    tapInRoom1("apple");
+    ASSERT_NO_FATAL_FAILURE(tapInRoom1("apple"));
     player().seconds(2.5);
     EXPECT_EQ(barObject().localPosition(), rest);
     EXPECT_EQ(openCards(), 0u);
@@ -252,7 +270,7 @@ TEST_F(FrameworkClick, AFullBarRefusesWithAShakeAndTheItemWaitsForAFreeSlot) {
     EXPECT_EQ(script().calls, std::vector<std::string>{"OnPut"});
     EXPECT_EQ(game::itemControl::itemNum, 4);
 
-    tapInRoom1("apple");
+    ASSERT_NO_FATAL_FAILURE(tapInRoom1("apple"));
     EXPECT_EQ(openCards(), 1u);
     confirmCards();
     EXPECT_EQ(inSlot(4), "itemApple");
@@ -356,6 +374,128 @@ TEST_F(FrameworkClick, AnObjectHiddenDuringASwipeOnItStillLetsTheViewSettle) {
     lamp.setActive(true);
     tapInRoom1("lamp");
     EXPECT_TRUE(inRoom1("light")->activeSelf()) << "the lamp takes taps again";
+}
+
+// A pick-up asks the bar first and goes away only once its item was handed out. With no template
+// for the item the object stays, and nothing else of the tap happens.
+TEST_F(FrameworkClick, APickUpWhoseItemHasNoTemplateStays) {
+    testing_support::LogCapture log;
+    tapInRoom1("ghost");
+    EXPECT_TRUE(log.hasError({"content error", "itemGhost"}));
+    ASSERT_TRUE(inRoom1("ghost"));
+    EXPECT_TRUE(inRoom1("ghost")->activeSelf());
+    EXPECT_EQ(openCards(), 0u);
+    EXPECT_FALSE(inRoom1("tree")->activeSelf());
+}
+
+// The bar holds four items and a level action has opened a card for the fifth slot: the bar
+// refuses the pick-up's item, and the pick-up stays for a later tap. (The open card's backdrop
+// takes every tap on the scene, so the pick-up is asked in code, as a second listener would.)
+TEST_F(FrameworkClick, APickUpRefusedForTheOpenCardsStays) {
+    for (const char* name : {"itemA", "itemB", "itemC", "itemD"}) bar().newItem(name, true);
+    bar().newItem("itemE");
+    player().frames(1);
+    ASSERT_EQ(game::itemControl::itemNum, 4);
+    ASSERT_EQ(openCards(), 1u);
+    testing_support::LogCapture log;
+    inRoom1("apple")->getComponent<game::uiLimitItem>()->OnClick();
+    player().frames(1);
+    EXPECT_TRUE(log.hasError({"item bar full", "itemApple"}));
+    ASSERT_TRUE(inRoom1("apple")) << "the pick-up was lost";
+    EXPECT_EQ(openCards(), 1u);
+    EXPECT_FALSE(inRoom1("tree")->activeSelf());
+    EXPECT_FALSE(game->audio().audible("pick"));
+}
+
+// A tip card's picture is no item in play: dragged off the card it reaches no target, and a tap
+// on it closes the card like a tap beside it.
+TEST_F(FrameworkClick, ATipCardsPictureReachesNoTargetAndATapOnItClosesTheCard) {
+    tapInRoom1("sign");
+    player().seconds(0.4);  // the card has scaled in
+    rt::Object* picture =
+        game->at("main/Canvas/uiLayer/itemLayer/uiItemList").find("itemAbg/itemA");
+    ASSERT_TRUE(picture);
+    player().drag(*picture, *inRoom1("bin"));
+    player().frames(2);
+    EXPECT_TRUE(script().calls.empty());
+    EXPECT_EQ(
+        game::itemControl::liveChildren(&game->at("main/Canvas/uiLayer/itemLayer/uiItemList")), 1);
+
+    player().tapAt(rt::TestPlayer::screenPoint(*picture));
+    player().frames(1);
+    EXPECT_EQ(
+        game::itemControl::liveChildren(&game->at("main/Canvas/uiLayer/itemLayer/uiItemList")), 0);
+    EXPECT_FALSE(game->at("main/Canvas/uiLayer/itemLayer/itemMask").activeSelf());
+}
+
+// A wrong item dropped on a drop target that acts by itself (the open sill) stays in its slot,
+// and nothing shows, plays or is reported.
+TEST_F(FrameworkClick, AWrongItemOnTheSillStaysInItsSlotAndNothingShows) {
+    tapInRoom1("kitchenWindow");
+    player().seconds(0.6);  // slid open: the sill takes items
+    bar().newItem("itemA", true);
+    player().frames(1);
+    testing_support::LogCapture log;
+    rt::Object* item = game::itemControl::slotItem(bar().slot(0));
+    ASSERT_TRUE(item);
+    ASSERT_TRUE(player().drag(*item, *inRoom1("sill")));
+    player().frames(2);
+    EXPECT_EQ(inSlot(0), "itemA");
+    EXPECT_EQ(game::itemControl::itemNum, 1);
+    EXPECT_FALSE(inRoom1("flower")->activeSelf());
+    EXPECT_TRUE(inRoom1("sill")->activeSelf());
+    EXPECT_EQ(openCards(), 0u);
+    EXPECT_FALSE(log.hasInfo({"!!!!flower"}));
+
+    bar().newItem("itemPot", true);  // the right item: the sill was open all along
+    player().frames(1);
+    ASSERT_TRUE(player().drag(*game::itemControl::slotItem(bar().slot(1)), *inRoom1("sill")));
+    player().frames(2);
+    EXPECT_TRUE(inRoom1("flower")->activeSelf());
+    EXPECT_EQ(inSlot(0), "itemA");
+}
+
+// A button that is not interactable ignores taps, whether it calls a listener (the lamp) or a
+// scene binding (the door bell, reached through the glass over it).
+TEST_F(FrameworkClick, AButtonThatIsNotInteractableIgnoresTaps) {
+    auto* lamp = inRoom1("lamp")->getComponent<rt::Button>();
+    auto* bell = at("doorbell").getComponent<rt::Button>();
+    lamp->setInteractable(false);
+    bell->setInteractable(false);
+    tapInRoom1("lamp");
+    ASSERT_TRUE(player().tap(at("glass")));
+    player().frames(1);
+    EXPECT_FALSE(inRoom1("light")->activeSelf());
+    EXPECT_TRUE(script().calls.empty());
+
+    lamp->setInteractable(true);
+    bell->setInteractable(true);
+    tapInRoom1("lamp");
+    ASSERT_TRUE(player().tap(at("glass")));
+    player().frames(1);
+    EXPECT_TRUE(inRoom1("light")->activeSelf());
+    EXPECT_EQ(script().calls, std::vector<std::string>{"OnRing"});
+}
+
+// A pass-through that does not hand on to all stops after the hit at its depth; under the finger
+// lie the screen itself (0), the shade (1) and the alarm (2).
+TEST_F(FrameworkClick, APassThroughThatDoesNotSendToAllStopsAtItsDepth) {
+    struct Case {
+        bool sendAll;
+        int deep;
+        bool rings;
+    };
+    const Case cases[] = {{false, 0, false}, {false, 1, false}, {false, 2, true}, {true, 1, true}};
+    auto* seep = inRoom1("screen")->getComponent<game::clickSeep>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE("sendAll " + std::to_string(c.sendAll) + ", deep " + std::to_string(c.deep));
+        seep->sendAll = c.sendAll;
+        seep->deep = c.deep;
+        script().calls.clear();
+        ASSERT_NO_FATAL_FAILURE(tapInRoom1("screen"));
+        EXPECT_EQ(script().calls,
+                  c.rings ? std::vector<std::string>{"OnAlarm"} : std::vector<std::string>{});
+    }
 }
 
 // A swipe that starts on a clickable moves the rooms and does nothing that a tap would.

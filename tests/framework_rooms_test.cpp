@@ -4,12 +4,16 @@
 
 #include <cmath>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "framework/SliderControl.h"
+#include "framework/itemControl.h"
 #include "framework/pageNumControl.h"
 #include "framework_rooms_fixture.h"
 #include "platform/input.h"
+#include "platform/registry.h"
+#include "platform/scene_file.h"
 #include "platform/store.h"
 #include "platform/test_player.h"
 #include "shell/init.h"
@@ -64,48 +68,162 @@ struct Lift {
     int room;    // the room the view settles on
 };
 
-void PrintTo(const Lift& lift, std::ostream* os) {
-    *os << lift.name;
+const Lift kLifts[] = {
+    {"two_in1_stays", 2, 1, 0.15f, 1},       {"two_in1_at02_stays", 2, 1, 0.2f, 1},
+    {"two_in1_to2", 2, 1, 0.25f, 2},         {"two_in2_to1", 2, 2, 0.75f, 1},
+    {"two_in2_at08_to1", 2, 2, 0.8f, 1},     {"two_in2_stays", 2, 2, 0.85f, 2},
+    {"three_in1_stays", 3, 1, 0.05f, 1},     {"three_in1_at01_stays", 3, 1, 0.1f, 1},
+    {"three_in1_to2", 3, 1, 0.5f, 2},        {"three_in1_at06_to2", 3, 1, 0.6f, 2},
+    {"three_in1_to3", 3, 1, 0.7f, 3},        {"three_in2_to1", 3, 2, 0.35f, 1},
+    {"three_in2_at04_to1", 3, 2, 0.4f, 1},   {"three_in2_stays", 3, 2, 0.45f, 2},
+    {"three_in2_at06_stays", 3, 2, 0.6f, 2}, {"three_in2_to3", 3, 2, 0.65f, 3},
+    {"three_in3_to1", 3, 3, 0.3f, 1},        {"three_in3_at04_to1", 3, 3, 0.4f, 1},
+    {"three_in3_to2", 3, 3, 0.85f, 2},       {"three_in3_at09_to2", 3, 3, 0.9f, 2},
+    {"three_in3_stays", 3, 3, 0.95f, 3},
+};
+
+/// An object that takes drags itself and hands them on to the rooms, but not presses, as a
+/// level's own drag handling may: the press goes to the view, the drag comes here.
+class viewDragger : public rt::Component,
+                    public rt::BeginDragHandler,
+                    public rt::DragHandler,
+                    public rt::EndDragHandler {
+public:
+    RT_COMPONENT(viewDragger)
+    void onBeginDrag(rt::PointerEvent& e) override {
+        view().getComponent<rt::ScrollRect>()->onBeginDrag(e);
+    }
+    void onDrag(rt::PointerEvent& e) override { view().getComponent<rt::ScrollRect>()->onDrag(e); }
+    void onEndDrag(rt::PointerEvent& e) override {
+        view().getComponent<game::SliderControl>()->getTargetValue();
+        view().getComponent<rt::ScrollRect>()->onEndDrag(e);
+    }
+
+private:
+    rt::Object& view() const { return *world().find("Scroll View"); }
+};
+
+/// What a swipe starts on, in the room on screen: the empty floor (the view itself), a lamp (a
+/// clickable with a button), a poster (passes swipes only), a jar whose item was taken (a
+/// picture left without its button) or an object with drag handling of its own.
+const char* const kStarts[] = {"floor", "lamp", "poster", "usedJar", "dragger"};
+
+/// Puts an object with a viewDragger into each room of the running level.
+void addDraggers(ShellGame& game, const RoomsView& v) {
+    rt::Registry::global().ensure<viewDragger>();
+    for (int room = 1; room <= int(v.slider().roomList.size()); ++room) {
+        rt::Object* o = game.world->createObject("dragger", &v.room(room));
+        o->makeRect();
+        o->setSizeDelta({160, 160});
+        o->setAnchoredPosition({0, -100});
+        o->addComponent<rt::Image>();
+        o->addComponent<viewDragger>();
+    }
 }
 
-class FrameworkRoomsLift : public ::testing::TestWithParam<Lift> {};
+/// An item template for the jars.
+constexpr const char* kJarItem =
+    R"({"name": "itemJar", "rect": [100, 100], "components": {"Image": {}, "drag": {}, "BoxArea": {}}})";
 
+void addJarItem(ShellGame& game) {
+    game.world->templates().add("itemJar",
+                                game.world->templates().compile(kJarItem, "itemJar", "itemJar"));
+}
+
+/// Takes the jar's item in room `room` (on screen) and confirms the card: the jar stays as a
+/// picture without its button.
+void useJar(ShellGame& game, const RoomsView& v, int room) {
+    rt::Object& jar = *v.room(room).find("jar");
+    ASSERT_TRUE(v.player().tap(jar));
+    v.player().frames(1);
+    ASSERT_TRUE(v.player().tap(game.at("main/Canvas/uiLayer/itemLayer/itemMask")));
+    v.player().frames(2);
+    ASSERT_EQ(game::itemControl::itemNum, 1);
+    ASSERT_FALSE(jar.getComponent<rt::Button>());
+}
+
+/// The screen point a swipe on `start` begins at, in room `room`.
+rt::Vec2 startPoint(const RoomsView& v, const std::string& start, int room) {
+    if (start == "floor") return rooms_testing::screenAt(0, -300);
+    return rt::TestPlayer::screenPoint(*v.room(room).find(start == "usedJar" ? "jar" : start));
+}
+
+using LiftFrom = std::tuple<Lift, const char*>;
+
+class FrameworkRoomsLift : public ::testing::TestWithParam<LiftFrom> {};
+
+// The same lift lands on the same room wherever the swipe starts.
 TEST_P(FrameworkRoomsLift, SettlesOnTheRoomOfTheThreshold) {
-    const Lift c = GetParam();
+    const Lift c = std::get<0>(GetParam());
+    const std::string start = std::get<1>(GetParam());
     ShellGame game(setup());
+    addJarItem(game);
     RoomsView v{game};
     v.startLevel(c.rooms == 2 ? 1 : 2);
+    addDraggers(game, v);
     // To the start room with a lift between two rooms, so that the glide brings it there.
     if (c.from == 2) v.swipeBy(range(c.rooms) * (c.rooms == 2 ? 0.5f : 0.3f));
     if (c.from == 3) v.swipeBy(range(c.rooms) * 0.8f);
     ASSERT_EQ(v.slider().roomNow, c.from);
     ASSERT_FLOAT_EQ(v.value(), roomValue(c.rooms, c.from));
+    if (start == "usedJar") {
+        ASSERT_NO_FATAL_FAILURE(useJar(game, v, c.from));
+    }
 
+    const rt::Vec2 from = startPoint(v, start, c.from);
     const float lifted =
-        v.swipeAndLift(rooms_testing::screenAt(0, -300),
-                       rooms_testing::screenAt(-(c.lift - v.value()) * range(c.rooms), -300));
+        v.swipeAndLift(from, from + rt::Vec2{-(c.lift - v.value()) * range(c.rooms), 0});
     EXPECT_NEAR(lifted, c.lift, 1e-4f);
     // The room is picked as the finger lifts; the dots follow on the next frame.
     EXPECT_EQ(v.slider().roomNow, c.room);
     v.player().seconds(1.5);
     expectRoom(v, c.rooms, c.room);
+    EXPECT_FALSE(v.room(c.from).find("light")->activeSelf()) << "the swipe was taken as a tap";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    FrameworkRooms, FrameworkRoomsLift,
-    ::testing::Values(
-        Lift{"two_in1_stays", 2, 1, 0.15f, 1}, Lift{"two_in1_at02_stays", 2, 1, 0.2f, 1},
-        Lift{"two_in1_to2", 2, 1, 0.25f, 2}, Lift{"two_in2_to1", 2, 2, 0.75f, 1},
-        Lift{"two_in2_at08_to1", 2, 2, 0.8f, 1}, Lift{"two_in2_stays", 2, 2, 0.85f, 2},
-        Lift{"three_in1_stays", 3, 1, 0.05f, 1}, Lift{"three_in1_at01_stays", 3, 1, 0.1f, 1},
-        Lift{"three_in1_to2", 3, 1, 0.5f, 2}, Lift{"three_in1_at06_to2", 3, 1, 0.6f, 2},
-        Lift{"three_in1_to3", 3, 1, 0.7f, 3}, Lift{"three_in2_to1", 3, 2, 0.35f, 1},
-        Lift{"three_in2_at04_to1", 3, 2, 0.4f, 1}, Lift{"three_in2_stays", 3, 2, 0.45f, 2},
-        Lift{"three_in2_at06_stays", 3, 2, 0.6f, 2}, Lift{"three_in2_to3", 3, 2, 0.65f, 3},
-        Lift{"three_in3_to1", 3, 3, 0.3f, 1}, Lift{"three_in3_at04_to1", 3, 3, 0.4f, 1},
-        Lift{"three_in3_to2", 3, 3, 0.85f, 2}, Lift{"three_in3_at09_to2", 3, 3, 0.9f, 2},
-        Lift{"three_in3_stays", 3, 3, 0.95f, 3}),
-    [](const ::testing::TestParamInfo<Lift>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(FrameworkRooms, FrameworkRoomsLift,
+                         ::testing::Combine(::testing::ValuesIn(kLifts),
+                                            ::testing::ValuesIn(kStarts)),
+                         [](const ::testing::TestParamInfo<LiftFrom>& p) {
+                             return std::string(std::get<0>(p.param).name) + "_from_" +
+                                    std::get<1>(p.param);
+                         });
+
+// A touch during the glide stops it where it is, on whatever the finger lands; lifting the
+// finger then lets the view settle again.
+class FrameworkRoomsTouch : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(FrameworkRoomsTouch, ATouchDuringTheGlideStopsItAndTheLiftDecides) {
+    const std::string on = GetParam();
+    ShellGame game(setup());
+    addJarItem(game);
+    RoomsView v{game};
+    v.startLevel(1);
+    addDraggers(game, v);
+    if (on == "usedJar") {
+        v.swipeBy(640);
+        ASSERT_NO_FATAL_FAILURE(useJar(game, v, 2));
+        v.swipeBy(-640);
+        ASSERT_EQ(v.slider().roomNow, 1);
+    }
+    v.player().swipeScreen(rooms_testing::screenAt(0, -300), rooms_testing::screenAt(-160, -300));
+    v.player().frames(2);
+    // Room 2 comes into view: its objects are under the finger.
+    const rt::Vec2 at = startPoint(v, on, 2);
+    auto& input = v.player().input();
+    input.queuePointer(rt::PointerAction::Down, at);
+    v.player().frames(1);
+    const float held = v.value();
+    v.player().frames(10);
+    EXPECT_FLOAT_EQ(v.value(), held);
+    ASSERT_LT(held, 0.8f);
+    // The glide had already made room 2 the current one, so its thresholds decide.
+    input.queuePointer(rt::PointerAction::Up, at);
+    v.player().seconds(1.5);
+    expectRoom(v, 2, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameworkRooms, FrameworkRoomsTouch, ::testing::ValuesIn(kStarts));
 
 TEST(FrameworkRooms, ALevelStartsInRoomOneWithTheOtherRoomsMuted) {
     ShellGame game(setup());
@@ -148,25 +266,6 @@ TEST(FrameworkRooms, ASwipeRightOntoARoomCountsAsArrivingThere) {
         v.swipeBy(-0.15f * 1280);  // to 0.85: room 2, as from room 3
         expectRoom(v, 3, 2);
     }
-}
-
-TEST(FrameworkRooms, ATouchDuringTheGlideStopsItAndTheNextLiftDecides) {
-    ShellGame game(setup());
-    RoomsView v{game};
-    v.startLevel(1);
-    v.player().swipeScreen(rooms_testing::screenAt(0, -300), rooms_testing::screenAt(-160, -300));
-    v.player().frames(2);
-    auto& input = v.player().input();
-    input.queuePointer(rt::PointerAction::Down, rooms_testing::screenAt(0, -300));
-    v.player().frames(1);
-    const float held = v.value();
-    v.player().frames(10);
-    EXPECT_FLOAT_EQ(v.value(), held);
-    ASSERT_LT(held, 0.8f);
-    // The glide had already made room 2 the current one, so its thresholds decide.
-    input.queuePointer(rt::PointerAction::Up, rooms_testing::screenAt(0, -300));
-    v.player().seconds(1.5);
-    expectRoom(v, 2, 1);
 }
 
 // The old dot's shrink tweens the dot, not the room pager: a pager removed meanwhile must not be

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/bootstrap.h"
 #include "framework/choiceSelect2.h"
 #include "framework/complexTrigger.h"
 #include "framework/drag.h"
@@ -17,7 +18,6 @@
 #include "platform/test_player.h"
 #include "platform/widgets.h"
 #include "platform/world.h"
-#include "app/bootstrap.h"
 #include "shell/choiceMenu.h"
 #include "shell/init.h"
 #include "shell/plotManager.h"
@@ -63,6 +63,10 @@ constexpr const char* kMain = R"({"name": "main", "children": [
       "complexTrigger": {"plot": "Canvas/gameLayer/testLevel/plotManager", "aniName": "OnGive", "needItem": "itemTag", "who": "sis"}}},
     {"name": "ghost", "rect": [200, 200], "pos": [220, 300], "components": {"BoxArea": {"isTrigger": true},
       "complexTrigger": {"plot": "Canvas/gameLayer/testLevel/plotManager", "aniName": "OnNothing", "needItem": "itemPear"}}},
+    {"name": "shelfA", "rect": [200, 200], "pos": [-220, 50], "components": {"BoxArea": {"isTrigger": true},
+      "complexTrigger": {"plot": "Canvas/gameLayer/testLevel/plotManager", "aniName": "OnPut", "needItem": "itemB"}}},
+    {"name": "shelfB", "rect": [200, 200], "pos": [-220, 50], "components": {"BoxArea": {"isTrigger": true},
+      "complexTrigger": {"plot": "Canvas/gameLayer/testLevel/plotManager", "aniName": "OnGive", "needItem": "itemB", "who": "x"}}},
     {"name": "sisMount", "rect": [200, 200], "pos": [0, 50], "components": {"BoxArea": {"isTrigger": true},
       "endTrigger": {"plot": "Canvas/gameLayer/testLevel/plotManager", "strList": ["itemJuice", "itemPear"], "intList": [3, 0]}}},
     {"name": "plotManager", "components": {"plotManager": {"plot": "Canvas/gameLayer/testLevel/plotManager/plot"}}, "children": [
@@ -98,7 +102,13 @@ constexpr const char* kMain = R"({"name": "main", "children": [
   {"name": "tipsLayer", "rect": {"anchor": "stretch"}, "components": {"tipsControl": {
     "tipsList": [1, 3, 5, 5, 7, 4, 9, 7, 9, 11, 3, 6, 6, 4, 6, 5, 6, 4, 8, 13, 6, 7, 5, 6, 5, 8, 6, 8, 11, 5],
     "gameChoiceLayer": "Canvas/gameChoiceLayer"}}}
- ]}]})";
+ ]},
+ {"name": "sound", "components": {"soundManager": {}}, "children": [
+  {"name": "bg", "components": {"AudioSource": {}}},
+  {"name": "st", "components": {"AudioSource": {}}},
+  {"name": "room1", "components": {"AudioSource": {}}},
+  {"name": "room2", "components": {"AudioSource": {}}},
+  {"name": "room3", "components": {"AudioSource": {}}}]}]})";
 
 /// An item template: a box the size of a slot that can be dragged, with a label child.
 std::string itemText(const std::string& name) {
@@ -144,7 +154,8 @@ protected:
         player = std::make_unique<rt::TestPlayer>(*world);
         player->frames(2);
         plot = find("Canvas/gameLayer/testLevel/plotManager/plot");
-        game::plotManager::pubPlot = plot->getComponent<testPlot>();
+        // The test level is no numbered level; its script is bound by hand.
+        binding()->pubPlot = plot->getComponent<testPlot>();
         game::plotManager::levelNow = 2;
         game::init::language = "en";
         menu()->nowLevel = 1;
@@ -157,6 +168,9 @@ protected:
     }
     game::tipsControl& tips() const {
         return *find("Canvas/tipsLayer")->getComponent<game::tipsControl>();
+    }
+    game::plotManager* binding() const {
+        return find("Canvas/gameLayer/testLevel/plotManager")->getComponent<game::plotManager>();
     }
     game::choiceMenu* menu() const {
         return find("Canvas/gameChoiceLayer")->getComponent<game::choiceMenu>();
@@ -235,6 +249,22 @@ TEST_F(FrameworkPlay, RemovingTheOnlyItemHidesSlotZero) {
     dragSlotTo(0, "bin");
     EXPECT_FALSE(slot(0)->activeSelf());
     EXPECT_EQ(game::itemControl::itemNum, 0);
+}
+
+// Two targets stacked on one place take the same item in one frame: each acts, and the item
+// leaves the bar once.
+TEST_F(FrameworkPlay, TwoTargetsTakingOneItemCloseItsGapOnce) {
+    give({"itemB", "itemC", "itemD"});
+    dragSlotTo(0, "shelfA");
+    EXPECT_EQ(script().calls, (std::vector<std::string>{"OnPut", "OnGive:x"}));
+    EXPECT_EQ(game::itemControl::itemNum, 2);
+    EXPECT_EQ(inSlot(0), "itemC");
+    EXPECT_EQ(inSlot(1), "itemD");
+    EXPECT_TRUE(slot(1)->activeSelf());
+    EXPECT_FALSE(slot(2)->activeSelf());
+    give({"itemA"});
+    EXPECT_EQ(inSlot(2), "itemA");
+    EXPECT_TRUE(slot(2)->activeSelf());
 }
 
 TEST_F(FrameworkPlay, WrongItemSnapsBackAndChangesNothing) {
@@ -378,7 +408,7 @@ TEST_F(FrameworkPlay, AScriptGoneMidAnimationIsNotCalledBack) {
     script->tomatoSliced = object("tomatoSliced", level);
     script->tomatoSliced->setActive(false);
     player->frames(1);
-    game::plotManager::pubPlot = script;
+    binding()->pubPlot = script;
     auto& bin = *find("Canvas/gameLayer/testLevel/bin")->getComponent<game::complexTrigger>();
     bin.aniName = "OnClickKnife";
 

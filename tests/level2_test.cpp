@@ -4,119 +4,29 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "framework/itemControl.h"
 #include "framework/tipsControl.h"
-#include "platform/audio.h"
-#include "platform/headless.h"
-#include "platform/store.h"
-#include "platform/test_player.h"
-#include "platform/widgets.h"
-#include "platform/world.h"
-#include "app/bootstrap.h"
-#include "app/walkthrough.h"
-
-namespace fs = std::filesystem;
+#include "platform/scene_file.h"
+#include "play_fixture.h"
+#include "shell/plotManager.h"
+#include "support/log_capture.h"
 
 namespace {
 
-const fs::path kDataDir = fs::path(GAME_BINARY_DIR) / "data";
-
-class Level2 : public ::testing::Test {
+class Level2 : public play_testing::GamePlay {
 protected:
-    // A new game on a fresh store, with level 2 started.
-    void play() {
-        player.reset();
-        world.reset();
-        game::GameOptions options;
-        options.dataDir = kDataDir;
-        options.store = std::make_shared<rt::MemoryStore>();
-        std::string error;
-        world = game::makeWorld(options, &error);
-        ASSERT_TRUE(world) << error;
-        ASSERT_NO_FATAL_FAILURE(startLevel());
-        player = std::make_unique<rt::TestPlayer>(*world);
-    }
-
-    // Starts level 2 the way the level select does, once the start-up cover has gone.
-    void startLevel() {
-        game::Walkthrough start("level2 start", {{1, "start", {"2"}}});
-        while (start.step(*world)) rt::HeadlessRunner(*world).frames(1);
-        ASSERT_FALSE(start.failed()) << start.report();
-    }
-
-    rt::Object* find(const std::string& name) const { return game::findForWalk(*world, name); }
-    bool shown(const std::string& name) const {
-        rt::Object* o = find(name);
-        return o && !o->destroyPending() && o->activeInHierarchy();
-    }
-
-    // Taps a scene object; answers whether the finger reached it.
-    bool tap(const std::string& name) {
-        rt::Object* o = find(name);
-        EXPECT_TRUE(o) << name;
-        return o && player->tap(*o);
-    }
-
-    // Taps the backdrop of the open pick-up card above the card: the item moves into the bar.
-    void confirm() {
-        rt::Object* mask = find("itemMask");
-        ASSERT_TRUE(mask && mask->activeInHierarchy());
-        rt::Vec3 c[4];
-        mask->worldCorners(c);
-        player->tapAt(
-            rt::worldToScreenPoint(nullptr, c[0] + (c[1] - c[0]) * 0.85f + (c[3] - c[0]) * 0.5f));
-    }
-
-    // Taps a pick-up in the scene and confirms its card.
-    void pickUp(const std::string& name) {
-        ASSERT_TRUE(tap(name)) << name;
-        confirm();
-    }
-
-    // Drags an item of the bar onto a scene object and lets one frame pass for the target to act;
-    // answers whether the finger reached the item.
-    bool drop(const std::string& item, const std::string& target) {
-        rt::Object* bar = find("itemMount");
-        rt::Object* i = bar ? bar->find("slot0/" + item) : nullptr;
-        for (int slot = 1; !i && bar && slot < 5; ++slot)
-            i = bar->find("slot" + std::to_string(slot) + "/" + item);
-        rt::Object* t = find(target);
-        EXPECT_TRUE(i && t) << item << " onto " << target;
-        if (!i || !t) return false;
-        bool reached = player->drag(*i, *t);
-        player->frames(1);
-        return reached;
-    }
-
-    rt::HeadlessAudioDevice& audio() const {
-        return *world->findSystem<rt::AudioSystem>()->headlessDevice();
-    }
-    // The newest voice id so far; voices started later carry higher ids.
-    rt::VoiceId lastVoice() const {
-        rt::VoiceId last = 0;
-        for (const auto& v : audio().voices()) last = std::max(last, v.id);
-        return last;
-    }
-    std::vector<std::string> clipsStartedAfter(rt::VoiceId mark) const {
-        std::vector<std::string> names;
-        for (const auto& v : audio().voices())
-            if (v.id > mark) names.push_back(v.clip ? v.clip->name() : "?");
-        return names;
-    }
+    void play() { GamePlay::play(2); }
 
     std::vector<int> stepsThisPlay() const {
         auto* tips = find("tipsLayer")->getComponent<game::tipsControl>();
         return tips->stepsList;
     }
     std::string archive() const { return world->store().getString("stepsArchive_2", "-"); }
-
-    std::unique_ptr<rt::World> world;
-    std::unique_ptr<rt::TestPlayer> player;
 };
 
 // Without the tomato on the board, the knife comes straight back into the bar: no slicing, no
@@ -242,6 +152,233 @@ TEST_F(Level2, RestartDuringSlicingLeavesACleanLevel) {
         ASSERT_TRUE(drop("itemTomato", "tomatoSpot"));
         EXPECT_TRUE(shown("snTomato"));
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Each drop target calls the script bound on its own level. Another level bound after level 2 (a
+// copy of level 1 parked off screen) does not take level 2's calls: the knife dropped on the
+// empty board still comes back into the bar.
+TEST_F(Level2, TargetsCallTheScriptOfTheirOwnLevel) {
+    ASSERT_NO_FATAL_FAILURE(play());
+    auto levelOne = world->templates().get("levels/level1");
+    ASSERT_TRUE(levelOne);
+    rt::Object* parked = world->instantiate(*levelOne, find("Canvas"));
+    ASSERT_TRUE(parked);
+    parked->setName("level1");
+    parked->setAnchoredPosition({5000, 0});
+    player->frames(2);
+    ASSERT_EQ(game::plotManager::levelNow, 1) << "the parked level is bound after level 2";
+
+    testing_support::LogCapture log;
+    pickUp("knifePick");
+    ASSERT_TRUE(drop("itemKnife", "cuttingBoard"));
+    EXPECT_TRUE(inBar("itemKnife")) << "level 2's OnClickKnife hands the knife back";
+    EXPECT_TRUE(log.errors().empty()) << log.errors().front();
+}
+
+// Until its card is confirmed, an item on an open pick-up card is not in play: dragged off the
+// card it reaches no target, and a tap on it confirms the card like a tap beside it. Once in the
+// bar it works as usual.
+TEST_F(Level2, AnItemOnAnOpenCardIsNotInPlayUntilConfirmed) {
+    struct Case {
+        const char* what;
+        bool tomatoOnBoard;
+        const char* pick;
+        const char* item;
+        const char* target;
+        const char* actsBy;  // what the target shows once it takes the item
+    };
+    const Case cases[] = {
+        {"knife onto the tomato on the board", true, "knifePick", "itemKnife", "cuttingBoard",
+         "knife"},
+        {"tomato onto the eater", false, "tomatoPick", "itemTomato", "sisMount", "aniMask"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(play());
+        if (c.tomatoOnBoard) {
+            pickUp("tomatoPick");
+            ASSERT_TRUE(drop("itemTomato", "tomatoSpot"));
+            ASSERT_TRUE(shown("snTomato"));
+        }
+        ASSERT_TRUE(tap(c.pick));
+        player->seconds(0.4);  // the card has scaled in
+        rt::Object* onCard = find(std::string("uiItemList/") + c.item + "bg/" + c.item);
+        ASSERT_TRUE(onCard);
+        const rt::VoiceId mark = lastVoice();
+
+        player->drag(*onCard, *find(c.target));
+        player->frames(2);
+        EXPECT_FALSE(shown(c.actsBy)) << "the target took the item from the card";
+        EXPECT_EQ(clipsStartedAfter(mark), std::vector<std::string>{});
+        EXPECT_TRUE(shown("itemMask")) << "the card is still open";
+        EXPECT_EQ(game::itemControl::itemNum, 0);
+
+        player->tapAt(rt::TestPlayer::screenPoint(*onCard));
+        EXPECT_FALSE(shown("itemMask")) << "a tap on the item confirms its card";
+        ASSERT_TRUE(inBar(c.item));
+        EXPECT_EQ(game::itemControl::itemNum, 1);
+
+        ASSERT_TRUE(drop(c.item, c.target));
+        EXPECT_TRUE(shown(c.actsBy)) << "in the bar the item reaches its target";
+    }
+}
+
+// After each of level 2's endings the player starts the level again and plays on. The new play
+// takes taps (no input blocker left on), its room sounds are heard although the end screen muted
+// every room, and its failure screen shows the "new" badge only for an ending first reached in
+// this play. A failure screen offers the retry button; after a success the player goes on and
+// comes back to level 2 through the level select.
+TEST_F(Level2, PlayingAgainAfterEachEndingStartsClean) {
+    struct Case {
+        const char* what;
+        std::function<void()> firstPlay;
+        bool retryButton;
+        bool newBadgeAgain;  // the second play reaches ending 1
+    };
+    auto serve = [this](const char* pick, const char* item) {
+        pickUp(pick);
+        ASSERT_TRUE(drop(item, "sisMount"));
+    };
+    const Case cases[] = {
+        {"success",
+         [this] {
+             pickUp("tomatoPick");
+             ASSERT_TRUE(drop("itemTomato", "tomatoSpot"));
+             pickUp("knifePick");
+             ASSERT_TRUE(drop("itemKnife", "cuttingBoard"));
+             player->seconds(3.2);
+             pickUp("snTomatoSliced");
+             ASSERT_TRUE(drop("itemTomatoSliced", "sisMount"));
+         },
+         false, true},
+        {"ending 1", [serve] { serve("tomatoPick", "itemTomato"); }, true, false},
+        {"failure without an ending", [serve] { serve("knifePick", "itemKnife"); }, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(play());
+        ASSERT_NO_FATAL_FAILURE(c.firstPlay());
+        player->seconds(4);
+        ASSERT_TRUE(shown("Canvas/uiLayer/overLayer"));
+        if (c.retryButton) {
+            ASSERT_TRUE(tap("Canvas/uiLayer/overLayer/commandButton/restartButton"));
+            player->frames(2);
+        } else {
+            // The next level, or the level select when there is none; from there level 2 again.
+            ASSERT_TRUE(tap("Canvas/uiLayer/overLayer/commandButton/nextButton"));
+            player->frames(2);
+            if (!shown("Canvas/gameChoiceLayer")) {
+                ASSERT_TRUE(tap("settingButton"));
+                player->frames(1);
+                ASSERT_TRUE(tap("settingLayer/panel/backButton"));
+                player->frames(2);
+            }
+            ASSERT_TRUE(tap("Canvas/gameChoiceLayer/level2"));
+            player->frames(2);
+        }
+        ASSERT_EQ(find("Canvas/gameLayer")->childCount(), 1u);
+        EXPECT_FALSE(shown("aniMask"));
+        EXPECT_FALSE(shown("Canvas/uiLayer/overLayer"));
+
+        ASSERT_TRUE(tap("tomatoPick")) << "the new play takes taps";
+        confirm();
+        ASSERT_TRUE(drop("itemTomato", "sisMount"));
+        bool heard = false;
+        for (int frame = 0; frame < 120; ++frame) {
+            player->frames(1);
+            heard = heard || audio().audible("0BuHaoChi");
+        }
+        EXPECT_TRUE(heard) << "the eater's voice in room 1";
+        player->seconds(2.2);
+        EXPECT_TRUE(shown("Canvas/uiLayer/overLayer/role/failureRole"));
+        EXPECT_EQ(shown("Canvas/uiLayer/overLayer/commandButton/restartButton/new"),
+                  c.newBadgeAgain);
+    }
+}
+
+// The brother carries the served food in his hand; at the table it leaves his hand for the
+// table, and he walks back empty-handed.
+TEST_F(Level2, ServedFoodLeavesTheBrothersHand) {
+    struct Case {
+        const char* pick;
+        const char* item;
+        const char* hand;
+        const char* table;
+    };
+    const Case cases[] = {{"tomatoPick", "itemTomato", "handTomato", "tableTomato"},
+                          {"knifePick", "itemKnife", "handKnife", "tableKnife"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        ASSERT_NO_FATAL_FAILURE(play());
+        pickUp(c.pick);
+        ASSERT_TRUE(drop(c.item, "sisMount"));
+        player->seconds(0.5);
+        EXPECT_TRUE(shown(c.hand));
+        EXPECT_FALSE(shown(c.table));
+        player->seconds(1.1);  // at the table
+        EXPECT_FALSE(shown(c.hand));
+        EXPECT_TRUE(shown(c.table));
+        player->seconds(1.2);  // back at his place
+        EXPECT_FALSE(shown(c.hand));
+        EXPECT_EQ(find("broMount")->localPosition(), (rt::Vec3{0, 0, 0}));
+    }
+}
+
+// A put-back goes straight into the bar: the backdrop it showed for a moment is hidden and clear
+// again, and the next card's backdrop darkens from clear.
+TEST_F(Level2, APutBackLeavesTheBackdropHiddenAndClear) {
+    ASSERT_NO_FATAL_FAILURE(play());
+    pickUp("knifePick");
+    ASSERT_TRUE(drop("itemKnife", "cuttingBoard"));
+    ASSERT_TRUE(inBar("itemKnife"));
+    player->seconds(0.3);
+    rt::Object* mask = find("itemMask");
+    ASSERT_TRUE(mask);
+    auto* image = mask->getComponent<rt::Image>();
+    EXPECT_FALSE(mask->activeSelf());
+    EXPECT_EQ(image->color(), (rt::Color{0, 0, 0, 0}));
+
+    ASSERT_TRUE(tap("tomatoPick"));
+    EXPECT_LT(image->color().a, 0.5f) << "the backdrop starts from clear";
+    player->seconds(0.2);
+    EXPECT_FLOAT_EQ(image->color().a, 0.5f);
+}
+
+}  // namespace
+
+namespace {
+
+// The end screen's buttons lie side by side. After the last level's success its button stays
+// shown, and a later failure that reaches a new ending keeps it beside the retry button: the
+// retry still takes the tap.
+TEST_F(Level2, TheEndScreenButtonsCoverNoOther) {
+    ASSERT_NO_FATAL_FAILURE(play());
+    const std::string buttons = "Canvas/uiLayer/overLayer/commandButton/";
+    find(buttons + "backButton")->setActive(true);  // as the last level's success left it
+    pickUp("tomatoPick");
+    ASSERT_TRUE(drop("itemTomato", "sisMount"));
+    player->seconds(4);
+    ASSERT_TRUE(shown(buttons + "restartButton/new"));
+    ASSERT_TRUE(shown(buttons + "backButton"));
+
+    // Each of the three, shown together, is frontmost at its own centre.
+    find(buttons + "nextButton")->setActive(true);
+    for (const char* name : {"nextButton", "restartButton", "backButton"}) {
+        rt::Object* button = find(buttons + name);
+        rt::Object* hit = player->input().raycast(rt::TestPlayer::screenPoint(*button)).object;
+        EXPECT_TRUE(hit == button || (hit && hit->isChildOf(button)))
+            << name << " is covered by " << (hit ? hit->path() : "nothing");
+    }
+    find(buttons + "nextButton")->setActive(false);
+
+    ASSERT_TRUE(tap(buttons + "restartButton"));
+    player->frames(2);
+    EXPECT_FALSE(shown("Canvas/uiLayer/overLayer"));
+    EXPECT_TRUE(shown("tomatoPick")) << "a fresh level 2";
 }
 
 }  // namespace

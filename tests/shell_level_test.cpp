@@ -38,10 +38,12 @@ protected:
 };
 
 TEST_F(ShellLevel, TappingLevelOnePlacesItFirstInTheGameLayerAndBindsItsScript) {
-    // Something already in the game layer: the level must still become child 0.
-    game.world->createObject("backdrop", &gameLayer());
+    // Something already in the game layer: the level becomes child 0, and its only child once
+    // the frame is over.
+    rt::Ref<rt::Object> backdrop(game.world->createObject("backdrop", &gameLayer()));
     ASSERT_TRUE(game.player->tap(game.at("main/Canvas/gameChoiceLayer/level1")));
-    ASSERT_GE(gameLayer().childCount(), 2u);
+    EXPECT_FALSE(backdrop);
+    ASSERT_EQ(gameLayer().childCount(), 1u);
     rt::Object* level = gameLayer().child(0);
     EXPECT_EQ(level->name(), "level1");
     EXPECT_EQ(level->localScale(), (rt::Vec3{1, 1, 1}));
@@ -55,8 +57,10 @@ TEST_F(ShellLevel, TappingLevelOnePlacesItFirstInTheGameLayerAndBindsItsScript) 
     EXPECT_EQ(game::plotManager::levelNow, 1);
     rt::Component* script = level->find("script")->getComponent("plot1");
     ASSERT_NE(script, nullptr);
-    EXPECT_EQ(game::plotManager::pubPlot.get(), script);
-    EXPECT_EQ(game::plotManager::pubType, rt::Registry::global().find("plot1"));
+    auto* binding = level->getComponentInChildren<game::plotManager>();
+    ASSERT_NE(binding, nullptr);
+    EXPECT_EQ(binding->pubPlot.get(), script);
+    EXPECT_EQ(binding->pubType, rt::Registry::global().find("plot1"));
 }
 
 TEST_F(ShellLevel, RestartClearsTheBarTheCardsTheBackdropTheHintPanelAndTheOldClock) {
@@ -89,7 +93,8 @@ TEST_F(ShellLevel, RestartClearsTheBarTheCardsTheBackdropTheHintPanelAndTheOldCl
     EXPECT_FALSE(itemRef);
     EXPECT_FALSE(cardRef);
     EXPECT_FALSE(oldClock) << "the previous clock is destroyed";
-    EXPECT_TRUE(oldRef) << "the level itself is the settings panel's to destroy";
+    EXPECT_FALSE(oldRef) << "the start replaces the level that was running";
+    EXPECT_EQ(gameLayer().childCount(), 1u);
 }
 
 TEST_F(ShellLevel, ABadLevelListEntryIsAContentErrorAndTheSelectStaysUsable) {
@@ -123,8 +128,10 @@ TEST_F(ShellLevel, ANameOutsideLevelOneToThirtyBindsNothing) {
         root->setName(name);
         game.player->frames(1);
         EXPECT_EQ(game::plotManager::levelNow, 1) << "levelNow keeps its value";
-        EXPECT_FALSE(game::plotManager::pubPlot);
-        EXPECT_EQ(game::plotManager::pubType, nullptr);
+        auto* binding = root->getComponentInChildren<game::plotManager>();
+        ASSERT_NE(binding, nullptr);
+        EXPECT_FALSE(binding->pubPlot);
+        EXPECT_EQ(binding->pubType, nullptr);
         root->destroy();
     }
 }

@@ -1,0 +1,118 @@
+// The real game (main scene, level templates and content packages of the build's data folder) on
+// a fresh in-memory store, played through pointer events at the objects' screen positions.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/bootstrap.h"
+#include "app/walkthrough.h"
+#include "platform/audio.h"
+#include "platform/headless.h"
+#include "platform/store.h"
+#include "platform/test_player.h"
+#include "platform/widgets.h"
+#include "platform/world.h"
+
+namespace play_testing {
+
+inline const std::filesystem::path kDataDir = std::filesystem::path(GAME_BINARY_DIR) / "data";
+
+class GamePlay : public ::testing::Test {
+protected:
+    /// A new game on a fresh store (or on `store`), with level `level` started.
+    void play(int level, std::shared_ptr<rt::Store> store = nullptr) {
+        player.reset();
+        world.reset();
+        game::GameOptions options;
+        options.dataDir = kDataDir;
+        options.store = store ? std::move(store) : std::make_shared<rt::MemoryStore>();
+        std::string error;
+        world = game::makeWorld(options, &error);
+        ASSERT_TRUE(world) << error;
+        ASSERT_NO_FATAL_FAILURE(startLevel(level));
+        player = std::make_unique<rt::TestPlayer>(*world);
+    }
+
+    /// Starts a level the way the level select does, once the start-up cover has gone.
+    void startLevel(int level) {
+        game::Walkthrough start("start", {{1, "start", {std::to_string(level)}}});
+        while (start.step(*world)) rt::HeadlessRunner(*world).frames(1);
+        ASSERT_FALSE(start.failed()) << start.report();
+    }
+
+    rt::Object* find(const std::string& name) const { return game::findForWalk(*world, name); }
+    bool shown(const std::string& name) const {
+        rt::Object* o = find(name);
+        return o && !o->destroyPending() && o->activeInHierarchy();
+    }
+
+    /// Taps a scene object; answers whether the finger reached it.
+    bool tap(const std::string& name) {
+        rt::Object* o = find(name);
+        EXPECT_TRUE(o) << name;
+        return o && player->tap(*o);
+    }
+
+    /// Taps the backdrop of the open pick-up card above the card: the item moves into the bar.
+    void confirm() {
+        rt::Object* mask = find("itemMask");
+        ASSERT_TRUE(mask && mask->activeInHierarchy());
+        rt::Vec3 c[4];
+        mask->worldCorners(c);
+        player->tapAt(
+            rt::worldToScreenPoint(nullptr, c[0] + (c[1] - c[0]) * 0.85f + (c[3] - c[0]) * 0.5f));
+    }
+
+    /// Taps a pick-up in the scene and confirms its card.
+    void pickUp(const std::string& name) {
+        ASSERT_TRUE(tap(name)) << name;
+        confirm();
+    }
+
+    /// The item in the bar called `item`; nullptr when the bar holds none.
+    rt::Object* inBar(const std::string& item) const {
+        rt::Object* bar = find("itemMount");
+        for (int slot = 0; bar && slot < 5; ++slot)
+            if (rt::Object* i = bar->find("slot" + std::to_string(slot) + "/" + item)) return i;
+        return nullptr;
+    }
+
+    /// Drags an item of the bar onto a scene object and lets one frame pass for the target to
+    /// act; answers whether the finger reached the item.
+    bool drop(const std::string& item, const std::string& target) {
+        rt::Object* i = inBar(item);
+        rt::Object* t = find(target);
+        EXPECT_TRUE(i && t) << item << " onto " << target;
+        if (!i || !t) return false;
+        bool reached = player->drag(*i, *t);
+        player->frames(1);
+        return reached;
+    }
+
+    rt::HeadlessAudioDevice& audio() const {
+        return *world->findSystem<rt::AudioSystem>()->headlessDevice();
+    }
+    /// The newest voice id so far; voices started later carry higher ids.
+    rt::VoiceId lastVoice() const {
+        rt::VoiceId last = 0;
+        for (const auto& v : audio().voices()) last = std::max(last, v.id);
+        return last;
+    }
+    std::vector<std::string> clipsStartedAfter(rt::VoiceId mark) const {
+        std::vector<std::string> names;
+        for (const auto& v : audio().voices())
+            if (v.id > mark) names.push_back(v.clip ? v.clip->name() : "?");
+        return names;
+    }
+
+    std::unique_ptr<rt::World> world;
+    std::unique_ptr<rt::TestPlayer> player;
+};
+
+}  // namespace play_testing
