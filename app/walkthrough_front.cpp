@@ -4,6 +4,7 @@
 //   choose <N>              on the level select, pages with the arrows to level N and taps it
 //   template <N> <name>     plays the template <name> in level N's place from now on
 //   expect text <object> <words...>   the object's text reads those words
+//   expect localized <object> <key> <language>   the object shows the text of <key> in <language>
 #include <algorithm>
 #include <charconv>
 #include <sstream>
@@ -11,11 +12,13 @@
 #include "app/walkthrough.h"
 #include "framework/itemControl.h"
 #include "platform/scene_file.h"
+#include "platform/texts.h"
 #include "platform/test_player.h"
 #include "platform/widgets.h"
 #include "platform/world.h"
 #include "shell/choiceMenu.h"
 #include "shell/choiceSelect.h"
+#include "shell/registerShell.h"
 
 namespace game {
 namespace {
@@ -56,11 +59,16 @@ std::string squeezed(const std::string& text) {
     return out;
 }
 
+bool isFrontExpectation(const WalkLine& l) {
+    return l.verb == "expect" && !l.words.empty() &&
+           (l.words[0] == "text" || l.words[0] == "localized");
+}
+
 }  // namespace
 
 bool isFrontLine(const WalkLine& l) {
     return l.verb == "title" || l.verb == "choose" || l.verb == "template" ||
-           (l.verb == "expect" && !l.words.empty() && l.words[0] == "text");
+           isFrontExpectation(l);
 }
 
 std::optional<std::string> checkFrontLine(const WalkLine& l) {
@@ -72,7 +80,10 @@ std::optional<std::string> checkFrontLine(const WalkLine& l) {
         return "choose takes a level number 1 .. 30";
     if (l.verb == "template" && (w.size() != 2 || !parseLevel(w[0], level)))
         return "template takes a level number 1 .. 30 and a template name";
-    if (l.verb == "expect" && w.size() < 2) return "expect text takes an object and its words";
+    if (l.verb == "expect" && w[0] == "text" && w.size() < 2)
+        return "expect text takes an object and its words";
+    if (l.verb == "expect" && w[0] == "localized" && w.size() != 4)
+        return "expect localized takes an object, a text key and a language code";
     return std::string();
 }
 
@@ -175,17 +186,29 @@ bool Walkthrough::beginFront(rt::World& world, const WalkLine& line) {
 }
 
 bool Walkthrough::checkFront(rt::World& world, const WalkLine& line) {
-    if (!(line.verb == "expect" && !line.words.empty() && line.words[0] == "text")) return false;
+    if (!isFrontExpectation(line)) return false;
     const auto& w = line.words;
     rt::Object* o = findForWalk(world, w[1]);
     if (!o) {
         fail(line, "no object '" + w[1] + "'");
         return true;
     }
-    std::string want;
-    for (size_t i = 2; i < w.size(); ++i) want += (i > 2 ? " " : "") + w[i];
     const std::string shows = squeezed(rt::TestPlayer::textOf(*o));
-    if (shows != want) fail(line, "shows \"" + shows + "\"");
+    std::string want;
+    if (w[0] == "text") {
+        for (size_t i = 2; i < w.size(); ++i) want += (i > 2 ? " " : "") + w[i];
+    } else {
+        // The shipped text of that language, whatever it says: the line checks the language
+        // and the key, not the wording.
+        std::optional<rt::TextTable> texts =
+            rt::TextResources(dataFolder() / "texts").load(w[3]);
+        if (!texts || texts->get(w[2]) == w[2]) {
+            fail(line, "no text " + w[2] + " in the " + w[3] + " texts");
+            return true;
+        }
+        want = squeezed(texts->get(w[2]));
+    }
+    if (shows != want) fail(line, "shows \"" + shows + "\", not \"" + want + "\"");
     return true;
 }
 
