@@ -1,12 +1,16 @@
 // Localization: the first lookup's language, lookups, switching, the localized text widget and
 // the title's language switcher; bad text resources and stored languages.
-#include "shell/Localization.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "app/bootstrap.h"
+#include "app/walkthrough.h"
+#include "platform/audio.h"
+#include "platform/store.h"
+#include "platform/test_player.h"
+#include "shell/Localization.h"
 #include "shell/init.h"
 #include "shell_fixture.h"
 #include "support/log_capture.h"
@@ -75,9 +79,7 @@ struct LocalizationGame {
     /// The text the widget draws.
     std::string shows(const std::string& name) const { return widget(name).text(); }
     /// The text stored in the widget (what a switch last set).
-    std::string stored(const std::string& name) const {
-        return widget(name).rt::Text::text();
-    }
+    std::string stored(const std::string& name) const { return widget(name).rt::Text::text(); }
     game::UiLanguage& switcher() const {
         return *game.at("main/ui").getComponent<game::UiLanguage>();
     }
@@ -208,11 +210,19 @@ TEST(Localization, BrokenResourcesAreLoggedWithTheirLineAndTheirGoodLinesStillRe
     };
     const std::string longLine = "long=" + std::string(1 << 20, 'x');
     const Case cases[] = {
-        {"not UTF-8 (Latin-1 bytes)", "hello=Hello\nbad=caf\xE9\n", "Hello",
+        {"not UTF-8 (Latin-1 bytes)",
+         "hello=Hello\nbad=caf\xE9\n",
+         "Hello",
          {"texts/en.txt", "line 2", "not UTF-8"}},
-        {"UTF-16", std::string("\xFF\xFE" "h\0e\0l\0l\0o\0=\0H\0i\0", 18), "hello",
+        {"UTF-16",
+         std::string("\xFF\xFE"
+                     "h\0e\0l\0l\0o\0=\0H\0i\0",
+                     18),
+         "hello",
          {"texts/en.txt", "line 1", "not UTF-8"}},
-        {"a line of 1 MB", "hello=Hello\n" + longLine + "\nbye=Bye\n", "Hello",
+        {"a line of 1 MB",
+         "hello=Hello\n" + longLine + "\nbye=Bye\n",
+         "Hello",
          {"texts/en.txt", "line 2", "longer than"}},
         {"empty", "", "hello", {"texts/en.txt", "line 1", "empty"}},
     };
@@ -246,6 +256,62 @@ TEST(Localization, AStoredLanguageOutsideTheTextsFolderReadsNothing) {
     g.switcher().ChangeEN();
     EXPECT_EQ(g.shows("hello"), "Hello");
     EXPECT_EQ(g.language(), "en");
+}
+
+}  // namespace
+
+namespace {
+
+// On the real main scene: switching to English on the title clicks, shows English everywhere at
+// once with the English logo, and the next start begins in English.
+TEST(Localization, SwitchingToEnglishOnTheTitleShowsEnglishAtOnceAndAtTheNextStart) {
+    auto store = std::make_shared<rt::MemoryStore>(rt::StoreValues{{"Language", "zh-Hans"}});
+    auto makeGame = [&] {
+        game::GameOptions options;
+        options.dataDir = fs::path(GAME_BINARY_DIR) / "data";
+        options.store = store;
+        std::string error;
+        auto world = game::makeWorld(options, &error);
+        EXPECT_TRUE(world) << error;
+        return world;
+    };
+    const rt::TextTable english =
+        *rt::TextResources(fs::path(GAME_BINARY_DIR) / "data" / "texts").load("en");
+    const rt::TextTable chinese =
+        *rt::TextResources(fs::path(GAME_BINARY_DIR) / "data" / "texts").load("zh-Hans");
+    auto at = [](rt::World& w, const std::string& path) -> rt::Object& {
+        return *game::findForWalk(w, path);
+    };
+    {
+        auto world = makeGame();
+        rt::TestPlayer player(*world);
+        player.seconds(3.2);
+        EXPECT_EQ(rt::TestPlayer::textOf(at(*world, "Canvas/titleLayer/tapToStart")),
+                  chinese.get("101"));
+        auto* device = world->system<rt::AudioSystem>().headlessDevice();
+        const size_t clicks = device->voicesOf("0AnNiuUi").size();
+        ASSERT_TRUE(player.tap(at(*world, "Canvas/titleLayer/language/buttons/cnButton")));
+        player.frames(1);
+        EXPECT_EQ(device->voicesOf("0AnNiuUi").size(), clicks + 1);
+        // Every shown localized text reads English; the tap-to-start text was told at once.
+        std::vector<game::LocalizationText*> texts;
+        world->root().getComponentsInChildren<game::LocalizationText>(texts);
+        ASSERT_FALSE(texts.empty());
+        for (auto* t : texts) EXPECT_EQ(t->text(), english.get(t->KeyString)) << t->object().path();
+        EXPECT_EQ(at(*world, "Canvas/titleLayer/tapToStart")
+                      .getComponent<game::LocalizationText>()
+                      ->rt::Text::text(),
+                  english.get("101"));
+        EXPECT_TRUE(at(*world, "Canvas/titleLayer/logo/en").activeSelf());
+        EXPECT_FALSE(at(*world, "Canvas/titleLayer/logo/zh-Hans").activeSelf());
+        EXPECT_EQ(store->getString("Language"), "en");
+    }
+    auto world = makeGame();
+    rt::TestPlayer player(*world);
+    player.frames(1);
+    EXPECT_EQ(game::init::language, "en");
+    EXPECT_EQ(rt::TestPlayer::textOf(at(*world, "Canvas/titleLayer/tapToStart")),
+              english.get("101"));
 }
 
 }  // namespace
