@@ -28,7 +28,8 @@ rt::Object* childAt(rt::Object* o, size_t i) {
 
 }  // namespace
 
-// --- titleMenu ------------------------------------------------------------------------------------
+// --- titleMenu
+// ------------------------------------------------------------------------------------
 
 void titleMenu::describe(rt::TypeBuilder<titleMenu>& t) {
     t.field("gameChoiceLayer", &titleMenu::gameChoiceLayer)
@@ -68,10 +69,6 @@ void titleMenu::onEnable() {
         ->loops(-1);
 }
 
-// The title character's singing loop is paused here (time scale -1) once the `sing` component
-// exists; until then the character stands still.
-void titleMenu::titleCharacter() {}
-
 void titleMenu::ShowGameChoiceLayer() {
     isFirstOpen = false;
     playClick();
@@ -82,7 +79,8 @@ void titleMenu::ShowGameChoiceLayer() {
     else
         rt::log::contentError("main scene", object().path(), "titleMenu.gameChoiceLayer",
                               "no choiceSelect on the level select");
-    titleCharacter();
+    // The title character's singing loop is paused here (time scale -1) once the `sing`
+    // component exists; until then the character stands still.
 }
 
 void titleMenu::CloseGameChoiceLayer() {
@@ -106,10 +104,8 @@ void titleMenu::ShowAchievementLayer(std::string page) {
     else
         rt::log::contentError("main scene", object().path(), "titleMenu.achievementLayer",
                               "no choiceSelect2 on the endings book");
-    if (!shownSelf(overLayer)) {
-        object().setActive(false);
-        titleCharacter();
-    }
+    // The singing loop is paused here too once it exists.
+    if (!shownSelf(overLayer)) object().setActive(false);
     lastPage = std::move(page);
 }
 
@@ -146,7 +142,8 @@ void titleMenu::ShowGiftLayer() {
         rt::log::info("titleMenu: no gift dialog in this scene yet");
 }
 
-// --- menuAction -----------------------------------------------------------------------------------
+// --- menuAction
+// -----------------------------------------------------------------------------------
 
 void menuAction::describe(rt::TypeBuilder<menuAction>& t) {
     t.field("itemMount", &menuAction::itemMount)
@@ -186,7 +183,8 @@ void menuAction::itemShow() {
     for (size_t i = 0; i < items->childCount(); ++i) items->child(i)->setActive(i == pick);
 }
 
-// --- Policy ---------------------------------------------------------------------------------------
+// --- Policy
+// ---------------------------------------------------------------------------------------
 
 std::function<bool(std::string_view)> Policy::opener;
 

@@ -49,7 +49,6 @@ protected:
 
 private:
     void playClick() const;
-    void titleCharacter();
     rt::Sequence m_giftLoop;
     rt::Vec3 m_giftRest;  // where the gift button stands between shakes
     bool m_giftRestKnown = false;
