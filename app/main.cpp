@@ -16,13 +16,13 @@
 #include <string_view>
 #include <vector>
 
+#include "app/bootstrap.h"
+#include "app/walkthrough.h"
 #include "platform/desktop.h"
 #include "platform/log.h"
 #include "platform/store.h"
 #include "platform/widgets.h"
 #include "platform/world.h"
-#include "app/bootstrap.h"
-#include "app/walkthrough.h"
 
 namespace {
 

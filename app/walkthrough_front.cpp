@@ -12,8 +12,8 @@
 #include "app/walkthrough.h"
 #include "framework/itemControl.h"
 #include "platform/scene_file.h"
-#include "platform/texts.h"
 #include "platform/test_player.h"
+#include "platform/texts.h"
 #include "platform/widgets.h"
 #include "platform/world.h"
 #include "shell/choiceMenu.h"
@@ -67,8 +67,7 @@ bool isFrontExpectation(const WalkLine& l) {
 }  // namespace
 
 bool isFrontLine(const WalkLine& l) {
-    return l.verb == "title" || l.verb == "choose" || l.verb == "template" ||
-           isFrontExpectation(l);
+    return l.verb == "title" || l.verb == "choose" || l.verb == "template" || isFrontExpectation(l);
 }
 
 std::optional<std::string> checkFrontLine(const WalkLine& l) {
@@ -147,16 +146,16 @@ bool Walkthrough::beginFront(rt::World& world, const WalkLine& line) {
         }
         const std::string name = "level" + w[0];
         rt::Object* button = findBelow(select->object(), name);
-        auto page = std::find_if(select->levelPage.begin(), select->levelPage.end(),
-                                 [button](const rt::Ref<rt::Object>& p) {
-                                     return button && p == button->parent();
-                                 });
+        auto page = std::find_if(
+            select->levelPage.begin(), select->levelPage.end(),
+            [button](const rt::Ref<rt::Object>& p) { return button && p == button->parent(); });
         if (page == select->levelPage.end()) {
             fail(line, "no level button '" + name + "' on a page");
             return false;
         }
         const int wanted = int(page - select->levelPage.begin()) + 1;
-        rt::Object* arrow = findBelow(select->object(), wanted > select->roomNow ? "toRight" : "toLeft");
+        rt::Object* arrow =
+            findBelow(select->object(), wanted > select->roomNow ? "toRight" : "toLeft");
         for (int i = 0; i < std::abs(wanted - select->roomNow); ++i) {
             if (!arrow) {
                 fail(line, "the level select has no page arrows");
@@ -200,8 +199,7 @@ bool Walkthrough::checkFront(rt::World& world, const WalkLine& line) {
     } else {
         // The shipped text of that language, whatever it says: the line checks the language
         // and the key, not the wording.
-        std::optional<rt::TextTable> texts =
-            rt::TextResources(dataFolder() / "texts").load(w[3]);
+        std::optional<rt::TextTable> texts = rt::TextResources(dataFolder() / "texts").load(w[3]);
         if (!texts || texts->get(w[2]) == w[2]) {
             fail(line, "no text " + w[2] + " in the " + w[3] + " texts");
             return true;

@@ -92,7 +92,8 @@ void Localization::SwitchLanguage(const std::string& lan) {
     MyTools::Notify(LocalizationManager::OnLocalize);
 }
 
-// --- UIFont and LocalizationText ------------------------------------------------------------------
+// --- UIFont and LocalizationText
+// ------------------------------------------------------------------
 
 void UIFont::describe(rt::TypeBuilder<UIFont>& t) {
     t.field("UseFont", &UIFont::UseFont);
@@ -135,7 +136,8 @@ const std::string& LocalizationText::text() const {
     return m_shown;
 }
 
-// --- UiLanguage -----------------------------------------------------------------------------------
+// --- UiLanguage
+// -----------------------------------------------------------------------------------
 
 void UiLanguage::describe(rt::TypeBuilder<UiLanguage>& t) {
     t.field("logo", &UiLanguage::logo)

@@ -88,9 +88,9 @@ void choiceSelect::GotoPage(rt::Object* level) {
     auto it = std::find_if(levelPage.begin(), levelPage.end(),
                            [level](const rt::Ref<rt::Object>& p) { return level && p == level; });
     if (it == levelPage.end()) {
-        rt::log::contentError("main scene", object().path(), "choiceSelect.levelPage",
-                              "'" + (level ? level->path() : std::string("nothing")) +
-                                  "' is not one of the pages");
+        rt::log::contentError(
+            "main scene", object().path(), "choiceSelect.levelPage",
+            "'" + (level ? level->path() : std::string("nothing")) + "' is not one of the pages");
         return;
     }
     const size_t i = size_t(it - levelPage.begin());
@@ -118,7 +118,8 @@ void choiceSelect::LevelPageAni(rt::Object* level) {
 
 void choiceSelect::levelLockInit() {
     // A stored value outside 0 .. 30 opens no more than every level, and no less than none.
-    const long last = std::min<long>(world().store().getInt("level", 29), long(LockList.size()) - 1);
+    const long last =
+        std::min<long>(world().store().getInt("level", 29), long(LockList.size()) - 1);
     for (long i = 0; i <= last; ++i)
         if (rt::Object* lock = LockList[size_t(i)].get()) lock->setActive(false);
 }

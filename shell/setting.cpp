@@ -162,7 +162,8 @@ void setting::act(const std::string& button) {
         if (sound) sound->SetMute(0, true);
         plotManager::levelNow = 0;
         tearDownLevel();
-        if (auto* select = gameChoiceLayer ? gameChoiceLayer->getComponent<choiceSelect>() : nullptr)
+        if (auto* select =
+                gameChoiceLayer ? gameChoiceLayer->getComponent<choiceSelect>() : nullptr)
             select->levelLockInit();
         setShown(gameChoiceLayer, true);
     }

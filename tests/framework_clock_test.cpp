@@ -1,7 +1,5 @@
 // The level clock on its test level, in level 1's place on the real main scene: the quarter
 // steps, the time-out screen, the refusal of serves after it, and what clears that refusal.
-#include "framework/clock.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -13,6 +11,7 @@
 #include "app/bootstrap.h"
 #include "app/walkthrough.h"
 #include "framework/choiceSelect2.h"
+#include "framework/clock.h"
 #include "platform/scene_file.h"
 #include "platform/store.h"
 #include "platform/test_player.h"
@@ -63,8 +62,8 @@ public:
     bool visible(const std::string& path) const { return rt::TestPlayer::isVisible(at(path)); }
     /// Plays walkthrough lines on this game.
     ::testing::AssertionResult play(const std::string& lines) {
-        const fs::path file = fs::path(::testing::TempDir()) /
-                              ("clock-" + std::to_string(::getpid()) + ".walk");
+        const fs::path file =
+            fs::path(::testing::TempDir()) / ("clock-" + std::to_string(::getpid()) + ".walk");
         std::ofstream(file) << lines;
         std::string report;
         if (game::runWalkthrough(*world, file, report)) return ::testing::AssertionSuccess();
@@ -139,7 +138,8 @@ TEST(LevelClock, ALimitBelowFourSecondsRunsOutAtOnceAndItsScreenIsTheTimeOutLook
     EXPECT_FALSE(g.visible(over + "/twoButton/backButton"));
     EXPECT_TRUE(g.visible(over + "/twoButton/restartButton"));
     EXPECT_TRUE(g.visible(over + "/twoButton/restartButton/new")) << "the badge follows isNew";
-    EXPECT_EQ(g.at(over + "/bg").getComponent<rt::Image>()->color(), *rt::parseHexColor("#60BBDDFF"));
+    EXPECT_EQ(g.at(over + "/bg").getComponent<rt::Image>()->color(),
+              *rt::parseHexColor("#60BBDDFF"));
     EXPECT_EQ(g.at(over + "/bgShadow1").getComponent<rt::Image>()->color(),
               *rt::parseHexColor("#3B80ABFF"));
     // The time-out judges nothing and stores nothing.
@@ -165,10 +165,11 @@ TEST(LevelClock, AfterTheTimeOutAnEndingSpotTakesNothing) {
 // A level judged before its time runs out keeps its own end screen.
 TEST(LevelClock, ALevelJudgedBeforeTheEndOfItsTimeShowsNoTimeOut) {
     ClockGame g(12);
-    ASSERT_TRUE(g.play("title\nchoose 1\ntap doughnutPick\nconfirm\ndrag itemDoughnut sisMount\n"
-                       "wait 2.4\nexpect screen success\nwait 10\nexpect screen success\n"
-                       "expect hidden Canvas/uiLayer/overLayer/twoButton\n"
-                       "expect shown Canvas/uiLayer/overLayer/commandButton/nextButton\n"));
+    ASSERT_TRUE(
+        g.play("title\nchoose 1\ntap doughnutPick\nconfirm\ndrag itemDoughnut sisMount\n"
+               "wait 2.4\nexpect screen success\nwait 10\nexpect screen success\n"
+               "expect hidden Canvas/uiLayer/overLayer/twoButton\n"
+               "expect shown Canvas/uiLayer/overLayer/commandButton/nextButton\n"));
     EXPECT_FALSE(game::clock::isTimeRefuse);
 }
 
@@ -176,31 +177,33 @@ TEST(LevelClock, ALevelJudgedBeforeTheEndOfItsTimeShowsNoTimeOut) {
 // start clears the refusal, so they take serves.
 TEST(LevelClock, ALevelWithoutAClockAfterATimeOutTakesServes) {
     ClockGame g(3);
-    ASSERT_TRUE(g.play(
-        "title\nchoose 1\nwait 0.2\nexpect shown Canvas/uiLayer/overLayer/role/timeOutRole\n"
-        "tap Canvas/uiLayer/overLayer/backButton\nwait 0.2\nchoose 2\n"));
+    ASSERT_TRUE(
+        g.play("title\nchoose 1\nwait 0.2\nexpect shown Canvas/uiLayer/overLayer/role/timeOutRole\n"
+               "tap Canvas/uiLayer/overLayer/backButton\nwait 0.2\nchoose 2\n"));
     EXPECT_FALSE(game::clock::isTimeRefuse);
-    EXPECT_TRUE(g.play("tap tomatoPick\nconfirm\ndrag itemTomato tomatoSpot\ntap knifePick\n"
-                       "confirm\ndrag itemKnife cuttingBoard\nwait 3.2\ntap snTomatoSliced\n"
-                       "confirm\ndrag itemTomatoSliced sisMount\nwait 4.2\n"
-                       "expect screen success\n"));
+    EXPECT_TRUE(
+        g.play("tap tomatoPick\nconfirm\ndrag itemTomato tomatoSpot\ntap knifePick\n"
+               "confirm\ndrag itemKnife cuttingBoard\nwait 3.2\ntap snTomatoSliced\n"
+               "confirm\ndrag itemTomatoSliced sisMount\nwait 4.2\n"
+               "expect screen success\n"));
 }
 
 // The time-out screen shows the titles of the language of the moment, whatever the last end
 // screen showed.
 TEST(LevelClock, TheTimeOutTitlesFollowTheLanguageOfTheMoment) {
     ClockGame g(12, {{"tip2", "false"}, {"Language", "tw-Hans"}});
-    ASSERT_TRUE(g.play("title\nchoose 1\ntap doughnutPick\nconfirm\ndrag itemDoughnut sisMount\n"
-                       "wait 2.4\nexpect screen success\n"
-                       "expect shown Canvas/uiLayer/overLayer/tw-Hans/successTitle\n"
-                       "tap Canvas/uiLayer/overLayer/backButton\nwait 0.2\n"
-                       "tap Canvas/gameChoiceLayer/backButton\n"
-                       // tw-Hans, then zh-Hans, then en.
-                       "tap Canvas/titleLayer/language/buttons/twButton\n"
-                       "tap Canvas/titleLayer/language/buttons/cnButton\n"
-                       "expect key Language en\ntitle\nchoose 1\nwait 12.2\n"
-                       "expect shown Canvas/uiLayer/overLayer/en/timeOutTitle\n"
-                       "expect hidden Canvas/uiLayer/overLayer/tw-Hans\n"));
+    ASSERT_TRUE(
+        g.play("title\nchoose 1\ntap doughnutPick\nconfirm\ndrag itemDoughnut sisMount\n"
+               "wait 2.4\nexpect screen success\n"
+               "expect shown Canvas/uiLayer/overLayer/tw-Hans/successTitle\n"
+               "tap Canvas/uiLayer/overLayer/backButton\nwait 0.2\n"
+               "tap Canvas/gameChoiceLayer/backButton\n"
+               // tw-Hans, then zh-Hans, then en.
+               "tap Canvas/titleLayer/language/buttons/twButton\n"
+               "tap Canvas/titleLayer/language/buttons/cnButton\n"
+               "expect key Language en\ntitle\nchoose 1\nwait 12.2\n"
+               "expect shown Canvas/uiLayer/overLayer/en/timeOutTitle\n"
+               "expect hidden Canvas/uiLayer/overLayer/tw-Hans\n"));
 }
 
 }  // namespace

@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "app/bootstrap.h"
 #include "platform/audio.h"
 #include "platform/content.h"
 #include "platform/store.h"
 #include "platform/test_player.h"
 #include "platform/world.h"
-#include "app/bootstrap.h"
 
 namespace shell_testing {
 

@@ -3,7 +3,6 @@
 // swipes, level buttons, the endings book's ways in and out, the gift button's loop, the title
 // character and the privacy-policy button.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -56,7 +55,8 @@ public:
     bool shown(const std::string& path) const { return rt::TestPlayer::isShown(at(path)); }
     /// Taps the object at `path` and lets a frame pass; fails when another object takes it.
     void tap(const std::string& path) {
-        EXPECT_TRUE(player->tap(at(path))) << "the tap on " << path << " was taken by another object";
+        EXPECT_TRUE(player->tap(at(path)))
+            << "the tap on " << path << " was taken by another object";
         player->frames(1);
     }
     void openSelect() {

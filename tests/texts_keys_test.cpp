@@ -26,7 +26,8 @@ void collectKeys(const nlohmann::json& value, const std::string& file, std::vect
         auto loc = value.find("LocalizationText");
         if (loc != value.end() && loc->is_object()) {
             auto key = loc->find("KeyString");
-            if (key != loc->end() && key->is_string()) out.push_back({file, key->get<std::string>()});
+            if (key != loc->end() && key->is_string())
+                out.push_back({file, key->get<std::string>()});
         }
         for (auto& [name, child] : value.items()) collectKeys(child, file, out);
     } else if (value.is_array()) {
