@@ -21,10 +21,10 @@ std::optional<std::string> readFromDataFolder(std::string_view name) {
     return rt::TextResources(dataFolder() / "texts").read(name);
 }
 
-/// The component whose world's store keeps "Language".
-rt::Ref<rt::Component>& storeOwner() {
-    static rt::Ref<rt::Component> owner;
-    return owner;
+/// The root of the world whose store keeps "Language".
+rt::Ref<rt::Object>& storeOwner() {
+    static rt::Ref<rt::Object> root;
+    return root;
 }
 
 void show(const rt::Ref<rt::Object>& o, bool shown) {
@@ -49,12 +49,14 @@ void Localization::resetStatics() {
 }
 
 void Localization::attach(rt::Component& owner) {
-    storeOwner() = &owner;
+    // Held by the scene's root, which lives as long as the world: a text of a level, gone with
+    // its level, must not take the store away.
+    storeOwner() = &owner.world().root();
 }
 
 rt::Store* Localization::store() {
-    rt::Component* owner = storeOwner().get();
-    return owner ? &owner->world().store() : nullptr;
+    rt::Object* root = storeOwner().get();
+    return root ? &root->world().store() : nullptr;
 }
 
 void Localization::LoadLanguage(const std::string& code) {

@@ -47,7 +47,7 @@ public:
     /// code deletes the stored "Language" while no texts are loaded.
     static void LoadLanguage(const std::string& code);
 
-    /// Uses the store of `owner`'s world for "Language" while `owner` lives.
+    /// Uses the store of `owner`'s world for "Language" while that world lives.
     static void attach(rt::Component& owner);
     /// Back to the state at program start.
     static void resetStatics();

@@ -159,6 +159,17 @@ TEST(Localization, ASwitchRefreshesEnabledWidgetsAndHiddenOnesReadTheTextWhenSho
     EXPECT_EQ(g.widget("bye").font(), "");
 }
 
+// The store stays reachable when the localized texts that were made last are gone (a level's).
+TEST(Localization, ASwitchIsStoredAfterTheLocalizedTextsHaveGone) {
+    LocalizationGame g("en");
+    g.game.player->frames(1);
+    for (const char* name : {"hello", "bye", "hiddenHello", "plain"})
+        g.game.at(std::string("main/ui/") + name).destroy();
+    g.game.player->frames(1);
+    g.switcher().ChangeJap();
+    EXPECT_EQ(g.language(), "jap");
+}
+
 TEST(Localization, TheSwitcherAppliesTheStartLanguageSilentlyAndEachButtonClicks) {
     LocalizationGame g("jap");
     g.game.player->frames(1);
