@@ -16,12 +16,13 @@
 #include <string_view>
 #include <vector>
 
+#include "app/bootstrap.h"
+#include "app/walkthrough.h"
 #include "platform/desktop.h"
 #include "platform/log.h"
 #include "platform/store.h"
+#include "platform/widgets.h"
 #include "platform/world.h"
-#include "app/bootstrap.h"
-#include "app/walkthrough.h"
 
 namespace {
 
@@ -103,6 +104,17 @@ int main(int argc, char** argv) {
     options.sceneFile = o.scene;
     // A walkthrough expects a first start and must not touch the player's own progress.
     if (!o.walk.empty()) options.store = std::make_shared<rt::MemoryStore>();
+    if (o.desktop.screenshotMode()) {
+        // The screen has the picture's size from the first frame on: the scene fits itself to
+        // the screen once, on its first frame, and a scripted start runs frames before the
+        // screenshot mode begins.
+        options.beforeScene = [&](rt::World& world, std::string&) {
+            world.addSystem(std::make_unique<rt::Screen>(
+                o.desktop.windowWidth > 0 ? o.desktop.windowWidth : rt::kDefaultWindowWidth,
+                o.desktop.windowHeight > 0 ? o.desktop.windowHeight : rt::kDefaultWindowHeight));
+            return true;
+        };
+    }
     if (window) {
         options.audioDevice = [] { return rt::createDesktopAudioDevice(); };
         options.beforeScene = [&](rt::World& world, std::string& error) {

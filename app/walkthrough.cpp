@@ -39,6 +39,7 @@ bool parseInt(const std::string& word, int& out) {
 
 // Checks the shape of one line; answers an error text, empty when the line is good.
 std::string checkLine(const WalkLine& l) {
+    if (std::optional<std::string> problem = checkFrontLine(l)) return *problem;
     const auto& w = l.words;
     double number = 0;
     int whole = 0;
@@ -193,6 +194,11 @@ Walkthrough::~Walkthrough() = default;
 
 bool Walkthrough::step(rt::World& world) {
     if (m_done) return false;
+    // A line that failed in a later frame of its own (a tap after page moves) ends the play.
+    if (m_failed) {
+        m_done = true;
+        return false;
+    }
     if (!m_frames.empty()) {
         auto action = std::move(m_frames.front());
         m_frames.pop_front();
@@ -235,6 +241,12 @@ void Walkthrough::idle(int frames) {
     for (int i = 0; i < frames; ++i) m_frames.emplace_back();
 }
 
+void Walkthrough::waitFor(std::function<bool()> ready, std::function<void()> then) {
+    m_pending = std::make_unique<Pending>();
+    m_pending->ready = std::move(ready);
+    m_pending->then = std::move(then);
+}
+
 void Walkthrough::fail(const WalkLine& line, const std::string& message) {
     m_failed = true;
     std::string what = line.verb;
@@ -254,6 +266,7 @@ bool Walkthrough::begin(rt::World& world, const WalkLine& line) {
         }
         return o;
     };
+    if (isFrontLine(line)) return beginFront(world, line);
     if (line.verb == "start") {
         auto* menu = world.findComponent<choiceMenu>();
         if (!menu) {
@@ -280,6 +293,10 @@ bool Walkthrough::begin(rt::World& world, const WalkLine& line) {
         };
         m_pending->then = [this, menuRef, level] {
             if (!menuRef) return;
+            // As a player gets there: the title and the level select go away before the level
+            // comes.
+            if (rt::Object* title = menuRef->world().find("titleLayer")) title->setActive(false);
+            menuRef->object().setActive(false);
             menuRef->newLevel(level - 1);
             idle(2);
         };
@@ -314,7 +331,8 @@ bool Walkthrough::begin(rt::World& world, const WalkLine& line) {
         mask->worldCorners(corners);
         rt::Vec3 point =
             corners[0] + (corners[1] - corners[0]) * 0.85f + (corners[3] - corners[0]) * 0.5f;
-        rt::Vec2 p = rt::worldToScreenPoint(nullptr, point);
+        rt::Canvas* canvas = rt::Canvas::rootCanvasOf(*mask);
+        rt::Vec2 p = rt::worldToScreenPoint(canvas ? canvas->eventCamera() : nullptr, point);
         pointer(rt::PointerAction::Down, p);
         later(rt::PointerAction::Up, p);
         idle(2);
@@ -391,6 +409,7 @@ bool Walkthrough::begin(rt::World& world, const WalkLine& line) {
 }
 
 void Walkthrough::check(rt::World& world, const WalkLine& line) {
+    if (checkFront(world, line)) return;
     const auto& w = line.words;
     const std::string& what = w[0];
     if (what == "shown" || what == "hidden") {

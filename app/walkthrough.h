@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,11 @@ public:
 private:
     struct Pending;
     bool begin(rt::World& world, const WalkLine& line);
+    /// The lines of the title screen and the level select (walkthrough_front.cpp); answers false
+    /// when the line failed at once.
+    bool beginFront(rt::World& world, const WalkLine& line);
+    /// Checks an expectation of those lines; false when the line is not one of them.
+    bool checkFront(rt::World& world, const WalkLine& line);
     void fail(const WalkLine& line, const std::string& message);
     void check(rt::World& world, const WalkLine& line);
     /// Queues a pointer event for the frame about to run.
@@ -66,6 +72,9 @@ private:
     void later(rt::PointerAction action, rt::Vec2 screen);
     /// Plans `frames` frames without input.
     void idle(int frames);
+    /// Holds the line until `ready` answers true (checked once per frame, after the planned
+    /// frames), then runs `then`.
+    void waitFor(std::function<bool()> ready, std::function<void()> then);
 
     std::string m_file;
     std::vector<WalkLine> m_lines;
@@ -79,6 +88,12 @@ private:
     bool m_failed = false;
     std::string m_report;
 };
+
+/// The shape check of the title and level-select lines: nothing when `line` is none of them,
+/// else the error text (empty when the line is good).
+std::optional<std::string> checkFrontLine(const WalkLine& line);
+/// Whether `line` is one of the title and level-select lines that beginFront plays.
+bool isFrontLine(const WalkLine& line);
 
 /// Plays the walkthrough at `path` in `world` without a window, frame by frame, to its end or its
 /// first failure. Answers whether every line passed; `report` receives what failed.

@@ -1,7 +1,5 @@
 #include "framework/choiceSelect2.h"
 
-#include <nlohmann/json.hpp>
-
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/registry.h"
@@ -10,6 +8,7 @@
 #include "platform/tween.h"
 #include "platform/widgets.h"
 #include "platform/world.h"
+#include "shell/Localization.h"
 #include "shell/init.h"
 #include "shell/soundManager.h"
 
@@ -65,23 +64,14 @@ void setText(rt::Object* o, const std::string& text) {
     if (auto* t = o ? o->getComponent<rt::Text>() : nullptr) t->setText(text);
 }
 
-/// Gives a localized text widget the text key `key`. The localized widget reads the text of
-/// its key in the current language when drawn; it is reached by type name so the book does not
-/// depend on the localization code being built in.
+/// Gives a localized text widget the text key `key`; a plain text shows the key itself.
 void setTextKey(rt::Object* o, int key) {
     if (!o) return;
     const std::string keyText = std::to_string(key);
-    if (rt::Component* loc = o->getComponent("LocalizationText")) {
-        if (const rt::FieldInfo* f = loc->typeInfo().field("KeyString")) {
-            struct NoRefs : rt::FieldContext {
-                rt::Object* resolve(std::string_view) const override { return nullptr; }
-                void error(std::string_view message) const override { rt::log::error(message); }
-            } ctx;
-            f->apply(*loc, nlohmann::json(keyText), ctx);
-            return;
-        }
-    }
-    setText(o, keyText);
+    if (auto* loc = o->getComponent<LocalizationText>())
+        loc->KeyString = keyText;
+    else
+        setText(o, keyText);
 }
 
 std::string entryLabel(int i) {

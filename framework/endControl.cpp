@@ -181,7 +181,11 @@ rt::Object* endControl::showEndScreen(const char* sound, const char* colour, con
     show(group, true);
     showOnly(group, look);
     showOnly(over->find("role"), look);
-    return over->find("commandButton");
+    // The time-out screen's buttons may still be up from an earlier play.
+    show(over->find("twoButton"), false);
+    rt::Object* buttons = over->find("commandButton");
+    show(buttons, true);
+    return buttons;
 }
 
 }  // namespace game

@@ -28,6 +28,8 @@ public:
 
     /// Judges one served spot (or the level, for action-ended levels): 3 is success.
     void judge(int score);
+    /// Whether this play has been judged (its end screen shows or is on its way).
+    bool judged() const { return m_outcome != Outcome::Open; }
 
 protected:
     void start() override;

@@ -1,5 +1,6 @@
 #include "framework/endTrigger.h"
 
+#include "framework/clock.h"
 #include "framework/drag.h"
 #include "platform/log.h"
 #include "platform/registry.h"
@@ -40,7 +41,8 @@ void endTrigger::update() {
     if (!d || !d->endFlag) return;
     auto found = endDic.find(item->name());
     if (found == endDic.end()) return;
-    // The level clock's refusal after its time-out is tested here once the clock exists.
+    // After the level clock's time-out every serve is refused: the item goes back to the bar.
+    if (clock::isTimeRefuse) return;
     itemName = found->first;
     const int score = found->second;
     rt::Object* levelRoot = plot ? plot->parent() : nullptr;

@@ -5,6 +5,7 @@
 #include "framework/SliderControl.h"
 #include "framework/choiceSelect2.h"
 #include "framework/clickSeep.h"
+#include "framework/clock.h"
 #include "framework/closeSelf.h"
 #include "framework/complexTrigger.h"
 #include "framework/complexUiItem.h"
@@ -54,12 +55,14 @@ void registerFrameworkComponents() {
     r.ensure<pageNumControl>();
     r.ensure<Guide>();
     r.ensure<EventPermeate>();
+    r.ensure<clock>();
 }
 
 void resetFrameworkStatics() {
     itemControl::resetStatics();
     tipsControl::resetStatics();
     choiceSelect2::resetStatics();
+    clock::resetStatics();
 }
 
 }  // namespace game

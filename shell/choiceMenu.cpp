@@ -1,15 +1,22 @@
 #include "shell/choiceMenu.h"
 
+#include <algorithm>
 #include <string>
 
 #include "framework/choiceSelect2.h"
+#include "framework/clock.h"
 #include "framework/itemControl.h"
 #include "framework/pageNumControl.h"
 #include "framework/tipsControl.h"
 #include "platform/log.h"
 #include "platform/scene_file.h"
+#include "platform/store.h"
+#include "platform/tween.h"
 #include "platform/widgets.h"
 #include "platform/world.h"
+#include "shell/choiceSelect.h"
+#include "shell/plotManager.h"
+#include "shell/soundManager.h"
 
 namespace game {
 
@@ -24,7 +31,9 @@ void choiceMenu::describe(rt::TypeBuilder<choiceMenu>& t) {
         .field("gameLayer", &choiceMenu::gameLayer)
         .field("nowLevel", &choiceMenu::nowLevel)
         .action("newLevel", &choiceMenu::newLevel)
-        .action("clearUI", &choiceMenu::clearUI);
+        .action("clearUI", &choiceMenu::clearUI)
+        .action("Click", &choiceMenu::Click)
+        .action("PageInit", &choiceMenu::PageInit);
 }
 
 void choiceMenu::missing(std::string_view field, std::string_view what) const {
@@ -128,7 +137,62 @@ void choiceMenu::newLevel(int levelInt) {
     else
         missing("tipsLayer", "no tipsControl to prepare the hint steps");
     choiceSelect2::isNew = false;
+    // A time-out of the previous level must not refuse the serves of this one, clock or not.
+    clock::isTimeRefuse = false;
     // The banner advert is asked for here once the advert manager exists.
+}
+
+namespace {
+
+/// The first active object named `name` below `top`.
+rt::Object* findBelow(rt::Object& top, std::string_view name) {
+    for (size_t i = 0; i < top.childCount(); ++i) {
+        rt::Object* c = top.child(i);
+        if (!c->activeSelf()) continue;
+        if (c->name() == name) return c;
+        if (rt::Object* o = findBelow(*c, name)) return o;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void choiceMenu::onEnable() {
+    PageInit();
+}
+
+void choiceMenu::PageInit() {
+    // A level select without pages (a scene of buttons only) has nothing to page.
+    auto* select = object().getComponent<choiceSelect>();
+    if (!select) return;
+    // A stored value outside 0 .. 30 aims at the nearest level there is.
+    const int stored = world().store().getInt("level", 0);
+    const int target = std::clamp(stored == 30 ? 30 : stored + 1, 1, 30);
+    for (size_t i = 0; i < levelList.size(); ++i)
+        if (rt::Object* button = findBelow(object(), "level" + std::to_string(i + 1)))
+            button->setLocalScale({1, 1, 1});
+    rt::Object* button = findBelow(object(), "level" + std::to_string(target));
+    if (!button) {
+        rt::log::contentError("main scene", object().path(), "children",
+                              "no level button \"level" + std::to_string(target) + "\"");
+        return;
+    }
+    select->GotoPage(button->parent());
+    select->LevelPageAni(button);
+}
+
+void choiceMenu::Click(rt::Object* sender) {
+    const int n = sender ? plotManager::levelNumberOf(sender->name()) : 0;
+    if (n > 0 && !levelTemplate(n - 1)) {
+        // Not built yet (logged): the player stays on the level select instead of an empty
+        // screen.
+        if (soundManager::Instance) soundManager::Instance->PlaySTaudio("0AnNiuUi");
+        return;
+    }
+    object().setActive(false);
+    rt::tween::kill(world(), "LevelPageAni");
+    if (soundManager::Instance) soundManager::Instance->PlaySTaudio("0AnNiuUi");
+    if (n > 0) newLevel(n - 1);
 }
 
 }  // namespace game

@@ -51,6 +51,17 @@ public:
     /// a content error.
     std::shared_ptr<const rt::Template> levelTemplate(int levelInt) const;
 
+    /// A level button's tap, with the button as `sender` ("level1" .. "level30"): hides the level
+    /// select and starts that level. A level that cannot be placed yet (no template, logged)
+    /// leaves the level select as it is.
+    void Click(rt::Object* sender);
+    /// Opens the level select on the page of the next level to play, whose button pulses; runs
+    /// whenever the level select is shown.
+    void PageInit();
+
+protected:
+    void onEnable() override;
+
 private:
     void missing(std::string_view field, std::string_view what) const;
 };

@@ -4,6 +4,7 @@
 #include "platform/store.h"
 #include "platform/text_format.h"
 #include "platform/world.h"
+#include "shell/Localization.h"
 #include "shell/soundManager.h"
 
 namespace game {
@@ -52,6 +53,7 @@ void init::awake() {
     // without recycling and in safe mode, logging errors only: nothing to switch here.
     isDebug = isDebug_;
     defaultIanguage = defaultIanguage_;
+    Localization::attach(*this);
     rt::Store& store = world().store();
     if (store.hasKey("Language")) defaultIanguage = store.getString("Language");
 }

@@ -6,14 +6,20 @@
 #include "platform/registry.h"
 #include "platform/store.h"
 #include "shell/Load.h"
+#include "shell/Localization.h"
+#include "shell/ScreenFiter.h"
+#include "shell/TextTest.h"
 #include "shell/TimeMgr.h"
 #include "shell/choiceMenu.h"
+#include "shell/choiceSelect.h"
 #include "shell/init.h"
 #include "shell/loadab.h"
 #include "shell/logo.h"
 #include "shell/plotManager.h"
 #include "shell/setting.h"
 #include "shell/soundManager.h"
+#include "shell/test.h"
+#include "shell/titleMenu.h"
 
 namespace game {
 
@@ -49,6 +55,17 @@ void registerShellComponents() {
     registry.ensure<soundManager>();
     registry.ensure<setting>();
     registry.ensure<loadab>();
+    registry.ensure<UIFont>();
+    registry.ensure<LocalizationText>();
+    registry.ensure<UiLanguage>();
+    registry.ensure<titleMenu>();
+    registry.ensure<menuAction>();
+    registry.ensure<Policy>();
+    registry.ensure<choiceSelect>();
+    registry.ensure<ScreenFiter>();
+    registry.ensure<UIFiter>();
+    registry.ensure<test>();
+    registry.ensure<TextTest>();
 }
 
 void resetShellStatics() {
@@ -57,6 +74,8 @@ void resetShellStatics() {
     plotManager::resetStatics();
     soundManager::resetStatics();
     setting::resetStatics();
+    Localization::resetStatics();
+    Policy::resetStatics();
 }
 
 }  // namespace game

@@ -7,6 +7,7 @@
 #include "platform/store.h"
 #include "platform/world.h"
 #include "shell/choiceMenu.h"
+#include "shell/choiceSelect.h"
 #include "shell/init.h"
 #include "shell/plotManager.h"
 #include "shell/soundManager.h"
@@ -162,7 +163,9 @@ void setting::act(const std::string& button) {
         if (sound) sound->SetMute(0, true);
         plotManager::levelNow = 0;
         tearDownLevel();
-        // The level select's locks are refreshed here once the level select exists.
+        if (auto* select =
+                gameChoiceLayer ? gameChoiceLayer->getComponent<choiceSelect>() : nullptr)
+            select->levelLockInit();
         setShown(gameChoiceLayer, true);
     }
 }

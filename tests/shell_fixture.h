@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "app/bootstrap.h"
 #include "platform/audio.h"
 #include "platform/content.h"
 #include "platform/store.h"
 #include "platform/test_player.h"
 #include "platform/world.h"
-#include "app/bootstrap.h"
 
 namespace shell_testing {
 
@@ -62,6 +62,8 @@ struct GameSetup {
     std::map<std::string, double> clips;
     /// Item package entries (template texts by item name); no item package when empty.
     std::map<std::string, std::string> items;
+    /// Text resources by language code (texts/<code>.txt).
+    std::map<std::string, std::string> texts;
     rt::StoreValues stored;
 };
 
@@ -80,6 +82,10 @@ public:
             auto file = dir / "scenes" / (name + ".json");
             std::filesystem::create_directories(file.parent_path());
             write(file, text);
+        }
+        for (auto& [code, text] : setup.texts) {
+            std::filesystem::create_directories(dir / "texts");
+            write(dir / "texts" / (code + ".txt"), text);
         }
         std::vector<rt::PackageEntry> audio;
         for (auto& [key, seconds] : setup.clips) audio.push_back({key, wav(seconds)});

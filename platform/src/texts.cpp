@@ -83,6 +83,37 @@ std::string expandLineBreaks(std::string_view s) {
     return out;
 }
 
+// Whether `s` is well-formed UTF-8: no stray continuation bytes, no overlong forms, no
+// surrogates, nothing above U+10FFFF.
+bool isUtf8(std::string_view s) {
+    for (std::size_t i = 0; i < s.size();) {
+        const auto lead = static_cast<unsigned char>(s[i]);
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t n = 0;
+        char32_t min = 0;
+        if ((lead >> 5) == 6) {
+            n = 2;
+            min = 0x80;
+        } else if ((lead >> 4) == 14) {
+            n = 3;
+            min = 0x800;
+        } else if ((lead >> 3) == 30) {
+            n = 4;
+            min = 0x10000;
+        } else {
+            return false;
+        }
+        char32_t c = 0;
+        if (decodeAt(s, i, c) != n || c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+            return false;
+        i += n;
+    }
+    return true;
+}
+
 bool isResourceName(std::string_view name) {
     if (name.empty()) return false;
     for (char c : name)
@@ -97,6 +128,9 @@ TextTable TextTable::parse(std::string_view text, std::string_view file) {
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     std::size_t lineNumber = 0;
     std::size_t pos = 0;
+    // Lines that are not UTF-8 are reported once, at the first of them, with their number.
+    std::size_t firstBadLine = 0;
+    std::size_t badLines = 0;
     while (pos <= text.size()) {
         std::size_t end = text.find_first_of("\r\n", pos);
         if (end == std::string_view::npos) end = text.size();
@@ -108,6 +142,15 @@ TextTable TextTable::parse(std::string_view text, std::string_view file) {
         while (!line.empty() && static_cast<unsigned char>(line.front()) < 32)
             line.remove_prefix(1);
         if (line.empty() || line.starts_with("//")) continue;
+        if (line.size() > kMaxLineBytes) {
+            // No text of the game comes near this; a line this long is a broken file, and
+            // drawing it would stall the frame.
+            log::contentError(file, "line " + std::to_string(lineNumber), "text",
+                              "line of " + std::to_string(line.size()) + " bytes is longer than " +
+                                  std::to_string(kMaxLineBytes) + "; skipped");
+            continue;
+        }
+        if (!isUtf8(line) && badLines++ == 0) firstBadLine = lineNumber;
         std::size_t eq = line.find('=');
         if (eq == std::string_view::npos) continue;
         std::string_view key = trim(line.substr(0, eq));
@@ -121,6 +164,11 @@ TextTable TextTable::parse(std::string_view text, std::string_view file) {
         table.m_texts.insert_or_assign(std::string(key),
                                        expandLineBreaks(trim(line.substr(textStart))));
     }
+    if (badLines > 0)
+        log::contentError(file, "line " + std::to_string(firstBadLine), "text",
+                          "not UTF-8 (" + std::to_string(badLines) +
+                              (badLines == 1 ? " line" : " lines") +
+                              " in all); their keys may not be found");
     return table;
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/input_field.h"
 #include "platform/log.h"
 #include "platform/overlap.h"
 
@@ -686,6 +687,7 @@ void registerPlatformComponents() {
     r.ensure<Scrollbar>();
     r.ensure<ScrollRect>();
     r.ensure<InputBlocker>();
+    r.ensure<InputField>();
     r.ensure<BoxArea>();
 }
 

@@ -12,6 +12,8 @@
 //   white space at both ends. A line without "=", or with nothing at all after those "=" signs,
 //   is no entry; "key= " gives the key an empty text. A line whose key is empty is outside the
 //   format: it is logged and skipped.
+// - A line longer than TextTable::kMaxLineBytes is logged and skipped. Lines that are not UTF-8
+//   are read as they are and logged (the first such line, and how many there are).
 // - In a text, each backslash followed by n becomes a line break.
 // - When a key occurs twice, the later line wins.
 #pragma once
@@ -28,6 +30,9 @@ namespace rt {
 /// The texts of one language, by key.
 class TextTable {
 public:
+    /// The longest line read, in bytes; longer ones are outside the format.
+    static constexpr std::size_t kMaxLineBytes = 64 * 1024;
+
     /// Reads a text resource. `file` names it in the content errors of lines outside the format.
     static TextTable parse(std::string_view utf8, std::string_view file = {});
 

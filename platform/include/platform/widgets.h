@@ -265,7 +265,9 @@ public:
 
     Text() { m_color = {0.196f, 0.196f, 0.196f, 1}; }
 
-    const std::string& text() const { return m_text; }
+    /// The text to draw. Localized texts answer the text of their key in the current language,
+    /// read again on every call.
+    virtual const std::string& text() const { return m_text; }
     void setText(std::string text) { m_text = std::move(text); }
     const std::string& font() const { return m_font; }
     void setFont(std::string font) { m_font = std::move(font); }

@@ -1,0 +1,72 @@
+// The walkthrough lines of the title screen and the level select: their shapes and their
+// failures.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/bootstrap.h"
+#include "app/walkthrough.h"
+#include "platform/store.h"
+#include "platform/world.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(WalkFrontFormat, RefusesBadTitleAndLevelSelectLinesNamingFileAndLine) {
+    const char* bad[] = {
+        "title now",    "choose",       "choose 0",           "choose 31",
+        "choose one",   "template 1",   "template x test/clock", "template 1 a b",
+        "expect text",  "expect localized tapToStart 101", "expect localized a 101 en x",
+    };
+    for (const char* line : bad) {
+        std::vector<game::WalkLine> lines;
+        std::string error;
+        EXPECT_FALSE(game::parseWalkthrough(std::string("title\n") + line + "\n", "bad.walk",
+                                            lines, &error))
+            << line;
+        EXPECT_EQ(error.rfind("bad.walk:2: ", 0), 0u) << line << " -> " << error;
+    }
+    std::vector<game::WalkLine> lines;
+    std::string error;
+    EXPECT_TRUE(game::parseWalkthrough(
+        "title\nchoose 30\ntemplate 1 test/clock\nexpect text a Two words\n"
+        "expect localized a 101 jap\n",
+        "good.walk", lines, &error))
+        << error;
+    EXPECT_EQ(lines.size(), 5u);
+}
+
+TEST(WalkFrontRunner, LinesThatCannotBePlayedFailAtTheirLine) {
+    struct Case {
+        const char* walk;
+        const char* report;
+    };
+    const Case cases[] = {
+        {"title\nchoose 2\nchoose 1\n", "x.walk:3: choose 1: the level select is not shown"},
+        {"template 2 test/nothing\n", "x.walk:1: template 2 test/nothing: no template"},
+        {"title\nexpect text Canvas/gameChoiceLayer/header Pick one\n",
+         "x.walk:2: expect text Canvas/gameChoiceLayer/header Pick one: shows \"Choose a level\""},
+        {"title\nexpect localized Canvas/gameChoiceLayer/header 999 en\n",
+         "no text 999 in the en texts"},
+    };
+    for (const Case& c : cases) {
+        game::GameOptions options;
+        options.dataDir = fs::path(GAME_BINARY_DIR) / "data";
+        options.store = std::make_shared<rt::MemoryStore>();
+        std::string error;
+        auto world = game::makeWorld(options, &error);
+        ASSERT_TRUE(world) << error;
+        const fs::path file =
+            fs::path(::testing::TempDir()) / std::to_string(::getpid()) / "x.walk";
+        fs::create_directories(file.parent_path());
+        std::ofstream(file) << c.walk;
+        std::string report;
+        EXPECT_FALSE(game::runWalkthrough(*world, file, report)) << c.walk;
+        EXPECT_NE(report.find(c.report), std::string::npos) << report;
+    }
+}
+
+}  // namespace
