@@ -277,7 +277,7 @@ TEST_F(Level2, PlayingAgainAfterEachEndingStartsClean) {
                 ASSERT_TRUE(tap("settingLayer/panel/backButton"));
                 player->frames(2);
             }
-            ASSERT_TRUE(tap("Canvas/gameChoiceLayer/level2"));
+            ASSERT_TRUE(tap("Canvas/gameChoiceLayer/PageMount/page1/level2"));
             player->frames(2);
         }
         ASSERT_EQ(find("Canvas/gameLayer")->childCount(), 1u);

@@ -140,9 +140,11 @@ TEST_F(LevelStart, EveryLevelCarriesTheRoomPagerAndKeepsTapsOnItsFloor) {
         // The level's floor takes a tap anywhere on the level's rectangle.
         rt::Vec3 c[4];
         level->worldCorners(c);
+        rt::Canvas* canvas = rt::Canvas::rootCanvasOf(*level);
+        const rt::Camera* camera = canvas ? canvas->eventCamera() : nullptr;
         for (float fx : {0.05f, 0.5f, 0.95f}) {
             const rt::Vec3 p = c[0] + (c[3] - c[0]) * fx + (c[1] - c[0]) * 0.5f;
-            rt::Object* hit = player->input().raycast(rt::worldToScreenPoint(nullptr, p)).object;
+            rt::Object* hit = player->input().raycast(rt::worldToScreenPoint(camera, p)).object;
             EXPECT_TRUE(hit == view || (hit && hit->isChildOf(level)))
                 << (hit ? hit->path() : "nothing") << " at " << fx;
         }

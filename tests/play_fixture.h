@@ -65,8 +65,9 @@ protected:
         ASSERT_TRUE(mask && mask->activeInHierarchy());
         rt::Vec3 c[4];
         mask->worldCorners(c);
-        player->tapAt(
-            rt::worldToScreenPoint(nullptr, c[0] + (c[1] - c[0]) * 0.85f + (c[3] - c[0]) * 0.5f));
+        rt::Canvas* canvas = rt::Canvas::rootCanvasOf(*mask);
+        player->tapAt(rt::worldToScreenPoint(canvas ? canvas->eventCamera() : nullptr,
+                                             c[0] + (c[1] - c[0]) * 0.85f + (c[3] - c[0]) * 0.5f));
     }
 
     /// Taps a pick-up in the scene and confirms its card.

@@ -182,11 +182,17 @@ TEST(TitleSelect, ALockTakesTheTapOfItsLevelButNotTheSwipe) {
 TEST(TitleSelect, ALevelButtonHidesTheSelectAndStartsItsLevelAndAnUnbuiltOneStaysLogged) {
     TitleGame g;
     g.openSelect();
+    // The first level on the first page whose scene is not built yet.
+    const auto& list = g.at(kSelect).getComponent<game::choiceMenu>()->levelList;
+    size_t unbuilt = 0;
+    while (unbuilt < 12 && unbuilt < list.size() && !list[unbuilt].empty()) ++unbuilt;
+    if (unbuilt >= 12 || unbuilt >= list.size())
+        GTEST_SKIP() << "every level of the first page is built";
     {
         LogCapture log;
-        g.tap(std::string(kSelect) + "/PageMount/page1/level3");
+        g.tap(std::string(kSelect) + "/PageMount/page1/level" + std::to_string(unbuilt + 1));
         EXPECT_TRUE(g.visible(kSelect)) << "the player stays on the level select";
-        EXPECT_TRUE(log.hasError({"levelList[2]", "not set"}));
+        EXPECT_TRUE(log.hasError({"levelList[" + std::to_string(unbuilt) + "]", "not set"}));
         EXPECT_EQ(g.at("Canvas/gameLayer").childCount(), 0u);
         g.player->seconds(0.3);
         EXPECT_LT(g.button(1).localScale().x, 0.99f) << "the pulse goes on";
