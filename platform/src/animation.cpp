@@ -654,7 +654,8 @@ void AnimationService::tick(Phase phase) {
             keep = alive();
         }
         if (keep) {
-            m_list[kept++] = std::move(m_list[i]);
+            if (kept != i) m_list[kept] = std::move(m_list[i]);
+            ++kept;
         } else if (p) {
             p->m_listed = false;
         }
