@@ -1,5 +1,6 @@
 #include "app/bootstrap.h"
 
+#include "app/animationDemo.h"
 #include "framework/registerFramework.h"
 #include "levels/levels.h"
 #include "platform/animation.h"
@@ -42,6 +43,7 @@ std::unique_ptr<rt::World> makeWorld(const GameOptions& options, std::string* er
     registerShellComponents();
     registerFrameworkComponents();
     registerLevels();
+    rt::Registry::global().ensure<animationDemo>();
     resetShellStatics();
     resetFrameworkStatics();
 

@@ -44,9 +44,9 @@ Rgb pixelAt(const fs::path& file, int x, int y) {
     if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
         std::abs(got.b - want.b) <= tolerance)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "pixel (" << got.r << ", " << got.g << ", " << got.b
-                                         << "), wanted (" << want.r << ", " << want.g << ", "
-                                         << want.b << ")";
+    return ::testing::AssertionFailure()
+           << "pixel (" << got.r << ", " << got.g << ", " << got.b << "), wanted (" << want.r
+           << ", " << want.g << ", " << want.b << ")";
 }
 
 fs::path tempFolder(const char* what) {
