@@ -62,16 +62,15 @@ void DGTAni::build(bool single) {
     m_single = single;
     aniSequence = rt::tween::sequence(object());
     rt::Ref<DGTAni> self(this);
-    // Each step is a tween of the local z that changes nothing visible; its completion shows the
-    // next frame.
+    // Each step is a pause of the sequence whose end shows the next frame. (A step needs no tween
+    // of its own: one that changed nothing visible would only cost time on every frame.)
     for (size_t i = 1; i < spriteList.size(); ++i)
-        aniSequence->append(
-            rt::tween::moveLocalZ(object(), 0.1f, spriteInterval)->onComplete([self, i] {
-                if (self) self->showFrame(i);
-            }));
-    aniSequence->append(rt::tween::moveLocalZ(object(), 0.1f, spriteInterval)->onComplete([self] {
+        aniSequence->appendInterval(spriteInterval)->appendCallback([self, i] {
+            if (self) self->showFrame(i);
+        });
+    aniSequence->appendInterval(spriteInterval)->appendCallback([self] {
         if (self && self->toOne) self->showFrame(0);
-    }));
+    });
     if (single) return;
     if (aniInterval != 0) aniSequence->appendInterval(aniInterval);
     if (loop == -1) {
