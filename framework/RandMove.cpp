@@ -30,9 +30,11 @@ void RandMove::update() {
     rt::Object& o = object();
     m_counter += dt;
     if (m_counter < m_moveTime) {
-        // Along the object's own axes.
-        rt::Affine turn = rt::Affine::trs({}, o.localEulerAngles(), {1, 1, 1});
-        o.setLocalPosition(o.localPosition() + turn.applyVector({m_velocity.x, m_velocity.y, 0}));
+        // Along the object's own axes (turned with it when it is turned).
+        rt::Vec3 step{m_velocity.x, m_velocity.y, 0};
+        if (const rt::Vec3 angles = o.localEulerAngles(); !(angles == rt::Vec3{}))
+            step = rt::Affine::trs({}, angles, {1, 1, 1}).applyVector(step);
+        o.setLocalPosition(o.localPosition() + step);
     } else {
         draw();
         m_counter = 0;
