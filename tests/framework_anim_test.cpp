@@ -217,6 +217,14 @@ TEST_F(FlipBook, TheSoundRepeatsWhileShownAndEachShowStartsOneLoop) {
     EXPECT_FALSE(game::soundManager::Instance->audioSourceEffectRoom1->isPlaying());
 }
 
+TEST_F(FlipBook, ASoundWithoutAnIntervalPlaysOnceAndIsLogged) {
+    LogCapture log;
+    make(flipBook("steam", R"("soundName": "steam", "voiceInterval": 0)"));
+    frames(30);
+    EXPECT_EQ(plays("steam"), 1u);  // not once a frame
+    EXPECT_TRUE(log.hasError({"Canvas/steam", "DGTAni.voiceInterval"}));
+}
+
 TEST_F(FlipBook, IsRestartStartsOverFromFrameZeroOnEveryShow) {
     make(flipBook("eye", R"("isRestart": true)"));
     frames(30);  // 0.5 s: f2
