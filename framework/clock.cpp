@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "framework/ScreenTintFilter.h"
 #include "framework/choiceSelect2.h"
 #include "framework/endControl.h"
 #include "platform/log.h"
@@ -90,7 +91,7 @@ void clock::lastStepDone() {
 }
 
 void clock::TimeOut() {
-    // The screen tint is turned off here once the tint filter exists.
+    ScreenTintFilter::cameraColor = false;
     if (soundManager::Instance) {
         soundManager::Instance->SetMute(0, true);
         soundManager::Instance->PlaySTaudio("0ShiBai1");

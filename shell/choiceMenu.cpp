@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "framework/ScreenTintFilter.h"
 #include "framework/choiceSelect2.h"
 #include "framework/clock.h"
 #include "framework/itemControl.h"
@@ -73,7 +74,7 @@ void choiceMenu::clearUI() {
         panel->setActive(false);
     else
         missing("tipsLayer", "no \"tipsMount\" under the hint layer");
-    // The screen tint is turned off here once the tint filter exists.
+    ScreenTintFilter::cameraColor = false;
 }
 
 void choiceMenu::destroyLevels(rt::Object& gameLayer) {

@@ -1,6 +1,7 @@
 #include "shell/titleMenu.h"
 
 #include "framework/choiceSelect2.h"
+#include "framework/sing.h"
 #include "platform/log.h"
 #include "platform/random.h"
 #include "platform/web.h"
@@ -69,6 +70,16 @@ void titleMenu::onEnable() {
         ->loops(-1);
 }
 
+namespace {
+
+// The singing loop on the title character's singing pose (child 0), if the scene gives it one.
+sing* singerOf(const rt::Ref<rt::Object>& character) {
+    if (!character || character->childCount() == 0) return nullptr;
+    return character->child(0)->getComponent<sing>();
+}
+
+}  // namespace
+
 void titleMenu::ShowGameChoiceLayer() {
     isFirstOpen = false;
     playClick();
@@ -79,8 +90,7 @@ void titleMenu::ShowGameChoiceLayer() {
     else
         rt::log::contentError("main scene", object().path(), "titleMenu.gameChoiceLayer",
                               "no choiceSelect on the level select");
-    // The title character's singing loop is paused here (time scale -1) once the `sing`
-    // component exists; until then the character stands still.
+    if (sing* singer = singerOf(sis)) singer->pauseSinging();
 }
 
 void titleMenu::CloseGameChoiceLayer() {
@@ -104,8 +114,10 @@ void titleMenu::ShowAchievementLayer(std::string page) {
     else
         rt::log::contentError("main scene", object().path(), "titleMenu.achievementLayer",
                               "no choiceSelect2 on the endings book");
-    // The singing loop is paused here too once it exists.
-    if (!shownSelf(overLayer)) object().setActive(false);
+    if (!shownSelf(overLayer)) {
+        object().setActive(false);
+        if (sing* singer = singerOf(sis)) singer->pauseSinging();
+    }
     lastPage = std::move(page);
 }
 
@@ -164,15 +176,16 @@ void menuAction::rolePlay() {
                               "the title character needs its two poses as children");
         return;
     }
-    // The `sing` loop of the singing pose is restarted (time scale 1) or paused (time scale -1)
-    // here once that component exists.
+    sing* singer = singerOf(sis);
     if (rt::random().range(0, 3) == 0) {
         if (soundManager::Instance) soundManager::Instance->PlaySTaudio("0HaoChi");
         character->child(0)->setActive(true);
+        if (singer) singer->restartSinging();
         character->child(1)->setActive(false);
     } else {
         character->child(1)->setActive(true);
         character->child(0)->setActive(false);
+        if (singer) singer->pauseSinging();
     }
 }
 

@@ -243,7 +243,9 @@ public:
         }
         double p = std::clamp(t - m_delay, 0.0, m_duration * m_loops);
         int cycle = 0;
-        if (m_duration > kEps)
+        // Most tweens in sequences play once: no repeat to find (this runs for every item under
+        // way on every frame).
+        if (m_loops > 1 && m_duration > kEps)
             cycle = std::min(static_cast<int>(std::floor((p + kEps) / m_duration)), m_loops - 1);
         renderCycle(cycle, std::clamp(p - cycle * m_duration, 0.0, m_duration));
     }

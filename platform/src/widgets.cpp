@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/input_field.h"
+#include "platform/animation.h"
 #include "platform/log.h"
 #include "platform/overlap.h"
 
@@ -689,6 +690,7 @@ void registerPlatformComponents() {
     r.ensure<InputBlocker>();
     r.ensure<InputField>();
     r.ensure<BoxArea>();
+    registerAnimationComponents();
 }
 
 }  // namespace rt
