@@ -42,13 +42,16 @@ void plotBase::findAniMask() {
     aniMask = ui ? ui->find("itemLayer/aniMask") : nullptr;
 }
 
-void plotBase::giveItem(const std::string& itemName) {
+bool plotBase::giveItem(const std::string& itemName) {
     auto* bar = itemMount ? itemMount->getComponent<itemControl>() : nullptr;
     if (!bar) {
         contentError("itemMount", "no itemControl to hand out '" + itemName + "'");
-        return;
+        return false;
     }
+    // The bar tells no result: a card that opened is one more open card right after the call.
+    const int cardsBefore = bar->openItemCards();
     bar->newItem(itemName, false, false, {});
+    return bar->openItemCards() > cardsBefore;
 }
 
 void plotBase::putBack(const std::string& itemName) {
@@ -144,6 +147,10 @@ rt::Tween plotBase::moveLocalY(rt::Object& object, float to, float seconds) {
     return rt::tween::moveLocalY(object, to, seconds);
 }
 
+rt::Tween plotBase::moveLocalZ(rt::Object& object, float to, float seconds) {
+    return rt::tween::moveLocalZ(object, to, seconds);
+}
+
 rt::Tween plotBase::rotateLocal(rt::Object& object, rt::Vec3 to, float seconds) {
     return rt::tween::rotateLocal(object, to, seconds);
 }
@@ -179,6 +186,26 @@ void plotBase::setImageColor(rt::Object& object, rt::Color color) {
     } else {
         contentError(object.name(), "has no image to colour");
     }
+}
+
+void plotBase::setSprite(rt::Object& object, const std::string& sprite) {
+    if (auto* image = object.getComponent<rt::Image>()) {
+        image->setSprite(sprite);
+    } else {
+        contentError(object.name(), "has no image to show sprite '" + sprite + "'");
+    }
+}
+
+void plotBase::setNativeSize(rt::Object& object) {
+    if (auto* image = object.getComponent<rt::Image>()) {
+        image->setNativeSize();
+    } else {
+        contentError(object.name(), "has no image to size");
+    }
+}
+
+rt::Sequence plotBase::sequence(rt::Object& owner) {
+    return rt::tween::sequence(owner);
 }
 
 void plotBase::reparentKeepingWorld(rt::Object& object, rt::Object& parent) {

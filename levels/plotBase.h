@@ -54,8 +54,10 @@ protected:
     void findAniMask();
 
     // --- items ------------------------------------------------------------------------------
-    /// Hands out an item with a pick-up card and the pick-up sound.
-    void giveItem(const std::string& itemName);
+    /// Hands out an item with a pick-up card and the pick-up sound. Answers whether the card
+    /// opened: a full bar refuses it (it shakes and logs), and the caller may keep the item in
+    /// the scene instead of losing it.
+    bool giveItem(const std::string& itemName);
     /// Puts a consumed item straight back into the bar: no card, no sound.
     void putBack(const std::string& itemName);
     /// Whether the bar holds five items (a hand-out would overfill it).
@@ -90,6 +92,9 @@ protected:
     rt::Tween moveLocal(rt::Object& object, rt::Vec3 to, float seconds);
     rt::Tween moveLocalX(rt::Object& object, float to, float seconds);
     rt::Tween moveLocalY(rt::Object& object, float to, float seconds);
+    /// A move of the local z; on an interface picture it changes nothing visible, so a sequence
+    /// uses it as a step that only measures time.
+    rt::Tween moveLocalZ(rt::Object& object, float to, float seconds);
     rt::Tween rotateLocal(rt::Object& object, rt::Vec3 to, float seconds);
     rt::Tween scaleTo(rt::Object& object, rt::Vec3 to, float seconds);
     /// Shakes the local position around where it is, fading out, and ends exactly there.
@@ -99,6 +104,12 @@ protected:
     rt::Tween fadeImage(rt::Object& object, float alpha, float seconds);
     /// Sets the colour of the object's image at once.
     void setImageColor(rt::Object& object, rt::Color color);
+    /// Shows another sprite on the object's image.
+    void setSprite(rt::Object& object, const std::string& sprite);
+    /// Sizes the object's rectangle to the sprite its image shows.
+    void setNativeSize(rt::Object& object);
+    /// An empty tween sequence that ends with `owner`.
+    rt::Sequence sequence(rt::Object& owner);
     /// Makes `object` a child of `parent` where it stands on screen: its world position is kept,
     /// so that a local move that follows starts from the place the player sees.
     static void reparentKeepingWorld(rt::Object& object, rt::Object& parent);
