@@ -139,6 +139,13 @@ const LevelMoment kLevelFrames[] = {
      "tap fish\nconfirm\ntap rodPick\nconfirm\nswipe 400\nwait 0.5\ndrag itemFish steamer\n"
      "swipe -400\ndrag itemRod walnutTree\nexpect shown snRod\nexpect shown steam\n",
      140},
+    // The juicer running while the visitor's greeting still fades: the motor's flip-book, the
+    // juice fading in, the plum pulsing (3 s from the switch).
+    {"Level4Juicer",
+     "start 4\ntap keyPick\nconfirm\ndrag itemKey drawerLock\ntap plugPick\nconfirm\n"
+     "drag itemPlug socketSpot\ntap doorClose\nwait 1.6\ntap mumePick\nconfirm\n"
+     "drag itemMume juicerSpot\ntap juicerSwitch\n",
+     180},
 };
 
 /// Plays walkthrough lines headless to their end; answers what failed, empty when all passed.

@@ -3,6 +3,7 @@
 #include "levels/plot1.h"
 #include "levels/plot2.h"
 #include "levels/plot3.h"
+#include "levels/plot4.h"
 #include "levels/plot5.h"
 #include "platform/registry.h"
 
@@ -15,6 +16,7 @@ void registerLevels() {
     registry.ensure<plot1>();
     registry.ensure<plot2>();
     registry.ensure<plot3>();
+    registry.ensure<plot4>();
     registry.ensure<plot5>();
 }
 

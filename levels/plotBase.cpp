@@ -49,10 +49,7 @@ bool plotBase::giveItem(const std::string& itemName) {
         contentError("itemMount", "no itemControl to hand out '" + itemName + "'");
         return false;
     }
-    // The bar tells no result: a card that opened is one more open card right after the call.
-    const int cardsBefore = bar->openItemCards();
-    bar->newItem(itemName, false, false, {});
-    return bar->openItemCards() > cardsBefore;
+    return bar->newItem(itemName, false, false, {});
 }
 
 void plotBase::putBack(const std::string& itemName) {
@@ -153,6 +150,10 @@ rt::Tween plotBase::jumpLocal(rt::Object& object, rt::Vec3 to, float power, int 
     return rt::tween::jumpLocal(object, to, power, jumps, seconds);
 }
 
+rt::Tween plotBase::moveLocalZ(rt::Object& object, float to, float seconds) {
+    return rt::tween::moveLocalZ(object, to, seconds);
+}
+
 rt::Tween plotBase::rotateLocal(rt::Object& object, rt::Vec3 to, float seconds) {
     return rt::tween::rotateLocal(object, to, seconds);
 }
@@ -199,16 +200,24 @@ void plotBase::setImageColor(rt::Object& object, rt::Color color) {
     }
 }
 
-void plotBase::reparentKeepingWorld(rt::Object& object, rt::Object& parent) {
-    object.setParent(&parent, rt::Reparent::KeepWorld);
-}
-
 void plotBase::setSprite(rt::Object& object, const std::string& sprite) {
     if (auto* image = object.getComponent<rt::Image>()) {
         image->setSprite(sprite);
     } else {
         contentError(object.name(), "has no image to show sprite '" + sprite + "'");
     }
+}
+
+void plotBase::setNativeSize(rt::Object& object) {
+    if (auto* image = object.getComponent<rt::Image>()) {
+        image->setNativeSize();
+    } else {
+        contentError(object.name(), "has no image to size");
+    }
+}
+
+void plotBase::reparentKeepingWorld(rt::Object& object, rt::Object& parent) {
+    object.setParent(&parent, rt::Reparent::KeepWorld);
 }
 
 void plotBase::settleRoom(const rt::Ref<rt::Object>& scrollView) {

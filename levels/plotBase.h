@@ -92,6 +92,9 @@ protected:
     rt::Tween moveLocal(rt::Object& object, rt::Vec3 to, float seconds);
     rt::Tween moveLocalX(rt::Object& object, float to, float seconds);
     rt::Tween moveLocalY(rt::Object& object, float to, float seconds);
+    /// A move of the local z; on an interface picture it changes nothing visible, so a sequence
+    /// uses it as a step that only measures time.
+    rt::Tween moveLocalZ(rt::Object& object, float to, float seconds);
     rt::Tween rotateLocal(rt::Object& object, rt::Vec3 to, float seconds);
     rt::Tween scaleTo(rt::Object& object, rt::Vec3 to, float seconds);
     /// Shakes the local position around where it is, fading out, and ends exactly there.
@@ -108,6 +111,10 @@ protected:
     rt::Tween fadeImage(rt::Object& object, float alpha, float seconds);
     /// Sets the colour of the object's image at once.
     void setImageColor(rt::Object& object, rt::Color color);
+    /// Shows another sprite on the object's image.
+    void setSprite(rt::Object& object, const std::string& sprite);
+    /// Sizes the object's rectangle to the sprite its image shows.
+    void setNativeSize(rt::Object& object);
     /// Makes `object` a child of `parent` where it stands on screen: its world position is kept,
     /// so that a local move that follows starts from the place the player sees.
     static void reparentKeepingWorld(rt::Object& object, rt::Object& parent);
@@ -118,8 +125,6 @@ protected:
     using Routine = rt::Routine;
     /// What a routine awaits to wait `seconds` of game time.
     static rt::WaitSeconds waitSeconds(float seconds) { return {seconds}; }
-    /// Shows another sprite on the object's image.
-    void setSprite(rt::Object& object, const std::string& sprite);
 
     // --- rooms ------------------------------------------------------------------------------
     /// Lets the room pager on `scrollView` ("Scroll View") pick the room to settle on after a
