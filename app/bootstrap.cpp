@@ -19,6 +19,8 @@
 namespace game {
 
 std::unique_ptr<rt::World> makeWorld(const GameOptions& options, std::string* error) {
+    // One data folder for everything the run reads: scenes, packages, texts, fonts, sprites.
+    rt::setDataDir(options.dataDir);
     setDataFolder(options.dataDir);
 
     auto world = std::make_unique<rt::World>();

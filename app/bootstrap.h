@@ -20,7 +20,8 @@ namespace game {
 
 /// What a new game world is made from.
 struct GameOptions {
-    /// The data folder: scenes/, the content packages, texts/. Empty: rt::dataDir().
+    /// The data folder: scenes/, the content packages, texts/, fonts/, sprites/; it becomes
+    /// rt::dataDir() for the whole run. Empty: the default data folder.
     std::filesystem::path dataDir;
     /// The settings store; empty: a file store in the per-user data folder.
     std::shared_ptr<rt::Store> store;

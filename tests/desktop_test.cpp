@@ -15,13 +15,15 @@
 #include <optional>
 
 #include "../platform/backends/sdl/sdl_assets.h"
+#include "app/bootstrap.h"
+#include "app/walkthrough.h"
+#include "platform/content.h"
 #include "platform/headless.h"
 #include "platform/input.h"
 #include "platform/screen_filter.h"
 #include "platform/store.h"
+#include "platform/texts.h"
 #include "platform/widgets.h"
-#include "app/bootstrap.h"
-#include "app/walkthrough.h"
 #include "support/log_capture.h"
 #include "support/wav.h"
 
@@ -74,12 +76,12 @@ protected:
               ("desktop_test_" + std::to_string(::getpid()) + "_" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir / "sprites");
-        setenv("GAME_CONTENT_DIR", dir.c_str(), 1);
+        rt::setDataDir(dir);
         // The sprite store is process-wide: pictures and logged failures of earlier tests go.
         rt::sdl::SpriteStore::instance().clear();
     }
     ~DrawTest() override {
-        unsetenv("GAME_CONTENT_DIR");
+        rt::setDataDir({});
         if (std::getenv("DESKTOP_TEST_KEEP")) return;  // keep the pictures to look at them
         std::error_code ec;
         fs::remove_all(dir, ec);
@@ -430,6 +432,92 @@ TEST(DesktopScreenshot, LevelStartedBeforeTheShotShowsTheLevelHeaderAndItemBar) 
     EXPECT_TRUE(near(p.at(225, 780), {0x5A, 0x46, 0x32}));  // the item bar
     std::error_code ec;
     fs::remove(file, ec);
+}
+
+// `--data D`: scenes, packages, texts, sprites and fonts all come from D, and the hint pictures
+// are drawn from the package the game loaded, not from a second open of the file (removed here
+// once loaded). D's own font is truncated: one error line names it and the next font serves.
+TEST(DesktopDataFolder, EverythingComesFromTheOneDataFolder) {
+    const fs::path data =
+        fs::path(::testing::TempDir()) / ("desktop_data_" + std::to_string(::getpid()));
+    fs::remove_all(data);
+    fs::copy(fs::path(GAME_BINARY_DIR) / "data", data, fs::copy_options::recursive);
+    fs::create_directories(data / "sprites");
+    fs::create_directories(data / "fonts");
+    // Pictures of their own, so that a picture drawn from the default data folder shows.
+    auto writePicture = [](const fs::path& file, int w, int h, Uint32 argb) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_FillRect(s, nullptr, argb);
+        ASSERT_EQ(IMG_SavePNG(s, file.c_str()), 0);
+        SDL_FreeSurface(s);
+    };
+    writePicture(data / "sprites" / "marker.png", 20, 20, 0xFF12C456);
+    writePicture(data / "hint.png", 256, 192, 0xFF3366AA);
+    {
+        std::ifstream in(data / "hint.png", std::ios::binary);
+        std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string error;
+        ASSERT_TRUE(rt::writePackage(data / "tip.pak", {{"2-1", rt::Bytes(png.begin(), png.end())}},
+                                     &error))
+            << error;
+        std::ifstream font(rt::sdl::latinFontCandidates().back(), std::ios::binary);
+        std::string head(2000, '\0');
+        font.read(head.data(), std::streamsize(head.size()));
+        std::ofstream(data / "fonts" / "DejaVuSans.ttf", std::ios::binary) << head;
+    }
+
+    testing_support::LogCapture log;
+    game::GameOptions options;
+    options.dataDir = data;
+    options.store = std::make_shared<rt::MemoryStore>();
+    std::string error;
+    std::unique_ptr<rt::World> world = game::makeWorld(options, &error);
+    ASSERT_TRUE(world) << error;
+    rt::HeadlessRunner runner(*world);
+    for (int i = 0; i < 6000 && !rt::ContentPackage::loaded(data / "tip.pak"); ++i)
+        runner.frames(1);
+    ASSERT_NE(rt::ContentPackage::loaded(data / "tip.pak"), nullptr) << "the game loads the hints";
+    fs::remove(data / "tip.pak");
+    EXPECT_EQ(rt::TextResources().folder(), data / "texts");
+
+    // An overlay canvas in pixels over the main scene: a hint picture at its native size, the
+    // data folder's sprite and a text.
+    rt::Object* canvas = world->createObject("probe");
+    canvas->makeRect();
+    canvas->addComponent<rt::Canvas>()->setSortingOrder(100);
+    auto place = [&](const char* name, rt::Vec2 pos, rt::Vec2 size) {
+        rt::Object* o = world->createObject(name, canvas);
+        o->makeRect();
+        o->setAnchors({0, 1}, {0, 1});
+        o->setPivot({0, 1});
+        o->setAnchoredPosition(pos);
+        o->setSizeDelta(size);
+        return o;
+    };
+    place("hint", {0, 0}, {256, 192})->addComponent<rt::Image>()->setSprite("2-1");
+    place("marker", {300, 0}, {20, 20})->addComponent<rt::Image>()->setSprite("marker");
+    auto* text = place("words", {0, -300}, {300, 80})->addComponent<rt::Text>();
+    text->setText("Hello");
+    text->setFontSize(40);
+    text->setColor({1, 1, 1, 1});
+
+    const fs::path shot = data / "shot.png";
+    ASSERT_TRUE(rt::renderScreenshot(*world, 450, 800, shot));
+    Picture p(shot);
+    ASSERT_TRUE(p.ok());
+    for (auto [x, y] : {std::pair{10, 10}, {128, 96}, {250, 190}})
+        EXPECT_TRUE(near(p.at(x, y), {0x33, 0x66, 0xAA})) << "hint picture at " << x << ", " << y;
+    EXPECT_TRUE(near(p.at(310, 10), {0x12, 0xC4, 0x56})) << "the data folder's sprite";
+    int ink = 0;
+    for (int y = 300; y < 380; ++y)
+        for (int x = 0; x < 300; ++x) ink += p.at(x, y).r > 200 && p.at(x, y).b > 200;
+    EXPECT_GT(ink, 100) << "the text is drawn with the next font";
+    EXPECT_EQ(log.errors().size(), 1u) << testing::PrintToString(log.errors());
+    EXPECT_TRUE(log.hasError({(data / "fonts" / "DejaVuSans.ttf").string(), "cannot be opened"}));
+
+    world.reset();
+    rt::setDataDir({});
+    fs::remove_all(data);
 }
 
 TEST(DesktopOptions, WindowSizes) {
