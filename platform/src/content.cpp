@@ -292,6 +292,8 @@ bool encodePackage(const std::vector<PackageEntry>& entries, Bytes& out, std::st
         ~BufferRelease() { zip_source_free(source); }
     } release{buffer};
 
+    // Entries are stored, not deflated: pictures and sounds hardly shrink (about 10 %), and
+    // stored entries open without inflating at start-up.
     for (const PackageEntry& e : entries) {
         zip_source_t* data = zip_source_buffer(archive, e.bytes.data(), e.bytes.size(), 0);
         const zip_int64_t index =
@@ -302,7 +304,7 @@ bool encodePackage(const std::vector<PackageEntry>& entries, Bytes& out, std::st
             zip_discard(archive);
             return bad(inQuotes(e.name) + ": " + message);
         }
-        if (zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 9) != 0 ||
+        if (zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_STORE, 0) != 0 ||
             zip_file_set_dostime(archive, zip_uint64_t(index), kDosTime, kDosDate, 0) != 0) {
             std::string message = zip_strerror(archive);
             zip_discard(archive);
