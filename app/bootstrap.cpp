@@ -47,7 +47,6 @@ std::unique_ptr<rt::World> makeWorld(const GameOptions& options, std::string* er
 
     std::string failure;
     if (options.beforeScene && !options.beforeScene(*world, failure)) {
-        rt::log::error(failure);
         if (error) *error = failure;
         return nullptr;
     }
