@@ -6,9 +6,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -82,12 +82,17 @@ TEST(CommandLine, EveryBadOptionIsOneLineNamingIt) {
 // The usage text and the README's table of options list the same options: the ones the parser
 // takes.
 TEST(CommandLine, UsageAndReadmeListEveryOption) {
-    const std::regex option("--[a-z][a-z-]*");
-    auto optionsIn = [&](const std::string& text) {
+    // Every "--name" in a text.
+    auto optionsIn = [](const std::string& text) {
         std::set<std::string> found;
-        for (auto it = std::sregex_iterator(text.begin(), text.end(), option);
-             it != std::sregex_iterator(); ++it)
-            found.insert(it->str());
+        for (std::size_t at = text.find("--"); at != std::string::npos;
+             at = text.find("--", at + 2)) {
+            std::size_t end = at + 2;
+            while (end < text.size() && (std::islower(static_cast<unsigned char>(text[end])) ||
+                                         text[end] == '-'))
+                ++end;
+            if (end > at + 2 && text[at + 2] != '-') found.insert(text.substr(at, end - at));
+        }
         return found;
     };
     const std::set<std::string> usage = optionsIn(game::usageText());
@@ -222,9 +227,10 @@ TEST_F(Program, NoDisplayIsSaidOnce) {
 // Each run draws its own seed and says it; --seed repeats a run's random numbers.
 TEST_F(Program, EachRunHasItsOwnSeedAndSeedRepeatsOne) {
     auto seedOf = [](const std::string& err) {
-        std::smatch m;
-        return std::regex_search(err, m, std::regex("random seed ([0-9]+)")) ? m[1].str()
-                                                                             : std::string();
+        const std::size_t at = err.find("random seed ");
+        if (at == std::string::npos) return std::string();
+        const std::size_t from = at + 12;
+        return err.substr(from, err.find_first_not_of("0123456789", from) - from);
     };
     auto a = game({"--headless", "--frames", "1"});
     auto b = game({"--headless", "--frames", "1"});
