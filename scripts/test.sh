@@ -16,8 +16,8 @@ mkdir -p "$run_dir/tmp" "$run_dir/store"
 # GAME_DATA_DIR, so the player's own progress is untouched.
 export TMPDIR="$run_dir/tmp" TEST_TMPDIR="$run_dir/tmp" GAME_DATA_DIR="$run_dir/store"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
-# Leaks inside the system's libraries (D-Bus, the sound decoders, the X and GL drivers) are
-# theirs, not ours: the suppressions name those libraries only.
+# Memory that system libraries (D-Bus) keep until exit is theirs, not ours: the suppressions
+# name those libraries only.
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ctest --test-dir "$build" --output-on-failure -j"$(nproc)"

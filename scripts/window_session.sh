@@ -19,7 +19,10 @@ finish() {
 trap finish EXIT
 fail() {
     echo "window session: $*" >&2
-    [ -f "$session/game.log" ] && sed 's/^/  game: /' "$session/game.log" >&2
+    local log
+    for log in xvfb wm game; do
+        [ -s "$session/$log.log" ] && sed "s/^/  $log: /" "$session/$log.log" >&2
+    done
     exit 1
 }
 # Waits up to $1 tenths of a second for the command after it to succeed.
@@ -39,9 +42,12 @@ within 100 test -s "$session/display" || fail "the virtual display did not start
 export DISPLAY=":$(cat "$session/display")"
 matchbox-window-manager -use_titlebar no >"$session/wm.log" 2>&1 &
 pids+=($!)
-within 100 wmctrl -m >/dev/null 2>&1 || fail "the window manager did not start"
+within 300 wmctrl -m >/dev/null 2>&1 || fail "the window manager did not start"
 
-SDL_AUDIODRIVER=dummy GAME_DATA_DIR="${GAME_DATA_DIR:-$session/store}" \
+# SDL's own software renderer, without GL: the virtual display's GL driver (Mesa) unloads
+# itself before LeakSanitizer looks, so the memory it keeps could not be told apart from ours.
+SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 SDL_AUDIODRIVER=dummy \
+    GAME_DATA_DIR="${GAME_DATA_DIR:-$session/store}" \
     "$build/bin/game" --walk "$walk" >"$session/game.log" 2>&1 &
 game=$!
 pids+=("$game")
