@@ -1,12 +1,15 @@
 #include "app/walkthrough.h"
 
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <thread>
 
 #include "framework/EventPermeate.h"
+#include "framework/itemControl.h"
 #include "platform/content.h"
 #include "platform/headless.h"
 #include "platform/log.h"
@@ -307,14 +310,16 @@ bool Walkthrough::begin(rt::World& world, const WalkLine& line) {
             return false;
         }
         // Items can be handed out once the item package has loaded in the background; a player
-        // who starts a level that early is held by the start-up cover. The start waits until
-        // every background load has been handed over, whether it opened its package or failed
-        // (logged once): a failed item package is no reason to wait for ever, and the level then
-        // starts without items (their pick-up cards are content errors).
+        // who starts a level that early is held by the start-up cover. When the item package
+        // fails to load (logged once), the start goes on once every background load has been
+        // handed over: the level then starts without items (their pick-up cards are content
+        // errors) instead of waiting for a package that never comes.
         rt::Ref<choiceMenu> menuRef(menu);
+        rt::Object* mount = findForWalk(world, "itemMount");
+        rt::Ref<itemControl> bar(mount ? mount->getComponent<itemControl>() : nullptr);
         m_pending = std::make_unique<Pending>();
-        m_pending->ready = [&world] {
-            return rt::pendingPackageLoads() == 0 &&
+        m_pending->ready = [bar, &world] {
+            return (!bar || bar->itemAb != nullptr || rt::pendingPackageLoads() == 0) &&
                    visibility(findForWalk(world, "Load")) != "shown";
         };
         m_pending->then = [this, menuRef, level] {
@@ -508,7 +513,13 @@ void Walkthrough::check(rt::World& world, const WalkLine& line) {
 
 bool runWalkthrough(rt::World& world, Walkthrough& walk, std::string& report) {
     rt::HeadlessRunner runner(world);
-    while (walk.step(world)) runner.frames(1);
+    while (walk.step(world)) {
+        runner.frames(1);
+        // Headless frames take microseconds: while a package loads in the background, give
+        // the loader real time, so that the frame limit measures the game and not the disk.
+        if (rt::pendingPackageLoads() > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     report = walk.report();
     return !walk.failed();
 }

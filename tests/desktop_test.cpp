@@ -10,10 +10,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <thread>
 
 #include "../platform/backends/sdl/sdl_assets.h"
 #include "app/bootstrap.h"
@@ -475,8 +477,13 @@ TEST(DesktopDataFolder, EverythingComesFromTheOneDataFolder) {
     std::unique_ptr<rt::World> world = game::makeWorld(options, &error);
     ASSERT_TRUE(world) << error;
     rt::HeadlessRunner runner(*world);
-    for (int i = 0; i < 6000 && !rt::ContentPackage::loaded(data / "tip.pak"); ++i)
+    // The background load takes real time; a hang guard, not a speed goal.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!rt::ContentPackage::loaded(data / "tip.pak") &&
+           std::chrono::steady_clock::now() < giveUp) {
         runner.frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     ASSERT_NE(rt::ContentPackage::loaded(data / "tip.pak"), nullptr) << "the game loads the hints";
     fs::remove(data / "tip.pak");
     EXPECT_EQ(rt::TextResources().folder(), data / "texts");

@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <thread>
 
 #include "app/bootstrap.h"
 #include "platform/content.h"
@@ -34,6 +36,11 @@ std::unique_ptr<rt::World> makeGame() {
     auto world = game::makeWorld(options, &error);
     EXPECT_TRUE(world) << error;
     return world;
+}
+
+// Gives background package loads real time between headless frames, as runWalkthrough does.
+void waitForLoads() {
+    if (rt::pendingPackageLoads() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 fs::path writeTemp(const std::string& name, const std::string& text) {
@@ -215,6 +222,7 @@ TEST(WalkRunner, EachLineTakesTheFramesTheFormatLists) {
         // The start line is counted once the level is there.
         if (walk.line() != 1 || world->find("level2")) ++frames[walk.line()];
         runner.frames(1);
+        waitForLoads();
     }
     ASSERT_TRUE(walk.finished());
     EXPECT_FALSE(walk.failed()) << walk.report();
@@ -248,6 +256,7 @@ TEST(WalkRunner, StepSpreadsEveryLineOverFramesRunByTheCaller) {
         if (!walk.step(*world)) break;
         ASSERT_EQ(world->time().frame, before) << "step ran a frame itself";
         runner.frames(1);
+        waitForLoads();
         if (!input) input = world->findSystem<rt::Input>();
         if (!input) continue;
         const bool held = input->pointerHeld();
