@@ -21,6 +21,8 @@
 namespace game {
 
 std::unique_ptr<rt::World> makeWorld(const GameOptions& options, std::string* error) {
+    // One data folder for everything the run reads: scenes, packages, texts, fonts, sprites.
+    rt::setDataDir(options.dataDir);
     setDataFolder(options.dataDir);
 
     auto world = std::make_unique<rt::World>();
@@ -49,7 +51,6 @@ std::unique_ptr<rt::World> makeWorld(const GameOptions& options, std::string* er
 
     std::string failure;
     if (options.beforeScene && !options.beforeScene(*world, failure)) {
-        rt::log::error(failure);
         if (error) *error = failure;
         return nullptr;
     }

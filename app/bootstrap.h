@@ -20,7 +20,8 @@ namespace game {
 
 /// What a new game world is made from.
 struct GameOptions {
-    /// The data folder: scenes/, the content packages, texts/. Empty: rt::dataDir().
+    /// The data folder: scenes/, the content packages, texts/, fonts/, sprites/; it becomes
+    /// rt::dataDir() for the whole run. Empty: the default data folder.
     std::filesystem::path dataDir;
     /// The settings store; empty: a file store in the per-user data folder.
     std::shared_ptr<rt::Store> store;
@@ -34,12 +35,12 @@ struct GameOptions {
     std::filesystem::path sceneFile;
     /// Runs once the runtime services are installed and before the scene is built (the window
     /// backend opens here, so that clips decoded by the scene play through its mixer). Answers
-    /// false, with `error` set, to stop.
+    /// false, with `error` set and already logged, to stop.
     std::function<bool(rt::World&, std::string& error)> beforeScene;
 };
 
-/// A world running the main scene, or nullptr with `error` set when the main scene is missing or
-/// bad (the executable then exits non-zero with that message).
+/// A world running the main scene, or nullptr with `error` set (and logged once) when the main
+/// scene is missing or bad or `beforeScene` refused (the executable then exits non-zero).
 std::unique_ptr<rt::World> makeWorld(const GameOptions& options, std::string* error);
 
 }  // namespace game

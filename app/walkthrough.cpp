@@ -1,13 +1,17 @@
 #include "app/walkthrough.h"
 
 #include <charconv>
+#include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <thread>
 
 #include "app/walkthrough_look.h"
 #include "framework/EventPermeate.h"
 #include "framework/itemControl.h"
+#include "platform/content.h"
 #include "platform/headless.h"
 #include "platform/log.h"
 #include "platform/store.h"
@@ -22,9 +26,6 @@ namespace {
 // Frames a drag or a swipe takes to cross its distance.
 constexpr int kDragSteps = 16;
 constexpr int kSwipeSteps = 12;
-// The longest a walkthrough may run headless (ten minutes of game time at 60 frames a second),
-// so that a wait under a time scale of 0 cannot hang the tests.
-constexpr int kFrameLimit = 60 * 600;
 
 bool parseNumber(const std::string& word, double& out) {
     const char* end = word.data() + word.size();
@@ -57,6 +58,8 @@ std::string checkLine(const WalkLine& l) {
         if (w.size() != 1 || !parseNumber(w[0], number)) return "swipe takes a distance in pixels";
     } else if (l.verb == "wait") {
         if (w.size() != 1 || !parseNumber(w[0], number) || number < 0) return "wait takes seconds";
+    } else if (l.verb == "mark") {
+        if (w.size() != 1) return "mark takes one object";
     } else if (l.verb == "expect") {
         if (w.empty()) return "expect takes what to check";
         const std::string& what = w[0];
@@ -70,6 +73,8 @@ std::string checkLine(const WalkLine& l) {
         } else if (what == "screen") {
             if (w.size() != 2 || (w[1] != "success" && w[1] != "failure" && w[1] != "new"))
                 return "expect screen takes success, failure or new";
+        } else if (what == "still" || what == "moved") {
+            if (w.size() != 2) return "expect " + what + " takes one marked object";
         } else if (std::string problem; isLookExpectation(w, problem)) {
             return problem;
         } else {
@@ -126,6 +131,12 @@ rt::Vec2 swipeEnd(const rt::Object& from, rt::Vec2 start, rt::Vec2 distance) {
     return start + (rt::worldToScreenPoint(cam, b) - rt::worldToScreenPoint(cam, a));
 }
 
+std::string vec(rt::Vec3 v) {
+    char text[96];
+    std::snprintf(text, sizeof text, "(%g, %g, %g)", double(v.x), double(v.y), double(v.z));
+    return text;
+}
+
 std::string storedValue(rt::Store& store, const std::string& key) {
     if (!store.hasKey(key)) return "(not stored)";
     // A string of one control byte cannot be stored text of the game: it marks "holds a number".
@@ -135,6 +146,21 @@ std::string storedValue(rt::Store& store, const std::string& key) {
 }
 
 }  // namespace
+
+std::string Walkthrough::describeChange(const Look& was, const Look& now) {
+    std::string out;
+    auto add = [&out](const std::string& what) { out += (out.empty() ? "" : ", ") + what; };
+    if (was.seen != now.seen) add(was.seen + " then " + now.seen);
+    if (!(was.position == now.position))
+        add("position " + vec(was.position) + " then " + vec(now.position));
+    if (!(was.rotation == now.rotation))
+        add("rotation " + vec(was.rotation) + " then " + vec(now.rotation));
+    if (!(was.scale == now.scale)) add("scale " + vec(was.scale) + " then " + vec(now.scale));
+    if (!(was.color == now.color))
+        add("alpha " + std::to_string(was.color.a) + " then " + std::to_string(now.color.a));
+    if (was.fill != now.fill) add("fill amount changed");
+    return out;
+}
 
 bool parseWalkthrough(const std::string& text, const std::string& file, std::vector<WalkLine>& out,
                       std::string* error) {
@@ -171,7 +197,7 @@ rt::Object* findForWalk(rt::World& world, const std::string& nameOrPath) {
 
 /// What a line that spans frames still waits for.
 struct Walkthrough::Pending {
-    double until = 0;             // game time at which a wait ends
+    double until = 0;             // real (unscaled) time at which a wait ends
     std::function<bool()> ready;  // or the condition the line waits for
     std::function<void()> then;   // what the line does once it is ready
 };
@@ -202,6 +228,14 @@ bool Walkthrough::step(rt::World& world) {
         m_done = true;
         return false;
     }
+    if (++m_steps > kFrameLimit) {
+        m_failed = true;
+        m_done = true;
+        m_report += m_file + ":" + std::to_string(m_line) + ": still running after " +
+                    std::to_string(kFrameLimit) + " frames (" + std::to_string(kFrameLimit / 3600) +
+                    " minutes at 60 frames a second)\n";
+        return false;
+    }
     if (!m_frames.empty()) {
         auto action = std::move(m_frames.front());
         m_frames.pop_front();
@@ -216,7 +250,7 @@ bool Walkthrough::step(rt::World& world) {
             if (then) then();
             return true;
         }
-        if (world.time().time + 1e-6 < m_pending->until) return true;
+        if (world.time().unscaledTime + 1e-6 < m_pending->until) return true;
         m_pending.reset();
     }
     if (m_next >= m_lines.size()) {
@@ -225,6 +259,7 @@ bool Walkthrough::step(rt::World& world) {
     }
     if (!m_player) m_player = std::make_unique<rt::TestPlayer>(world);
     const WalkLine& line = m_lines[m_next++];
+    m_line = line.line;
     if (!begin(world, line)) {
         m_done = true;
         return false;
@@ -284,14 +319,23 @@ bool Walkthrough::begin(rt::World& world, const WalkLine& line) {
         }
         int level = 0;
         parseInt(w[0], level);
+        // A level that cannot be placed fails here, not at a later line (the menu has logged the
+        // content error that says why).
+        if (!menu->levelTemplate(level - 1)) {
+            fail(line, "level " + w[0] + " has no usable template");
+            return false;
+        }
         // Items can be handed out once the item package has loaded in the background; a player
-        // who starts a level that early is held by the start-up cover.
+        // who starts a level that early is held by the start-up cover. When the item package
+        // fails to load (logged once), the start goes on once every background load has been
+        // handed over: the level then starts without items (their pick-up cards are content
+        // errors) instead of waiting for a package that never comes.
         rt::Ref<choiceMenu> menuRef(menu);
         rt::Object* mount = findForWalk(world, "itemMount");
         rt::Ref<itemControl> bar(mount ? mount->getComponent<itemControl>() : nullptr);
         m_pending = std::make_unique<Pending>();
         m_pending->ready = [bar, &world] {
-            return (!bar || bar->itemAb != nullptr) &&
+            return (!bar || bar->itemAb != nullptr || rt::pendingPackageLoads() == 0) &&
                    visibility(findForWalk(world, "Load")) != "shown";
         };
         m_pending->then = [this, menuRef, level] {
@@ -401,14 +445,35 @@ bool Walkthrough::begin(rt::World& world, const WalkLine& line) {
         return true;
     }
     if (line.verb == "wait") {
+        // Real time, as a player waits: with the settings panel open the game stands still
+        // while the wait goes on.
         double seconds = 0;
         parseNumber(w[0], seconds);
         m_pending = std::make_unique<Pending>();
-        m_pending->until = world.time().time + seconds;
+        m_pending->until = world.time().unscaledTime + seconds;
+        return true;
+    }
+    if (line.verb == "mark") {
+        m_marks[w[0]] = lookOf(world, w[0]);
         return true;
     }
     check(world, line);
     return !m_failed;
+}
+
+Walkthrough::Look Walkthrough::lookOf(rt::World& world, const std::string& name) {
+    Look look;
+    rt::Object* o = findForWalk(world, name);
+    look.seen = visibility(o);
+    if (!o || o->destroyPending()) return look;
+    look.position = o->position();
+    look.rotation = o->localEulerAngles();
+    look.scale = o->localScale();
+    if (auto* image = o->getComponent<rt::Image>()) {
+        look.color = image->color();
+        look.fill = image->fillAmount();
+    }
+    return look;
 }
 
 void Walkthrough::check(rt::World& world, const WalkLine& line) {
@@ -457,7 +522,30 @@ void Walkthrough::check(rt::World& world, const WalkLine& line) {
                 if (role->child(i)->activeSelf()) seen = "role child " + std::to_string(i);
             fail(line, "the end screen shows " + seen);
         }
+    } else if (what == "still" || what == "moved") {
+        auto mark = m_marks.find(w[1]);
+        if (mark == m_marks.end()) {
+            fail(line, "'" + w[1] + "' was not marked");
+            return;
+        }
+        const Look now = lookOf(world, w[1]);
+        if (what == "still" && !(now == mark->second))
+            fail(line, "changed since it was marked: " + describeChange(mark->second, now));
+        if (what == "moved" && now == mark->second) fail(line, "looks as when it was marked");
     }
+}
+
+bool runWalkthrough(rt::World& world, Walkthrough& walk, std::string& report) {
+    rt::HeadlessRunner runner(world);
+    while (walk.step(world)) {
+        runner.frames(1);
+        // Headless frames take microseconds: while a package loads in the background, give
+        // the loader real time, so that the frame limit measures the game and not the disk.
+        if (rt::pendingPackageLoads() > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    report = walk.report();
+    return !walk.failed();
 }
 
 bool runWalkthrough(rt::World& world, const std::filesystem::path& path, std::string& report) {
@@ -467,17 +555,7 @@ bool runWalkthrough(rt::World& world, const std::filesystem::path& path, std::st
         report = error + "\n";
         return false;
     }
-    int frames = 0;
-    while (walk->step(world)) {
-        if (++frames > kFrameLimit) {
-            report = walk->report() + path.string() + ": still running after " +
-                     std::to_string(kFrameLimit) + " frames\n";
-            return false;
-        }
-        rt::HeadlessRunner(world).frames(1);
-    }
-    report = walk->report();
-    return !walk->failed();
+    return runWalkthrough(world, *walk, report);
 }
 
 }  // namespace game

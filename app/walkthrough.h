@@ -6,6 +6,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,7 +26,8 @@ namespace game {
 /// One line of a walkthrough file.
 struct WalkLine {
     int line = 0;                    // 1-based line number in the file
-    std::string verb;                // "start", "tap", "confirm", "drag", "swipe", "wait", "expect"
+    std::string verb;                // "start", "tap", "confirm", "drag", "swipe", "wait", "mark",
+                                     // "expect"
     std::vector<std::string> words;  // the words after the verb
 };
 
@@ -37,9 +39,13 @@ bool parseWalkthrough(const std::string& text, const std::string& file, std::vec
 /// A walkthrough being played. Call `step` once per frame, before the world runs that frame; the
 /// caller runs the frames. Each call queues at most one pointer event, so a tap, a drag or a swipe
 /// plays over as many frames as a finger would take and can be watched in a window; expectations
-/// are checked when their turn comes.
+/// are checked when their turn comes. A walkthrough that is still running after `kFrameLimit`
+/// frames fails, so that nothing waits for ever (a wait for a level start that cannot come).
 class Walkthrough {
 public:
+    /// The most frames one walkthrough may take: ten minutes at 60 frames a second.
+    static constexpr int kFrameLimit = 60 * 600;
+
     /// Loads a walkthrough file; nullptr and an error line when it cannot be read or parsed.
     static std::unique_ptr<Walkthrough> load(const std::filesystem::path& path, std::string* error);
     Walkthrough(std::string file, std::vector<WalkLine> lines);
@@ -51,6 +57,8 @@ public:
     /// itself). Answers false once it has finished or failed.
     bool step(rt::World& world);
     bool finished() const { return m_done; }
+    /// The file line number of the line being played (0 before the first).
+    int line() const { return m_line; }
     /// Whether a line failed; `report` then says where and what was seen.
     bool failed() const { return m_failed; }
     /// What happened: one line per failed expectation or broken step, "file:line: ...".
@@ -58,6 +66,14 @@ public:
 
 private:
     struct Pending;
+    /// What the player sees of an object, kept by `mark` for `expect still` and `expect moved`.
+    struct Look {
+        std::string seen;                    // visibility(): "shown", "hidden", ...
+        rt::Vec3 position, rotation, scale;  // world position, local angles and scale
+        rt::Color color;                     // of its image, when it has one
+        float fill = 1;
+        bool operator==(const Look&) const = default;
+    };
     bool begin(rt::World& world, const WalkLine& line);
     /// The lines of the title screen and the level select (walkthrough_front.cpp); answers false
     /// when the line failed at once.
@@ -66,6 +82,8 @@ private:
     bool checkFront(rt::World& world, const WalkLine& line);
     void fail(const WalkLine& line, const std::string& message);
     void check(rt::World& world, const WalkLine& line);
+    static Look lookOf(rt::World& world, const std::string& name);
+    static std::string describeChange(const Look& was, const Look& now);
     /// Queues a pointer event for the frame about to run.
     void pointer(rt::PointerAction action, rt::Vec2 screen);
     /// Queues a pointer event for a later frame, after those already planned.
@@ -84,6 +102,9 @@ private:
     // that frame runs (empty: a frame without input).
     std::deque<std::function<void()>> m_frames;
     std::unique_ptr<rt::TestPlayer> m_player;
+    std::map<std::string, Look> m_marks;  // by the object's name in the `mark` line
+    int m_steps = 0;                      // step() calls so far: one per frame
+    int m_line = 0;
     bool m_done = false;
     bool m_failed = false;
     std::string m_report;
@@ -95,8 +116,12 @@ std::optional<std::string> checkFrontLine(const WalkLine& line);
 /// Whether `line` is one of the title and level-select lines that beginFront plays.
 bool isFrontLine(const WalkLine& line);
 
-/// Plays the walkthrough at `path` in `world` without a window, frame by frame, to its end or its
-/// first failure. Answers whether every line passed; `report` receives what failed.
+/// Plays `walk` in `world` without a window, one fixed 1/60 s frame after each step, to its end,
+/// its first failure or its frame limit. Answers whether every line passed; `report` receives
+/// what failed. The tests and `game --headless --walk` both play walkthroughs with this.
+bool runWalkthrough(rt::World& world, Walkthrough& walk, std::string& report);
+/// Loads the walkthrough at `path` and plays it as above; a file that cannot be read or parsed
+/// fails with its error in `report`.
 bool runWalkthrough(rt::World& world, const std::filesystem::path& path, std::string& report);
 
 /// Finds an object for a walkthrough line: a path with '/' from the top of the scene, or a name.

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/content.h"
 #include "platform/desktop.h"
 #include "platform/widgets.h"
 #include "platform/world.h"
@@ -30,7 +31,7 @@ fs::path makeSprites() {
     };
     write("bench_bg", 640, 1136, 0xFF3A6EA5, 0xFF5A8EC5);
     write("bench_icon", 64, 64, 0x80FFCB58, 0xFFFF8040);
-    setenv("GAME_CONTENT_DIR", dir.c_str(), 1);
+    rt::setDataDir(dir);
     return dir;
 }
 
@@ -114,7 +115,7 @@ void BM_DrawInterfaceScene300(benchmark::State& state) {
             benchmark::DoNotOptimize(offscreen.pixel(320, 568));
         }
     }
-    unsetenv("GAME_CONTENT_DIR");
+    rt::setDataDir({});
     fs::remove_all(dir);
 }
 BENCHMARK(BM_DrawInterfaceScene300)->Unit(benchmark::kMillisecond);

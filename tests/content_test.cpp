@@ -1,8 +1,11 @@
+// Content packages: zip archives written and read by name, checked when opened, opened in the
+// background, and the packages the content build made.
 #include "platform/content.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <zip.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -115,17 +118,43 @@ TEST(ContentPackage, MissingAssetIsOneContentErrorNamingPackageAndAsset) {
     EXPECT_THAT(log.errors()[0], HasSubstr("'tip'"));
 }
 
+// A zip archive made with the library directly, as another tool could make it: names as given.
+rt::Bytes foreignZip(const std::vector<rt::PackageEntry>& entries) {
+    zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, nullptr);
+    zip_t* archive = zip_open_from_source(buffer, ZIP_TRUNCATE, nullptr);
+    zip_source_keep(buffer);
+    for (const auto& e : entries)
+        zip_file_add(archive, e.name.c_str(),
+                     zip_source_buffer(archive, e.bytes.data(), e.bytes.size(), 0), 0);
+    zip_close(archive);
+    zip_stat_t stat;
+    zip_source_stat(buffer, &stat);
+    rt::Bytes out(std::size_t(stat.size));
+    zip_source_open(buffer);
+    zip_source_read(buffer, out.data(), out.size());
+    zip_source_close(buffer);
+    zip_source_free(buffer);
+    return out;
+}
+
 TEST(ContentPackage, NamesAreKeysNotPaths) {
-    // An asset name that looks like a path is only a key: it reads its own blob and nothing
-    // outside the package, and a near-miss does not resolve to it.
+    // An asset name that looks like a path (in an archive made by another tool) is only a key:
+    // it reads its own blob and nothing outside the package, and a near-miss does not resolve.
     auto pkg = rt::ContentPackage::fromBytes(
-        encoded({{"../../secret", bytesOf("inside")}, {"a", bytesOf("x")}}), "p.pak");
+        foreignZip({{"../../secret", bytesOf("inside")}, {"a", bytesOf("x")}}), "p.pak");
     ASSERT_NE(pkg, nullptr);
     EXPECT_EQ(pkg->readText("../../secret"), "inside");
     LogCapture log;
     EXPECT_TRUE(pkg->read("../secret").empty());
     EXPECT_TRUE(pkg->read("./a").empty());
     EXPECT_EQ(log.errors().size(), 2u);
+}
+
+TEST(ContentPackage, FolderEntriesOfOtherToolsAreSkipped) {
+    auto pkg = rt::ContentPackage::fromBytes(
+        foreignZip({{"pictures/", {}}, {"pictures/2-1", bytesOf("png")}}), "tip.pak");
+    ASSERT_NE(pkg, nullptr);
+    EXPECT_THAT(pkg->names(), ElementsAreArray({"pictures/2-1"}));
 }
 
 TEST(ContentPackage, EncodeRefusesBadNames) {
@@ -138,6 +167,12 @@ TEST(ContentPackage, EncodeRefusesBadNames) {
         {"NUL in name", {{std::string("a\0b", 3), bytesOf("x")}}},
         {"duplicate", {{"same", bytesOf("1")}, {"same", bytesOf("2")}}},
         {"too long", {{std::string(70000, 'n'), bytesOf("x")}}},
+        // Names that an unpacking tool would put outside its folder, or read as a folder.
+        {"parent folder", {{"../secret", bytesOf("x")}}},
+        {"parent folder inside", {{"a/../../b", bytesOf("x")}}},
+        {"absolute", {{"/etc/x", bytesOf("x")}}},
+        {"backslash", {{"a\\b", bytesOf("x")}}},
+        {"folder", {{"a/", bytesOf("x")}}},
     };
     for (const Case& c : cases) {
         rt::Bytes out;
@@ -150,21 +185,43 @@ TEST(ContentPackage, EncodeRefusesBadNames) {
     }
 }
 
+// Where parts of the sample package lie: the compressed bytes of "L4,8ZhaZhiJi", the central
+// directory and its end record.
+struct ZipLayout {
+    std::size_t blob = 0, central = 0, end = 0;
+};
+ZipLayout layoutOf(const rt::Bytes& b) {
+    ZipLayout at;
+    for (std::size_t i = b.size() - 22;; --i)
+        if (b[i] == 'P' && b[i + 1] == 'K' && b[i + 2] == 5 && b[i + 3] == 6) {
+            at.end = i;
+            break;
+        }
+    const std::string_view name = "L4,8ZhaZhiJi";
+    at.blob = std::string_view(reinterpret_cast<const char*>(b.data()), b.size()).find(name) +
+              name.size();
+    at.central = std::size_t(b[at.end + 16]) | std::size_t(b[at.end + 17]) << 8 |
+                 std::size_t(b[at.end + 18]) << 16 | std::size_t(b[at.end + 19]) << 24;
+    return at;
+}
+
 // Bad package files: each one is refused with exactly one error line that names the file, and
 // nothing crashes (the sanitizer builds check the reads stay in bounds).
 TEST(ContentPackageCorrupt, TableOfDamagedFilesYieldsNoPackageAndOneError) {
     const rt::Bytes good = encoded(sampleEntries());
-    auto flip = [&](std::size_t at) {
+    const ZipLayout at = layoutOf(good);
+    auto flip = [&](std::size_t where) {
         rt::Bytes b = good;
-        b[at] ^= 0x5A;
+        b[where] ^= 0x5A;
         return b;
     };
-    auto header32 = [&](std::size_t at, std::uint32_t v) {
+    auto put16 = [&](std::size_t where, std::uint16_t v) {
         rt::Bytes b = good;
-        for (int i = 0; i < 4; ++i) b[at + i] = std::uint8_t(v >> (8 * i));
+        b[where] = std::uint8_t(v);
+        b[where + 1] = std::uint8_t(v >> 8);
         return b;
     };
-    const std::uint32_t count = std::uint32_t(sampleEntries().size());
+    const std::uint16_t count = std::uint16_t(sampleEntries().size());
     struct Case {
         const char* what;
         rt::Bytes bytes;
@@ -172,17 +229,18 @@ TEST(ContentPackageCorrupt, TableOfDamagedFilesYieldsNoPackageAndOneError) {
     };
     const Case cases[] = {
         {"empty file", {}, "truncated"},
-        {"half a header", rt::Bytes(good.begin(), good.begin() + 12), "truncated"},
+        {"a few bytes", rt::Bytes(good.begin(), good.begin() + 12), "not a content package"},
         {"not a package", bytesOf("{\"this\": \"is json\"}"), "not a content package"},
-        {"magic damaged", flip(1), "not a content package"},
-        {"other version", header32(8, 99), "version 99"},
-        {"index cut off", rt::Bytes(good.begin(), good.begin() + 40), "truncated"},
-        {"index byte damaged", flip(30), "checksum"},
-        {"more entries than listed", header32(12, count + 1), "index"},
-        {"fewer entries than listed", header32(12, count - 1), "after its last entry"},
-        {"huge entry count", header32(12, 0xFFFFFFFFu), "index"},
-        {"blob byte damaged", flip(good.size() - 3), "checksum"},
-        {"last blob cut short", rt::Bytes(good.begin(), good.end() - 1), "truncated"},
+        {"end record damaged", flip(at.end + 1), "not a content package"},
+        {"central directory cut off", rt::Bytes(good.begin(), good.begin() + at.central + 10),
+         "not a content package"},
+        {"first local header damaged", flip(1), "not a content package"},
+        {"first name damaged in the directory", flip(at.central + 46), "damaged"},
+        {"first name damaged in its local header", flip(30), "damaged"},
+        {"more entries than listed", put16(at.end + 10, count + 1), "not a content package"},
+        {"fewer entries than listed", put16(at.end + 10, count - 1), "damaged"},
+        {"blob byte damaged", flip(at.blob + 3), "L4,8ZhaZhiJi: data"},
+        {"last byte cut off", rt::Bytes(good.begin(), good.end() - 1), "not a content package"},
     };
     TempFolder dir;
     for (const Case& c : cases) {
@@ -205,6 +263,30 @@ TEST(ContentPackageCorrupt, EveryTruncationIsRefused) {
         EXPECT_EQ(pkg, nullptr) << "length " << length;
         EXPECT_EQ(log.errors().size(), 1u) << "length " << length;
     }
+}
+
+// A garbled byte anywhere is refused with one error line, or it lies in a field that carries
+// nothing read back (a time stamp, the version that made the entry): then every asset still
+// reads exactly its own bytes. Damage never yields wrong bytes.
+TEST(ContentPackageCorrupt, EveryGarbledByteIsRefusedOrHarmless) {
+    const auto entries = sampleEntries();
+    const rt::Bytes good = encoded(entries);
+    int refused = 0;
+    for (std::size_t at = 0; at < good.size(); ++at) {
+        rt::Bytes bad = good;
+        bad[at] ^= 0x5A;
+        LogCapture log;
+        auto pkg = rt::ContentPackage::fromBytes(std::move(bad), "garbled.pak");
+        if (!pkg) {
+            ++refused;
+            EXPECT_EQ(log.errors().size(), 1u) << "byte " << at;
+            continue;
+        }
+        EXPECT_TRUE(log.errors().empty()) << "byte " << at;
+        ASSERT_EQ(pkg->names().size(), entries.size()) << "byte " << at;
+        for (const auto& e : entries) EXPECT_EQ(pkg->read(e.name), e.bytes) << "byte " << at;
+    }
+    EXPECT_GT(refused, int(good.size() / 2)) << "most bytes of a package matter";
 }
 
 TEST(ContentPackageCorrupt, MissingFileOrNoFileIsOneClearError) {
@@ -267,11 +349,62 @@ TEST(ContentAsync, FailedBackgroundOpenIsLoggedOnceWhenPolled) {
     EXPECT_TRUE(log.hasError({"nowhere.pak", "does not exist"}));
 }
 
+// Loads that nobody polls to the end: dropping them waits for their workers, logs nothing (no
+// one asked for the result), and leaves no load pending, so a level start that waits for the
+// pending loads is not held by them.
 TEST(ContentAsync, DroppingAnUnpolledLoadIsSafe) {
     TempFolder dir;
     std::string error;
     ASSERT_TRUE(rt::writePackage(dir.path() / "tip.pak", sampleEntries(), &error)) << error;
-    for (int i = 0; i < 8; ++i) rt::openPackageAsync(dir.path() / "tip.pak");
+    writeBytes(dir.path() / "item.pak", bytesOf("garbage"));
+    const int before = rt::pendingPackageLoads();
+    LogCapture log;
+    {
+        std::vector<std::unique_ptr<rt::PackageLoad>> loads;
+        for (int i = 0; i < 8; ++i) {
+            loads.push_back(rt::openPackageAsync(dir.path() / "tip.pak"));
+            loads.push_back(rt::openPackageAsync(dir.path() / "item.pak"));
+        }
+        EXPECT_EQ(rt::pendingPackageLoads(), before + 16);
+    }
+    EXPECT_EQ(rt::pendingPackageLoads(), before);
+    EXPECT_TRUE(log.errors().empty());
+    // The workers are gone: the folder can go at once.
+    std::error_code ec;
+    EXPECT_GT(fs::remove_all(dir.path(), ec), 0u);
+    EXPECT_FALSE(ec);
+}
+
+TEST(ContentAsync, APolledLoadIsNoLongerPendingWhetherItOpenedOrFailed) {
+    TempFolder dir;
+    std::string error;
+    ASSERT_TRUE(rt::writePackage(dir.path() / "tip.pak", sampleEntries(), &error)) << error;
+    const int before = rt::pendingPackageLoads();
+    LogCapture log;
+    auto good = rt::openPackageAsync(dir.path() / "tip.pak");
+    auto missing = rt::openPackageAsync(dir.path() / "item.pak");
+    EXPECT_EQ(rt::pendingPackageLoads(), before + 2);
+    EXPECT_NE(pollUntilDone(*good), nullptr);
+    EXPECT_EQ(rt::pendingPackageLoads(), before + 1);
+    EXPECT_EQ(pollUntilDone(*missing), nullptr);
+    EXPECT_EQ(rt::pendingPackageLoads(), before);
+}
+
+// A package the game holds is found by its path without reading the file again; once nobody
+// holds it, it is not kept.
+TEST(ContentPackage, LoadedPackageIsFoundByPathWhileHeld) {
+    TempFolder dir;
+    std::string error;
+    ASSERT_TRUE(rt::writePackage(dir.path() / "tip.pak", sampleEntries(), &error)) << error;
+    EXPECT_EQ(rt::ContentPackage::loaded(dir.path() / "tip.pak"), nullptr);
+    auto load = rt::openPackageAsync(dir.path() / "tip.pak");
+    auto held = pollUntilDone(*load);
+    ASSERT_NE(held, nullptr);
+    fs::remove(dir.path() / "tip.pak");
+    EXPECT_EQ(rt::ContentPackage::loaded(dir.path() / "." / "tip.pak"), held);
+    load.reset();
+    held.reset();
+    EXPECT_EQ(rt::ContentPackage::loaded(dir.path() / "tip.pak"), nullptr);
 }
 
 // Sets an environment variable for one scope.
@@ -296,7 +429,14 @@ private:
     std::optional<std::string> m_old;
 };
 
-TEST(ContentDataDir, EnvironmentWinsElseDataBesideTheExecutable) {
+TEST(ContentDataDir, SetFolderWinsThenEnvironmentElseDataBesideTheExecutable) {
+    rt::setDataDir("/chosen/data");
+    {
+        ScopedEnv env("GAME_CONTENT_DIR", "/somewhere/else");
+        EXPECT_EQ(rt::dataDir(), fs::path("/chosen/data"));
+        EXPECT_EQ(rt::packagePath("item"), fs::path("/chosen/data/item.pak"));
+    }
+    rt::setDataDir({});
     {
         ScopedEnv env("GAME_CONTENT_DIR", "/somewhere/else");
         EXPECT_EQ(rt::dataDir(), fs::path("/somewhere/else"));

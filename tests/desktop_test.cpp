@@ -6,22 +6,27 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <thread>
 
 #include "../platform/backends/sdl/sdl_assets.h"
+#include "app/bootstrap.h"
+#include "app/walkthrough.h"
+#include "platform/content.h"
 #include "platform/headless.h"
 #include "platform/input.h"
 #include "platform/screen_filter.h"
 #include "platform/store.h"
+#include "platform/texts.h"
 #include "platform/widgets.h"
-#include "app/bootstrap.h"
-#include "app/walkthrough.h"
 #include "support/log_capture.h"
 #include "support/wav.h"
 
@@ -74,12 +79,12 @@ protected:
               ("desktop_test_" + std::to_string(::getpid()) + "_" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir / "sprites");
-        setenv("GAME_CONTENT_DIR", dir.c_str(), 1);
+        rt::setDataDir(dir);
         // The sprite store is process-wide: pictures and logged failures of earlier tests go.
         rt::sdl::SpriteStore::instance().clear();
     }
     ~DrawTest() override {
-        unsetenv("GAME_CONTENT_DIR");
+        rt::setDataDir({});
         if (std::getenv("DESKTOP_TEST_KEEP")) return;  // keep the pictures to look at them
         std::error_code ec;
         fs::remove_all(dir, ec);
@@ -376,13 +381,11 @@ TEST_F(DrawTest, ScreenshotModeRunsFramesThenWrites) {
     rt::Camera* game = addCamera("Main Camera", 0, {0, 0, 1, 1}, kRed);
     addCanvas("Canvas", game);
     rt::DesktopOptions options;
-    const char* argv[] = {"game", "--screenshot", "", "--window", "90x160", "--screenshot-frames",
-                          "3",    "--level",      "2"};
     std::string file = (dir / "mode.png").string();
-    argv[2] = file.c_str();
-    std::vector<std::string> rest;
-    options = rt::DesktopOptions::parse(9, argv, &rest);
-    EXPECT_EQ(rest, (std::vector<std::string>{"--level", "2"}));
+    options.screenshotPath = file;
+    options.windowWidth = 90;
+    options.windowHeight = 160;
+    options.screenshotFrames = 3;
     EXPECT_EQ(rt::runScreenshotMode(world, options), 0);
     EXPECT_EQ(world.time().frame, 3u);
     Picture p(file);
@@ -412,9 +415,11 @@ TEST(DesktopScreenshot, LevelStartedBeforeTheShotShowsTheLevelHeaderAndItemBar) 
     std::string file =
         (fs::path(::testing::TempDir()) / ("desktop_level2_" + std::to_string(::getpid()) + ".png"))
             .string();
-    const char* argv[] = {"game",    "--screenshot",        file.c_str(), "--window",
-                          "450x800", "--screenshot-frames", "400"};
-    rt::DesktopOptions options = rt::DesktopOptions::parse(7, argv, nullptr);
+    rt::DesktopOptions options;
+    options.screenshotPath = file;
+    options.windowWidth = 450;
+    options.windowHeight = 800;
+    options.screenshotFrames = 400;
     // As the game does: the script plays out first (its start waits for the background loads,
     // which take real time), then the screenshot's frames count.
     for (int frame = 0; frame < 1000000 && script->step(*world); ++frame) world->step(1.0 / 60);
@@ -432,6 +437,97 @@ TEST(DesktopScreenshot, LevelStartedBeforeTheShotShowsTheLevelHeaderAndItemBar) 
     fs::remove(file, ec);
 }
 
+// `--data D`: scenes, packages, texts, sprites and fonts all come from D, and the hint pictures
+// are drawn from the package the game loaded, not from a second open of the file (removed here
+// once loaded). D's own font is truncated: one error line names it and the next font serves.
+TEST(DesktopDataFolder, EverythingComesFromTheOneDataFolder) {
+    const fs::path data =
+        fs::path(::testing::TempDir()) / ("desktop_data_" + std::to_string(::getpid()));
+    fs::remove_all(data);
+    fs::copy(fs::path(GAME_BINARY_DIR) / "data", data, fs::copy_options::recursive);
+    fs::create_directories(data / "sprites");
+    fs::create_directories(data / "fonts");
+    // Pictures of their own, so that a picture drawn from the default data folder shows.
+    auto writePicture = [](const fs::path& file, int w, int h, Uint32 argb) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_FillRect(s, nullptr, argb);
+        ASSERT_EQ(IMG_SavePNG(s, file.c_str()), 0);
+        SDL_FreeSurface(s);
+    };
+    writePicture(data / "sprites" / "marker.png", 20, 20, 0xFF12C456);
+    writePicture(data / "hint.png", 256, 192, 0xFF3366AA);
+    {
+        std::ifstream in(data / "hint.png", std::ios::binary);
+        std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string error;
+        ASSERT_TRUE(rt::writePackage(data / "tip.pak", {{"2-1", rt::Bytes(png.begin(), png.end())}},
+                                     &error))
+            << error;
+        std::ifstream font(rt::sdl::latinFontCandidates().back(), std::ios::binary);
+        std::string head(2000, '\0');
+        font.read(head.data(), std::streamsize(head.size()));
+        std::ofstream(data / "fonts" / "DejaVuSans.ttf", std::ios::binary) << head;
+    }
+
+    testing_support::LogCapture log;
+    game::GameOptions options;
+    options.dataDir = data;
+    options.store = std::make_shared<rt::MemoryStore>();
+    std::string error;
+    std::unique_ptr<rt::World> world = game::makeWorld(options, &error);
+    ASSERT_TRUE(world) << error;
+    rt::HeadlessRunner runner(*world);
+    // The background load takes real time; a hang guard, not a speed goal.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!rt::ContentPackage::loaded(data / "tip.pak") &&
+           std::chrono::steady_clock::now() < giveUp) {
+        runner.frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_NE(rt::ContentPackage::loaded(data / "tip.pak"), nullptr) << "the game loads the hints";
+    fs::remove(data / "tip.pak");
+    EXPECT_EQ(rt::TextResources().folder(), data / "texts");
+
+    // An overlay canvas in pixels over the main scene: a hint picture at its native size, the
+    // data folder's sprite and a text.
+    rt::Object* canvas = world->createObject("probe");
+    canvas->makeRect();
+    canvas->addComponent<rt::Canvas>()->setSortingOrder(100);
+    auto place = [&](const char* name, rt::Vec2 pos, rt::Vec2 size) {
+        rt::Object* o = world->createObject(name, canvas);
+        o->makeRect();
+        o->setAnchors({0, 1}, {0, 1});
+        o->setPivot({0, 1});
+        o->setAnchoredPosition(pos);
+        o->setSizeDelta(size);
+        return o;
+    };
+    place("hint", {0, 0}, {256, 192})->addComponent<rt::Image>()->setSprite("2-1");
+    place("marker", {300, 0}, {20, 20})->addComponent<rt::Image>()->setSprite("marker");
+    auto* text = place("words", {0, -300}, {300, 80})->addComponent<rt::Text>();
+    text->setText("Hello");
+    text->setFontSize(40);
+    text->setColor({1, 1, 1, 1});
+
+    const fs::path shot = data / "shot.png";
+    ASSERT_TRUE(rt::renderScreenshot(*world, 450, 800, shot));
+    Picture p(shot);
+    ASSERT_TRUE(p.ok());
+    for (auto [x, y] : {std::pair{10, 10}, {128, 96}, {250, 190}})
+        EXPECT_TRUE(near(p.at(x, y), {0x33, 0x66, 0xAA})) << "hint picture at " << x << ", " << y;
+    EXPECT_TRUE(near(p.at(310, 10), {0x12, 0xC4, 0x56})) << "the data folder's sprite";
+    int ink = 0;
+    for (int y = 300; y < 380; ++y)
+        for (int x = 0; x < 300; ++x) ink += p.at(x, y).r > 200 && p.at(x, y).b > 200;
+    EXPECT_GT(ink, 100) << "the text is drawn with the next font";
+    EXPECT_EQ(log.errors().size(), 1u) << testing::PrintToString(log.errors());
+    EXPECT_TRUE(log.hasError({(data / "fonts" / "DejaVuSans.ttf").string(), "cannot be opened"}));
+
+    world.reset();
+    rt::setDataDir({});
+    fs::remove_all(data);
+}
+
 TEST(DesktopOptions, WindowSizes) {
     struct Case {
         const char* text;
@@ -447,6 +543,24 @@ TEST(DesktopOptions, WindowSizes) {
         if (size) {
             EXPECT_EQ(*size, (std::pair{c.w, c.h})) << c.text;
         }
+    }
+}
+
+// Any window size, asked for or the default, fits the display's usable area with room for the
+// title bar, keeping its shape.
+TEST(DesktopOptions, WindowSizeIsFittedToTheDisplayKeepingItsShape) {
+    struct Case {
+        int w, h, usableW, usableH, fitW, fitH;
+    };
+    for (auto c : {Case{450, 800, 1920, 1080, 450, 800},    // fits as it is
+                   Case{900, 1600, 800, 1000, 528, 940},    // too tall: the header stays on screen
+                   Case{450, 800, 1920, 700, 360, 640},     // the default on a low display
+                   Case{2000, 300, 1000, 1080, 1000, 150},  // too wide
+                   Case{640, 1136, 640, 1196, 640, 1136}}) {  // exactly fits
+        auto [w, h] = rt::fitWindowSize(c.w, c.h, c.usableW, c.usableH);
+        EXPECT_EQ(w, c.fitW) << c.w << "x" << c.h << " on " << c.usableW << "x" << c.usableH;
+        EXPECT_EQ(h, c.fitH) << c.w << "x" << c.h << " on " << c.usableW << "x" << c.usableH;
+        EXPECT_NEAR(double(w) / h, double(c.w) / c.h, 0.01);
     }
 }
 
@@ -550,6 +664,116 @@ TEST_F(WindowTest, MouseTouchKeysAndFocusReachTheWorld) {
     EXPECT_FALSE(app.frame());
 }
 
+// Runs window frames until `done` (at most a few seconds of real time).
+template <typename Done>
+void framesUntil(rt::DesktopApp& app, Done done) {
+    for (int i = 0; i < 300 && !done(); ++i) app.frame();
+}
+
+void pushWindowEvent(Uint8 event) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = event;
+    SDL_PushEvent(&e);
+}
+
+// A minimized window is the app in the background, as on a phone: the pause reaches the game,
+// game time and the sounds stop, and both come back on restore. Losing the focus alone only
+// sends the events. No resume is ever sent without a pause before it.
+TEST_F(WindowTest, MinimizedWindowStopsTheGameAndFocusLossOnlyTellsIt) {
+    rt::World world;
+    rt::DesktopOptions options;
+    options.windowWidth = 180;
+    options.windowHeight = 320;
+    rt::DesktopApp app(world, options);
+    ASSERT_TRUE(app.open()) << app.error();
+    auto* probe = world.createObject("probe")->addComponent<PauseProbe>();
+    auto& audio = world.system<rt::AudioSystem>();
+    auto music = audio.loadClip("music", testing_support::makeWav(0.3));
+    ASSERT_TRUE(music);
+    ASSERT_NE(audio.device().start(music, 1, true), 0u);
+    const bool mixer = audio.device().name() == "sdl";
+
+    // Start-up: the window is shown and gets the focus; the game was never paused.
+    pushWindowEvent(SDL_WINDOWEVENT_SHOWN);
+    pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    framesUntil(app, [&] { return world.time().time > 0.05; });
+    EXPECT_TRUE(probe->pauses.empty()) << "a resume without a pause";
+
+    pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    pushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    app.frame();
+    EXPECT_TRUE(app.inBackground());
+    EXPECT_EQ(probe->pauses, (std::vector<bool>{true}));
+    const double minimizedAt = world.time().time;
+    const uint64_t frameAt = world.time().frame;
+    for (int i = 0; i < 3; ++i) app.frame();
+    EXPECT_EQ(world.time().time, minimizedAt) << "game time went on in the background";
+    EXPECT_EQ(world.time().frame, frameAt);
+    if (mixer) {
+        EXPECT_GE(Mix_Paused(-1), 1) << "the music went on in the background";
+    }
+
+    pushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+    app.frame();
+    EXPECT_FALSE(app.inBackground());
+    EXPECT_EQ(probe->pauses, (std::vector<bool>{true})) << "no resume while still unfocused";
+    pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    framesUntil(app, [&] { return world.time().time > minimizedAt + 0.05; });
+    EXPECT_EQ(probe->pauses, (std::vector<bool>{true, false}));
+    EXPECT_GT(world.time().time, minimizedAt);
+    EXPECT_LT(world.time().time, minimizedAt + 1.0) << "the time in the background counted";
+    if (mixer) {
+        EXPECT_EQ(Mix_Paused(-1), 0);
+    }
+
+    // Focus lost alone: the events only; the game runs on.
+    pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    app.frame();
+    const double unfocusedAt = world.time().time;
+    framesUntil(app, [&] { return world.time().time > unfocusedAt + 0.05; });
+    EXPECT_GT(world.time().time, unfocusedAt);
+    EXPECT_FALSE(app.inBackground());
+    pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    app.frame();
+    EXPECT_EQ(probe->pauses, (std::vector<bool>{true, false, true, false}));
+}
+
+// A mouse position names a pixel; it stands for the pixel's centre. A button whose edges lie a
+// third of a pixel inside the window's edges takes clicks on the window's first and last rows
+// and columns, as every pixel it covers the most of does.
+TEST_F(WindowTest, ThePointerMapsThePixelCentre) {
+    rt::World world;
+    rt::DesktopOptions options;
+    options.windowWidth = 333;
+    options.windowHeight = 577;
+    rt::DesktopApp app(world, options);
+    ASSERT_TRUE(app.open()) << app.error();
+    rt::Object* canvasObject = world.createObject("Canvas");
+    canvasObject->makeRect();
+    canvasObject->addComponent<rt::Canvas>();
+    rt::Object* top = world.createObject("top", canvasObject);  // the upper half, inset
+    top->makeRect();
+    top->setAnchors({0, 0.5f}, {1, 1});
+    top->setSizeDelta({-0.6f, -0.6f});
+    top->addComponent<rt::Image>();
+    int clicks = 0;
+    top->addComponent<rt::Button>()->addListener(*top, [&] { ++clicks; });
+    for (auto [x, y] : {std::pair{0, 0}, {332, 0}, {0, 287}, {166, 100}}) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEBUTTONDOWN;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x;
+        e.button.y = y;
+        SDL_PushEvent(&e);
+        e.type = SDL_MOUSEBUTTONUP;
+        SDL_PushEvent(&e);
+        const int before = clicks;
+        app.frame();
+        EXPECT_EQ(clicks, before + 1) << "pixel " << x << ", " << y;
+    }
+}
+
 TEST(DesktopNoDisplay, OpenFailsWithAClearMessage) {
     // Asked for X11 without a display, and left to SDL's choice, which then falls back to a
     // driver that draws nowhere: both are no display for a person.
@@ -631,6 +855,59 @@ TEST(DesktopAudio, MixerPlaysClipsAndRefusesCorruptOnes) {
     EXPECT_TRUE(source->isPlaying());
     source->stop();
     EXPECT_FALSE(source->isPlaying());
+}
+
+// Both sound devices check a clip the same way: a damaged clip is refused by each with the same
+// reason, and loading it is one error line naming it.
+TEST(DesktopAudio, BothDevicesRefuseTheSameDamagedClipsWithOneLineEach) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    const auto good = testing_support::makeWav(0.3);
+    auto with32 = [&](std::size_t at, std::uint32_t v) {
+        auto b = good;
+        for (int i = 0; i < 4; ++i) b[at + i] = std::uint8_t(v >> (8 * i));
+        return b;
+    };
+    auto with16 = [&](std::size_t at, std::uint16_t v) {
+        auto b = good;
+        b[at] = std::uint8_t(v);
+        b[at + 1] = std::uint8_t(v >> 8);
+        return b;
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {"empty", {}},
+        {"cut to 60 bytes", std::vector<std::uint8_t>(good.begin(), good.begin() + 60)},
+        {"data size 0x7fffffff", with32(40, 0x7fffffff)},
+        {"no RIFF header", std::vector<std::uint8_t>{'R', 'I', 'F', 'X', 0, 0, 0, 0}},
+        {"zero rate", with32(24, 0)},
+        {"unknown encoding", with16(20, 0x55)},
+        {"format chunk cut", std::vector<std::uint8_t>(good.begin(), good.begin() + 30)},
+    };
+    rt::World sdlWorld, silentWorld;
+    auto& sdl = sdlWorld.addSystem(
+        std::make_unique<rt::AudioSystem>(sdlWorld, rt::createDesktopAudioDevice()));
+    auto& silent = silentWorld.addSystem(std::make_unique<rt::AudioSystem>(
+        silentWorld, std::make_unique<rt::HeadlessAudioDevice>()));
+    for (const Case& c : cases) {
+        std::string sdlWhy, silentWhy;
+        EXPECT_EQ(sdl.device().decode("clip", c.bytes, sdlWhy), nullptr) << c.what;
+        EXPECT_EQ(silent.device().decode("clip", c.bytes, silentWhy), nullptr) << c.what;
+        EXPECT_EQ(sdlWhy, silentWhy) << c.what;
+        testing_support::LogCapture log;
+        EXPECT_EQ(sdl.loadClip("L4,8ZhaZhiJi", c.bytes, "audio.pak"), nullptr) << c.what;
+        ASSERT_EQ(log.errors().size(), 1u) << c.what;
+        EXPECT_TRUE(log.hasError({"'L4,8ZhaZhiJi'", "audio.pak"})) << c.what;
+    }
+    // A good clip: the same length on both, and it plays.
+    std::string why;
+    auto a = sdl.device().decode("tone", good, why);
+    auto b = silent.device().decode("tone", good, why);
+    ASSERT_TRUE(a && b) << why;
+    EXPECT_DOUBLE_EQ(a->length(), b->length());
+    EXPECT_NE(sdl.device().start(a, 1, false), 0u);
 }
 
 }  // namespace

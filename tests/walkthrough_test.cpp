@@ -6,15 +6,20 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <thread>
 
+#include "app/bootstrap.h"
+#include "platform/content.h"
 #include "platform/headless.h"
 #include "platform/input.h"
 #include "platform/store.h"
 #include "platform/test_player.h"
 #include "platform/world.h"
-#include "app/bootstrap.h"
+#include "support/log_capture.h"
 
 namespace fs = std::filesystem;
 
@@ -31,6 +36,11 @@ std::unique_ptr<rt::World> makeGame() {
     auto world = game::makeWorld(options, &error);
     EXPECT_TRUE(world) << error;
     return world;
+}
+
+// Gives background package loads real time between headless frames, as runWalkthrough does.
+void waitForLoads() {
+    if (rt::pendingPackageLoads() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 fs::path writeTemp(const std::string& name, const std::string& text) {
@@ -77,6 +87,10 @@ TEST(WalkFormat, RefusesBadLinesNamingFileAndLine) {
         "expect ending x",
         "expect screen won",
         "expect colour red",
+        "expect still",
+        "expect moved a b",
+        "mark",
+        "mark a b",
         "jump 3",
     };
     for (const char* line : bad) {
@@ -96,42 +110,126 @@ TEST(WalkRunner, MissingFileIsReported) {
     EXPECT_NE(report.find("cannot read"), std::string::npos) << report;
 }
 
-// A failed expectation ends the play-through at that line and says what was seen.
-TEST(WalkRunner, FailedExpectationReportsLineAndWhatWasSeen) {
-    auto world = makeGame();
-    ASSERT_TRUE(world);
-    fs::path file = writeTemp("walk_fail.walk",
-                              "start 2\nexpect shown read\nexpect key level 5\nexpect shown ok\n");
-    std::string report;
-    EXPECT_FALSE(game::runWalkthrough(*world, file, report));
-    EXPECT_NE(report.find("walk_fail.walk:3: expect key level 5: stored"), std::string::npos)
-        << report;
-    EXPECT_EQ(report.find(":4:"), std::string::npos) << report;
+// A line that fails ends the play-through there, and the report names the file, the line and
+// what was seen instead; later lines are not played.
+TEST(WalkRunner, FailingLinesReportWhereAndWhatWasSeen) {
+    struct Case {
+        const char* what;
+        const char* text;
+        const char* expect;
+    };
+    const Case cases[] = {
+        {"failed expectation", "start 2\nexpect shown read\nexpect key level 5\nexpect shown ok\n",
+         ":3: expect key level 5: stored \"(not stored)\""},
+        {"tap on a hidden object", "start 2\ntap ok\nexpect shown read\n",
+         ":2: tap ok: 'ok' is hidden"},
+        {"drag of an item under the input blocker",
+         "start 2\ntap tomatoPick\nconfirm\ntap knifePick\nconfirm\n"
+         "drag itemTomato sisMount\nwait 0.5\ndrag itemKnife sisMount\nexpect shown read\n",
+         ":8: drag itemKnife sisMount: 'itemKnife' is covered by "
+         "'main/Canvas/uiLayer/itemLayer/aniMask'"},
+        {"start of a level without a template", "start 3\nexpect shown read\n",
+         ":1: start 3: level 3 has no usable template"},
+        {"object changed since marked",
+         "start 2\ntap knifePick\nconfirm\ntap tomatoPick\nconfirm\n"
+         "drag itemTomato tomatoSpot\nwait 0.2\ndrag itemKnife cuttingBoard\nmark knife\n"
+         "wait 0.2\nexpect still knife\nexpect shown read\n",
+         ":11: expect still knife: changed since it was marked: position ("},
+        {"object not marked", "start 2\nexpect still read\nexpect shown read\n",
+         ":2: expect still read: 'read' was not marked"},
+    };
+    for (const Case& c : cases) {
+        auto world = makeGame();
+        ASSERT_TRUE(world);
+        fs::path file = writeTemp("walk_fail.walk", c.text);
+        std::string report;
+        EXPECT_FALSE(game::runWalkthrough(*world, file, report)) << c.what;
+        EXPECT_NE(report.find(file.string() + c.expect), std::string::npos)
+            << c.what << ": " << report;
+        EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 1) << c.what << ": " << report;
+    }
 }
 
-TEST(WalkRunner, TapOnHiddenObjectFails) {
+// A walkthrough that can never end (here a wait of an hour) fails at the frame limit, naming
+// the line it was on, instead of running for ever.
+TEST(WalkRunner, AWalkthroughThatCannotEndFailsAtTheFrameLimit) {
     auto world = makeGame();
     ASSERT_TRUE(world);
-    fs::path file = writeTemp("walk_hidden.walk", "start 2\ntap ok\n");
     std::string report;
-    EXPECT_FALSE(game::runWalkthrough(*world, file, report));
-    EXPECT_NE(report.find("walk_hidden.walk:2: tap ok: 'ok' is hidden"), std::string::npos)
+    EXPECT_FALSE(game::runWalkthrough(*world, writeTemp("walk_long.walk", "wait 3600\n"), report));
+    EXPECT_NE(report.find("walk_long.walk:1: still running after 36000 frames"), std::string::npos)
         << report;
+    EXPECT_EQ(world->time().frame, 36000u);
 }
 
-// A drag that starts on an item under the input blocker fails at the press, naming the cover.
-TEST(WalkRunner, DragOfCoveredItemFailsNamingTheCover) {
+// Without its item package the level starts once the failed load has been handed over (its
+// content error is logged once) instead of waiting for a package that never comes.
+TEST(WalkRunner, StartGoesOnWhenTheItemPackageFailsToLoad) {
+    const fs::path data =
+        fs::temp_directory_path() / ("walk_noitems_" + std::to_string(::getpid()));
+    fs::remove_all(data);
+    fs::copy(kDataDir, data, fs::copy_options::recursive);
+    std::ofstream(data / "item.pak", std::ios::binary | std::ios::trunc) << "garbled";
+    game::GameOptions options;
+    options.dataDir = data;
+    options.store = std::make_shared<rt::MemoryStore>();
+    std::string error;
+    auto world = game::makeWorld(options, &error);
+    ASSERT_TRUE(world) << error;
+    testing_support::LogCapture log;
+    std::string report;
+    EXPECT_TRUE(game::runWalkthrough(
+        *world, writeTemp("walk_noitems.walk", "start 2\nexpect shown read\n"), report))
+        << report;
+    ASSERT_FALSE(log.errors().empty());
+    EXPECT_TRUE(log.hasError({(data / "item.pak").string(), "not a content package"}));
+    EXPECT_EQ(
+        std::count_if(log.errors().begin(), log.errors().end(),
+                      [](const std::string& l) { return l.find("item.pak") != std::string::npos; }),
+        1);
+    world.reset();
+    rt::setDataDir({});
+    fs::remove_all(data);
+}
+
+// Each kind of line takes exactly the frames that docs/walkthroughs.md lists. `start` is counted
+// from the frame that places the level; `wait` counts real time, so it takes as long under the
+// settings panel's time scale of 0.
+TEST(WalkRunner, EachLineTakesTheFramesTheFormatLists) {
     auto world = makeGame();
     ASSERT_TRUE(world);
-    fs::path file = writeTemp("walk_cover.walk",
-                              "start 2\ntap tomatoPick\nconfirm\ntap knifePick\nconfirm\n"
-                              "drag itemTomato sisMount\nwait 0.5\ndrag itemKnife sisMount\n");
-    std::string report;
-    EXPECT_FALSE(game::runWalkthrough(*world, file, report));
-    EXPECT_NE(report.find("walk_cover.walk:8: drag itemKnife sisMount: 'itemKnife' is covered by "
-                          "'main/Canvas/uiLayer/itemLayer/aniMask'"),
-              std::string::npos)
-        << report;
+    std::vector<game::WalkLine> lines;
+    std::string error;
+    ASSERT_TRUE(
+        game::parseWalkthrough("start 2\n"
+                               "tap knifePick\n"
+                               "confirm\n"
+                               "drag itemKnife cuttingBoard\n"
+                               "swipe -200\n"
+                               "expect shown read\n"
+                               "mark read\n"
+                               "wait 0.5\n"
+                               "wait 0\n"
+                               "tap settingButton\n"
+                               "wait 0.25\n"
+                               "expect still read\n",
+                               "frames.walk", lines, &error))
+        << error;
+    game::Walkthrough walk("frames.walk", std::move(lines));
+    rt::HeadlessRunner runner(*world);
+    std::map<int, int> frames;  // line number -> frames it took
+    while (walk.step(*world)) {
+        // The start line is counted once the level is there.
+        if (walk.line() != 1 || world->find("level2")) ++frames[walk.line()];
+        runner.frames(1);
+        waitForLoads();
+    }
+    ASSERT_TRUE(walk.finished());
+    EXPECT_FALSE(walk.failed()) << walk.report();
+    const std::map<int, int> expected = {{1, 3}, {2, 3},  {3, 4}, {4, 22}, {5, 15},  {6, 1},
+                                         {7, 1}, {8, 30}, {9, 1}, {10, 3}, {11, 15}, {12, 1}};
+    EXPECT_EQ(frames, expected);
+    EXPECT_EQ(world->timeScale(), 0.0f) << "the panel is open for the last wait";
 }
 
 // In a window the caller runs the frames: each step queues at most one pointer event and runs no
@@ -153,11 +251,12 @@ TEST(WalkRunner, StepSpreadsEveryLineOverFramesRunByTheCaller) {
     int heldFrames = 0;
     bool wasHeld = false;
     std::vector<rt::Vec2> knifeOnScreen;
-    for (int frame = 0; frame < 60 * 60; ++frame) {
+    for (int frame = 0; frame <= game::Walkthrough::kFrameLimit; ++frame) {
         const uint64_t before = world->time().frame;
         if (!walk.step(*world)) break;
         ASSERT_EQ(world->time().frame, before) << "step ran a frame itself";
         runner.frames(1);
+        waitForLoads();
         if (!input) input = world->findSystem<rt::Input>();
         if (!input) continue;
         const bool held = input->pointerHeld();

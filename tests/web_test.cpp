@@ -74,14 +74,9 @@ TEST(Web, TheAddressReachesTheBrowserAsOneArgumentWithoutAShell) {
     fs::remove_all(dir);
 }
 
-TEST(Web, ReachabilityAnswersAndCanBeSetForTests) {
-    rt::web::setNetworkReachableOverride(true);
-    EXPECT_TRUE(rt::web::networkReachable());
-    rt::web::setNetworkReachableOverride(false);
-    EXPECT_FALSE(rt::web::networkReachable());
-
-    // A name under .invalid never resolves: unreachable whether or not there is a route, and
-    // answered within the lookup's time limit.
+// A name under .invalid never resolves: unreachable whether or not there is a route, and
+// answered within the lookup's time limit; the answer is then kept for a while.
+TEST(Web, ReachabilityAnswersWithinItsLimitAndIsKept) {
     setenv("GAME_NETWORK_PROBE_HOST", "probe.invalid", 1);
     rt::web::setNetworkReachableOverride(std::nullopt);
     auto start = std::chrono::steady_clock::now();

@@ -1,13 +1,17 @@
 // make_content: builds the game's data folder from the sources under content/.
 //
-//   make_content items  <item template folder> <out item.pak>
-//   make_content tips   <hint step list> <font.ttf> <out tip.pak>
-//   make_content audio  <sound key list> <out audio.pak>
+//   make_content [--depfile FILE] items  <item template folder> <out item.pak>
+//   make_content [--depfile FILE] tips   <hint step list> <font.ttf> <out tip.pak>
+//   make_content [--depfile FILE] audio  <sound key list> <out audio.pak>
 //   make_content texts  <text resource folder> <out folder>
 //   make_content scenes <scene folder> <out folder>
 //
 // Every output is deterministic: the same sources give the same bytes. Outputs are written beside
 // their final name and renamed into place, so an interrupted build leaves no half-written file.
+// The output folders of texts and scenes mirror their source folders exactly: files whose source
+// is gone are removed. With --depfile, a package build also writes a make-style dependency file
+// naming every file the package was made from (the hint pictures' font too), so that the build
+// remakes the package when any of them changes.
 #include "make_content.h"
 
 #include <algorithm>
@@ -28,6 +32,39 @@ namespace fs = std::filesystem;
 namespace tools {
 
 namespace {
+
+// Every source file a package build read, for the dependency file.
+std::vector<fs::path>& inputs() {
+    static std::vector<fs::path> files;
+    return files;
+}
+
+void noteInput(const fs::path& file) {
+    std::error_code ec;
+    fs::path absolute = fs::absolute(file, ec);
+    inputs().push_back(ec ? file : absolute.lexically_normal());
+}
+
+// A path as make reads it in a dependency file: spaces, '#' and '$' escaped.
+std::string makeEscaped(const fs::path& path) {
+    std::string out;
+    for (char c : path.string()) {
+        if (c == ' ' || c == '#') out += '\\';
+        if (c == '$') out += '$';
+        out += c;
+    }
+    return out;
+}
+
+void writeDepfile(const fs::path& depfile, const fs::path& output) {
+    std::string text = makeEscaped(fs::absolute(output).lexically_normal()) + ":";
+    for (const fs::path& in : inputs()) text += " \\\n  " + makeEscaped(in);
+    text += "\n";
+    std::ofstream out(depfile, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out) throw BuildError(depfile.string() + ": cannot be written");
+}
 
 std::string readFile(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -90,6 +127,7 @@ void buildItems(const fs::path& folder, const fs::path& out) {
         }
         std::sort(files.begin(), files.end());
         for (const fs::path& file : files) {
+            noteInput(file);
             std::string text = readFile(file);
             try {
                 const auto doc =
@@ -109,6 +147,8 @@ void buildItems(const fs::path& folder, const fs::path& out) {
 
 // Hint pictures "<level>-<step>" for every step of the list.
 void buildTips(const fs::path& stepsFile, const fs::path& font, const fs::path& out) {
+    noteInput(stepsFile);
+    noteInput(font);
     const std::vector<LevelSteps> levels = readSteps(stepsFile);
     HintPainter painter(font);
     std::vector<rt::PackageEntry> entries;
@@ -126,6 +166,7 @@ void buildTips(const fs::path& stepsFile, const fs::path& font, const fs::path& 
 // One clip per sound key. Keys whose sounds would be alike are given another draw of the seed,
 // in the order of the list, so that every key keeps a sound of its own.
 void buildAudio(const fs::path& keysFile, const fs::path& out) {
+    noteInput(keysFile);
     const std::vector<SoundKey> keys = readSoundKeys(keysFile);
     std::set<std::uint32_t> taken;
     std::vector<rt::PackageEntry> entries;
@@ -173,10 +214,21 @@ void buildTexts(const fs::path& folder, const fs::path& out) {
         if (!problems.empty()) throw BuildError(problems.front());
         checked.emplace_back(std::move(bytes), table.size());
     }
+    std::set<fs::path> written;
     for (std::size_t i = 0; i < files.size(); ++i) {
         const fs::path target = out / files[i].filename();
         writeFile(target, checked[i].first);
+        written.insert(files[i].filename());
         std::cout << "make_content: " << target.string() << ": " << checked[i].second << " texts\n";
+    }
+    // The folder holds the sources' texts and nothing else: a removed language goes too.
+    std::error_code ec;
+    std::vector<fs::path> stale;
+    for (const auto& e : fs::directory_iterator(out, ec))
+        if (!written.contains(e.path().filename())) stale.push_back(e.path());
+    for (const fs::path& p : stale) {
+        fs::remove_all(p, ec);
+        std::cout << "make_content: " << p.string() << ": removed, its source is gone\n";
     }
 }
 
@@ -224,9 +276,9 @@ void mirrorTree(const fs::path& from, const fs::path& to) {
 }
 
 int usage() {
-    std::cerr << "usage: make_content items <folder> <out.pak>\n"
-                 "       make_content tips <steps.txt> <font.ttf> <out.pak>\n"
-                 "       make_content audio <keys.txt> <out.pak>\n"
+    std::cerr << "usage: make_content [--depfile FILE] items <folder> <out.pak>\n"
+                 "       make_content [--depfile FILE] tips <steps.txt> <font.ttf> <out.pak>\n"
+                 "       make_content [--depfile FILE] audio <keys.txt> <out.pak>\n"
                  "       make_content texts <folder> <out folder>\n"
                  "       make_content scenes <folder> <out folder>\n";
     return 2;
@@ -305,7 +357,15 @@ std::vector<SoundKey> readSoundKeys(const fs::path& file) {
 }  // namespace tools
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> args(argv + 1, argv + argc);
+    std::vector<std::string> args(argv + 1, argv + argc);
+    fs::path depfile;
+    if (args.size() >= 2 && args[0] == "--depfile") {
+        depfile = args[1];
+        args.erase(args.begin(), args.begin() + 2);
+    }
+    const bool package =
+        !args.empty() && (args[0] == "items" || args[0] == "tips" || args[0] == "audio");
+    if (!depfile.empty() && !package) return tools::usage();
     try {
         if (args.size() == 3 && args[0] == "items") {
             tools::buildItems(args[1], args[2]);
@@ -320,6 +380,7 @@ int main(int argc, char** argv) {
         } else {
             return tools::usage();
         }
+        if (!depfile.empty()) tools::writeDepfile(depfile, args.back());
     } catch (const tools::BuildError& e) {
         std::cerr << "make_content: error: " << e.what() << "\n";
         return 1;

@@ -1,14 +1,18 @@
-// Content packages: reading, checking and writing the package format, background opening and
+// Content packages: reading, checking and writing the zip archives, background opening and
 // the data folder.
 #include "platform/content.h"
 
-#include <array>
+#include <zip.h>
+
 #include <cassert>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <limits>
+#include <mutex>
 #include <new>
+#include <set>
 #include <system_error>
 
 #include "platform/log.h"
@@ -17,62 +21,10 @@ namespace rt {
 
 namespace {
 
-constexpr std::array<std::uint8_t, 8> kMagic = {'R', 'T', 'P', 'A', 'K', '\r', '\n', 0x1a};
-constexpr std::size_t kHeaderSize = kMagic.size() + 4 * 4;
-// Smallest index record: name length, a one-byte name, offset, size, checksum.
-constexpr std::size_t kMinRecordSize = 2 + 1 + 8 + 8 + 4;
-
-constexpr std::array<std::uint32_t, 256> makeCrcTable() {
-    std::array<std::uint32_t, 256> table{};
-    for (std::uint32_t i = 0; i < 256; ++i) {
-        std::uint32_t c = i;
-        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        table[i] = c;
-    }
-    return table;
-}
-
-// CRC-32 as used by zip and PNG.
-std::uint32_t crc32(std::span<const std::uint8_t> data) {
-    static constexpr std::array<std::uint32_t, 256> kTable = makeCrcTable();
-    std::uint32_t c = 0xFFFFFFFFu;
-    for (std::uint8_t b : data) c = kTable[(c ^ b) & 0xFF] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
-}
-
-// Reads little-endian integers from a byte range, failing (not reading past the end) once the
-// range is exhausted.
-class Reader {
-public:
-    Reader(std::span<const std::uint8_t> bytes) : m_bytes(bytes) {}
-    bool u16(std::uint16_t& v) { return uint(v); }
-    bool u32(std::uint32_t& v) { return uint(v); }
-    bool u64(std::uint64_t& v) { return uint(v); }
-    bool take(std::size_t n, std::span<const std::uint8_t>& out) {
-        if (m_bytes.size() - m_pos < n) return false;
-        out = m_bytes.subspan(m_pos, n);
-        m_pos += n;
-        return true;
-    }
-    std::size_t position() const { return m_pos; }
-
-private:
-    template <typename T>
-    bool uint(T& v) {
-        if (m_bytes.size() - m_pos < sizeof(T)) return false;
-        v = 0;
-        for (std::size_t i = 0; i < sizeof(T); ++i) v |= T(m_bytes[m_pos + i]) << (8 * i);
-        m_pos += sizeof(T);
-        return true;
-    }
-    std::span<const std::uint8_t> m_bytes;
-    std::size_t m_pos = 0;
-};
-
-template <typename T>
-void putUint(Bytes& out, T v) {
-    for (std::size_t i = 0; i < sizeof(T); ++i) out.push_back(std::uint8_t(v >> (8 * i)));
-}
+// Every entry gets the same time stamp (1 January 1980, the first date zip can hold), so that a
+// package's bytes depend on its entries only.
+constexpr zip_uint16_t kDosTime = 0;
+constexpr zip_uint16_t kDosDate = (0 << 9) | (1 << 5) | 1;
 
 std::string inQuotes(std::string_view s) {
     std::string q = "'";
@@ -103,6 +55,45 @@ std::string packageName(const std::filesystem::path& file) {
     std::filesystem::path p(file);
     return p.extension() == kPackageExtension ? p.stem().string() : p.filename().string();
 }
+
+// The packages opened from files, by absolute path, held weakly: they live as long as the game
+// keeps them.
+struct OpenedPackages {
+    std::mutex mutex;
+    std::map<std::string, std::weak_ptr<const ContentPackage>, std::less<>> byPath;
+};
+
+OpenedPackages& openedPackages() {
+    static OpenedPackages opened;
+    return opened;
+}
+
+std::string pathKey(const std::filesystem::path& path) {
+    std::error_code ec;
+    std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    return (ec ? path : absolute).lexically_normal().string();
+}
+
+// A name that every unpacking tool keeps inside the folder it unpacks into.
+bool staysInside(std::string_view name) {
+    if (name.front() == '/' || name.back() == '/' || name.find('\\') != std::string_view::npos)
+        return false;
+    std::size_t at = 0;
+    while (true) {
+        std::size_t slash = name.find('/', at);
+        if (name.substr(at, slash - at) == "..") return false;
+        if (slash == std::string_view::npos) return true;
+        at = slash + 1;
+    }
+}
+
+// Closes an archive opened for reading and frees what the library holds.
+struct ArchiveCloser {
+    void operator()(zip_t* archive) const { zip_discard(archive); }
+};
+struct EntryCloser {
+    void operator()(zip_file_t* entry) const { zip_fclose(entry); }
+};
 
 }  // namespace
 
@@ -139,84 +130,91 @@ std::shared_ptr<const ContentPackage> ContentPackage::open(const std::filesystem
         fail(error, file, "", "file", "package cannot be read");
         return nullptr;
     }
-    return fromBytes(std::move(bytes), file, error);
+    std::shared_ptr<const ContentPackage> package = fromBytes(std::move(bytes), file, error);
+    if (package) {
+        OpenedPackages& opened = openedPackages();
+        std::lock_guard lock(opened.mutex);
+        opened.byPath[pathKey(path)] = package;
+    }
+    return package;
 }
 
 std::shared_ptr<const ContentPackage> ContentPackage::fromBytes(Bytes bytes, std::string file,
                                                                 std::string* error) {
-    const std::span<const std::uint8_t> all(bytes);
-    auto bad = [&](std::string_view field, const std::string& message) {
-        fail(error, file, "", field, message);
+    auto bad = [&](std::string_view asset, std::string_view field, const std::string& message) {
+        fail(error, file, asset, field, message);
         return nullptr;
     };
-    if (all.size() < kHeaderSize) {
-        if (all.size() >= kMagic.size() && !std::equal(kMagic.begin(), kMagic.end(), all.begin()))
-            return bad("header", "not a content package");
-        return bad("header", "truncated: " + std::to_string(all.size()) +
-                                 " bytes, a header needs " + std::to_string(kHeaderSize));
+    if (bytes.empty()) return bad("", "archive", "truncated: the file is empty");
+
+    zip_error_t why;
+    zip_error_init(&why);
+    zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &why);
+    if (!source) {
+        std::string message = zip_error_strerror(&why);
+        zip_error_fini(&why);
+        return bad("", "archive", message);
     }
-    if (!std::equal(kMagic.begin(), kMagic.end(), all.begin()))
-        return bad("header", "not a content package");
-    Reader header(all.subspan(kMagic.size()));
-    std::uint32_t version = 0, count = 0, indexSize = 0, indexCrc = 0;
-    header.u32(version);
-    header.u32(count);
-    header.u32(indexSize);
-    header.u32(indexCrc);
-    if (version != kPackageVersion)
-        return bad("header", "format version " + std::to_string(version) + ", expected " +
-                                 std::to_string(kPackageVersion));
-    if (all.size() - kHeaderSize < indexSize)
-        return bad("index", "truncated: index of " + std::to_string(indexSize) +
-                                " bytes, file has " + std::to_string(all.size()) + " bytes");
-    const auto index = all.subspan(kHeaderSize, indexSize);
-    if (crc32(index) != indexCrc) return bad("index", "checksum mismatch");
-    if (count > indexSize / kMinRecordSize)
-        return bad("index", std::to_string(count) + " entries do not fit an index of " +
-                                std::to_string(indexSize) + " bytes");
+    std::unique_ptr<zip_t, ArchiveCloser> archive(
+        zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &why));
+    if (!archive) {
+        zip_source_free(source);
+        const int code = zip_error_code_zip(&why);
+        std::string message =
+            code == ZIP_ER_NOZIP
+                ? "not a content package (no zip archive, or its directory is damaged)"
+            : code == ZIP_ER_INCONS
+                ? std::string("damaged or truncated zip archive: ") + zip_error_strerror(&why)
+                : std::string(zip_error_strerror(&why));
+        zip_error_fini(&why);
+        return bad("", "archive", message);
+    }
+    zip_error_fini(&why);
 
     std::shared_ptr<ContentPackage> pkg(new ContentPackage());
     pkg->m_name = packageName(file);
-    pkg->m_names.reserve(count);
-    const std::size_t blobsStart = kHeaderSize + indexSize;
-    Reader reader(index);
-    for (std::uint32_t i = 0; i < count; ++i) {
-        const std::string where = "index entry " + std::to_string(i);
-        std::uint16_t nameLength = 0;
-        std::span<const std::uint8_t> nameBytes;
-        std::uint64_t offset = 0, size = 0;
-        std::uint32_t crc = 0;
-        if (!reader.u16(nameLength) || !reader.take(nameLength, nameBytes) || !reader.u64(offset) ||
-            !reader.u64(size) || !reader.u32(crc))
-            return bad(where, "runs past the end of the index");
-        std::string name(nameBytes.begin(), nameBytes.end());
-        if (name.empty() || name.find('\0') != std::string::npos)
-            return bad(where, "bad asset name");
-        if (offset < blobsStart || offset > all.size() || size > all.size() - offset) {
-            fail(error, file, name, "data",
-                 "truncated or out of bounds: " + std::to_string(size) + " bytes at offset " +
-                     std::to_string(offset) + ", file has " + std::to_string(all.size()) +
-                     " bytes");
-            return nullptr;
+    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const auto index = zip_uint64_t(i);
+        const std::string where = "entry " + std::to_string(i);
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(archive.get(), index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_NAME) ||
+            !(stat.valid & ZIP_STAT_SIZE))
+            return bad("", where, zip_strerror(archive.get()));
+        std::string name = stat.name;
+        if (!name.empty() && name.back() == '/') continue;  // a folder: holds no asset
+        if (name.empty()) return bad("", where, "bad asset name");
+        if (pkg->m_entries.contains(name)) return bad(name, where, "asset name occurs twice");
+
+        std::unique_ptr<zip_file_t, EntryCloser> entry(zip_fopen_index(archive.get(), index, 0));
+        if (!entry) return bad(name, "data", zip_strerror(archive.get()));
+        // Read in pieces up to the end, where the library compares the checksum; the buffer grows
+        // with the bytes that really come, whatever size the entry claims.
+        Bytes data;
+        std::uint8_t piece[16384];
+        while (true) {
+            const zip_int64_t got = zip_fread(entry.get(), piece, sizeof piece);
+            if (got < 0) return bad(name, "data", zip_file_strerror(entry.get()));
+            if (got == 0) break;
+            if (data.size() + std::size_t(got) > stat.size)
+                return bad(
+                    name, "data",
+                    "holds more than the " + std::to_string(stat.size) + " bytes its entry lists");
+            data.insert(data.end(), piece, piece + got);
         }
-        if (crc32(all.subspan(std::size_t(offset), std::size_t(size))) != crc) {
-            fail(error, file, name, "data", "checksum mismatch");
-            return nullptr;
-        }
-        if (pkg->m_entries.contains(name)) {
-            fail(error, file, name, where, "asset name occurs twice");
-            return nullptr;
-        }
-        pkg->m_entries.emplace(name, Entry{std::size_t(offset), std::size_t(size)});
-        pkg->m_names.push_back(std::move(name));
+        if (data.size() != stat.size)
+            return bad(name, "data",
+                       "truncated: " + std::to_string(data.size()) + " of " +
+                           std::to_string(stat.size) + " bytes");
+        pkg->m_names.push_back(name);
+        pkg->m_entries.emplace(std::move(name), std::move(data));
     }
-    if (reader.position() != index.size()) return bad("index", "holds bytes after its last entry");
     pkg->m_file = std::move(file);
-    pkg->m_bytes = std::move(bytes);
     return pkg;
 }
 
-const ContentPackage::Entry* ContentPackage::find(std::string_view asset) const {
+const Bytes* ContentPackage::find(std::string_view asset) const {
     auto it = m_entries.find(asset);
     if (it == m_entries.end()) {
         log::contentError(m_file, asset, "asset", "not in package " + inQuotes(m_name));
@@ -230,9 +228,9 @@ bool ContentPackage::has(std::string_view asset) const {
 }
 
 std::span<const std::uint8_t> ContentPackage::view(std::string_view asset) const {
-    const Entry* e = find(asset);
+    const Bytes* e = find(asset);
     if (!e) return {};
-    return std::span<const std::uint8_t>(m_bytes).subspan(e->offset, e->size);
+    return std::span<const std::uint8_t>(*e);
 }
 
 Bytes ContentPackage::read(std::string_view asset) const {
@@ -245,46 +243,89 @@ std::string ContentPackage::readText(std::string_view asset) const {
     return std::string(v.begin(), v.end());
 }
 
+std::shared_ptr<const ContentPackage> ContentPackage::loaded(const std::filesystem::path& path) {
+    OpenedPackages& opened = openedPackages();
+    std::lock_guard lock(opened.mutex);
+    auto it = opened.byPath.find(pathKey(path));
+    return it == opened.byPath.end() ? nullptr : it->second.lock();
+}
+
 bool encodePackage(const std::vector<PackageEntry>& entries, Bytes& out, std::string* error) {
     auto bad = [&](const std::string& message) {
         if (error) *error = message;
         return false;
     };
-    if (entries.size() > std::numeric_limits<std::uint32_t>::max()) return bad("too many entries");
-    std::map<std::string_view, bool> seen;
-    std::size_t indexSize = 0;
+    std::set<std::string_view> seen;
     for (const PackageEntry& e : entries) {
         if (e.name.empty()) return bad("an asset name is empty");
         if (e.name.size() > std::numeric_limits<std::uint16_t>::max())
             return bad("asset name too long: " + inQuotes(e.name.substr(0, 40)) + "...");
         if (e.name.find('\0') != std::string::npos)
             return bad("asset name holds a NUL byte: " + inQuotes(e.name));
-        if (!seen.emplace(e.name, true).second)
-            return bad("asset name occurs twice: " + inQuotes(e.name));
-        indexSize += 2 + e.name.size() + 8 + 8 + 4;
+        if (!staysInside(e.name))
+            return bad("asset name would leave the folder it is unpacked into: " +
+                       inQuotes(e.name));
+        if (!seen.insert(e.name).second) return bad("asset name occurs twice: " + inQuotes(e.name));
     }
-    if (indexSize > std::numeric_limits<std::uint32_t>::max()) return bad("index too large");
 
-    Bytes index;
-    index.reserve(indexSize);
-    std::uint64_t offset = kHeaderSize + indexSize;
-    for (const PackageEntry& e : entries) {
-        putUint(index, std::uint16_t(e.name.size()));
-        index.insert(index.end(), e.name.begin(), e.name.end());
-        putUint(index, offset);
-        putUint(index, std::uint64_t(e.bytes.size()));
-        putUint(index, crc32(e.bytes));
-        offset += e.bytes.size();
+    if (entries.empty()) {
+        // libzip writes nothing for an archive without entries; a zip of none is its end record.
+        out.assign({'P', 'K', 5, 6});
+        out.resize(22, 0);
+        return true;
     }
+    // The archive is written into a memory buffer that outlives the archive (zip_source_keep).
+    zip_error_t why;
+    zip_error_init(&why);
+    zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &why);
+    zip_t* archive = buffer ? zip_open_from_source(buffer, ZIP_TRUNCATE, &why) : nullptr;
+    if (!archive) {
+        std::string message = zip_error_strerror(&why);
+        zip_error_fini(&why);
+        if (buffer) zip_source_free(buffer);
+        return bad("cannot make a zip archive: " + message);
+    }
+    zip_error_fini(&why);
+    zip_source_keep(buffer);
+    struct BufferRelease {
+        zip_source_t* source;
+        ~BufferRelease() { zip_source_free(source); }
+    } release{buffer};
+
+    // Entries are stored, not deflated: pictures and sounds hardly shrink (about 10 %), and
+    // stored entries open without inflating at start-up.
+    for (const PackageEntry& e : entries) {
+        zip_source_t* data = zip_source_buffer(archive, e.bytes.data(), e.bytes.size(), 0);
+        const zip_int64_t index =
+            data ? zip_file_add(archive, e.name.c_str(), data, ZIP_FL_ENC_UTF_8) : -1;
+        if (index < 0) {
+            if (data) zip_source_free(data);
+            std::string message = zip_strerror(archive);
+            zip_discard(archive);
+            return bad(inQuotes(e.name) + ": " + message);
+        }
+        if (zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_STORE, 0) != 0 ||
+            zip_file_set_dostime(archive, zip_uint64_t(index), kDosTime, kDosDate, 0) != 0) {
+            std::string message = zip_strerror(archive);
+            zip_discard(archive);
+            return bad(inQuotes(e.name) + ": " + message);
+        }
+    }
+    if (zip_close(archive) != 0) {
+        std::string message = zip_strerror(archive);
+        zip_discard(archive);
+        return bad("cannot write the zip archive: " + message);
+    }
+
     out.clear();
-    out.reserve(std::size_t(offset));
-    out.insert(out.end(), kMagic.begin(), kMagic.end());
-    putUint(out, kPackageVersion);
-    putUint(out, std::uint32_t(entries.size()));
-    putUint(out, std::uint32_t(index.size()));
-    putUint(out, crc32(index));
-    out.insert(out.end(), index.begin(), index.end());
-    for (const PackageEntry& e : entries) out.insert(out.end(), e.bytes.begin(), e.bytes.end());
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_source_stat(buffer, &stat) != 0 || zip_source_open(buffer) != 0)
+        return bad("cannot read back the zip archive");
+    out.resize(std::size_t(stat.size));
+    const zip_int64_t got = zip_source_read(buffer, out.data(), out.size());
+    zip_source_close(buffer);
+    if (got < 0 || std::size_t(got) != out.size()) return bad("cannot read back the zip archive");
     return true;
 }
 
@@ -321,7 +362,24 @@ bool writePackage(const std::filesystem::path& path, const std::vector<PackageEn
     return true;
 }
 
+namespace {
+
+std::atomic<int> g_pendingLoads{0};
+
+struct DataFolderSetting {
+    std::mutex mutex;
+    std::filesystem::path folder;
+};
+
+DataFolderSetting& dataFolderSetting() {
+    static DataFolderSetting setting;
+    return setting;
+}
+
+}  // namespace
+
 PackageLoad::PackageLoad(std::filesystem::path path) : m_path(std::move(path)) {
+    g_pendingLoads.fetch_add(1);
     m_worker = std::thread([this] {
         // Nothing may escape the worker: an exception there would end the program.
         try {
@@ -336,6 +394,7 @@ PackageLoad::PackageLoad(std::filesystem::path path) : m_path(std::move(path)) {
 
 PackageLoad::~PackageLoad() {
     if (m_worker.joinable()) m_worker.join();
+    if (!m_reported) g_pendingLoads.fetch_sub(1);
 }
 
 bool PackageLoad::done() {
@@ -343,6 +402,7 @@ bool PackageLoad::done() {
     if (!m_reported) {
         m_reported = true;
         m_worker.join();
+        g_pendingLoads.fetch_sub(1);
         if (!m_package) log::error(m_error);
     }
     return true;
@@ -357,7 +417,16 @@ std::unique_ptr<PackageLoad> openPackageAsync(std::filesystem::path path) {
     return std::make_unique<PackageLoad>(std::move(path));
 }
 
+int pendingPackageLoads() {
+    return g_pendingLoads.load();
+}
+
 std::filesystem::path dataDir() {
+    {
+        DataFolderSetting& setting = dataFolderSetting();
+        std::lock_guard lock(setting.mutex);
+        if (!setting.folder.empty()) return setting.folder;
+    }
     if (const char* env = std::getenv("GAME_CONTENT_DIR"); env && *env)
         return std::filesystem::path(env);
     std::error_code ec;
@@ -367,6 +436,12 @@ std::filesystem::path dataDir() {
         if (std::filesystem::is_directory(beside, ec)) return beside;
     }
     return std::filesystem::path("data");
+}
+
+void setDataDir(const std::filesystem::path& folder) {
+    DataFolderSetting& setting = dataFolderSetting();
+    std::lock_guard lock(setting.mutex);
+    setting.folder = folder;
 }
 
 std::filesystem::path packagePath(std::string_view name) {

@@ -1,9 +1,12 @@
 // The desktop window: events into the input queue, the frame loop in real time, drawing.
 #include <SDL.h>
 #include <SDL_image.h>
+#include <SDL_mixer.h>
 
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 
 #include "platform/desktop.h"
 #include "platform/headless.h"
@@ -29,51 +32,14 @@ std::optional<std::pair<int, int>> parseWindowSize(std::string_view text) {
     return std::pair{w, h};
 }
 
-DesktopOptions DesktopOptions::parse(int argc, const char* const* argv,
-                                     std::vector<std::string>* rest) {
-    DesktopOptions o;
-    for (int i = 1; i < argc; ++i) {
-        std::string_view a = argv[i];
-        bool hasValue = i + 1 < argc;
-        if (a == "--window" || a == "--screenshot" || a == "--screenshot-frames" ||
-            a == "--screenshot-seconds") {
-            if (!hasValue) {
-                log::error(std::string(a) + ": a value is missing");
-                continue;
-            }
-            std::string_view v = argv[++i];
-            if (a == "--window") {
-                if (auto size = parseWindowSize(v)) {
-                    o.windowWidth = size->first;
-                    o.windowHeight = size->second;
-                } else {
-                    log::error("--window " + std::string(v) +
-                               ": expected WIDTHxHEIGHT, e.g. 450x800");
-                }
-            } else if (a == "--screenshot") {
-                o.screenshotPath = std::string(v);
-            } else if (a == "--screenshot-frames") {
-                int n = 0;
-                auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
-                if (ec == std::errc() && end == v.data() + v.size() && n >= 0)
-                    o.screenshotFrames = n;
-                else
-                    log::error("--screenshot-frames " + std::string(v) +
-                               ": expected a whole number");
-            } else {
-                char* end = nullptr;
-                std::string s(v);
-                double d = std::strtod(s.c_str(), &end);
-                if (end && *end == 0 && d >= 0 && d < 1e6)
-                    o.screenshotSeconds = d;
-                else
-                    log::error("--screenshot-seconds " + s + ": expected a number of seconds");
-            }
-            continue;
-        }
-        if (rest) rest->emplace_back(a);
-    }
-    return o;
+std::pair<int, int> fitWindowSize(int width, int height, int usableWidth, int usableHeight) {
+    // Room for the window's title bar, which the usable area does not leave out.
+    constexpr int kTitleBar = 60;
+    const int roomW = std::max(1, usableWidth);
+    const int roomH = std::max(1, usableHeight - kTitleBar);
+    if (width <= roomW && height <= roomH) return {width, height};
+    const double scale = std::min(double(roomW) / width, double(roomH) / height);
+    return {std::max(1, int(width * scale)), std::max(1, int(height * scale))};
 }
 
 // --- shared set-up -------------------------------------------------------------------------------
@@ -135,6 +101,12 @@ struct DesktopApp::Impl {
     bool mouseDown = false;
     bool fingerDown = false;
     SDL_FingerID finger = 0;
+    // The app's state as a phone would see it: focused, in the background (minimized or
+    // hidden), and whether the game has been told it is paused.
+    bool focused = true;
+    bool background = false;
+    bool pauseSent = false;
+    bool firstFrameLogged = false;
 
     ~Impl() {
         scene.reset();
@@ -190,12 +162,16 @@ bool DesktopApp::open() {
     if (w <= 0 || h <= 0) {
         w = kDefaultWindowWidth;
         h = kDefaultWindowHeight;
-        SDL_Rect usable;
-        if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 && usable.h < h + 60) {
-            // Shrink to the display, keeping the portrait shape and room for the title bar.
-            h = std::max(160, usable.h - 60);
-            w = h * kDefaultWindowWidth / kDefaultWindowHeight;
-        }
+    }
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+        auto [fw, fh] = fitWindowSize(w, h, usable.w, usable.h);
+        if (fw != w || fh != h)
+            log::info("window " + std::to_string(w) + "x" + std::to_string(h) + " fitted to " +
+                      std::to_string(fw) + "x" + std::to_string(fh) + " on a display of " +
+                      std::to_string(usable.w) + "x" + std::to_string(usable.h));
+        w = fw;
+        h = fh;
     }
     m_impl->window = SDL_CreateWindow(m_options.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                       SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_RESIZABLE);
@@ -235,34 +211,96 @@ bool DesktopApp::open() {
     return true;
 }
 
-bool DesktopApp::frame() {
+namespace {
+
+// Resident memory of this process in MiB, from /proc; negative when it cannot be read.
+double residentMiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+    return -1;
+}
+
+}  // namespace
+
+bool DesktopApp::inBackground() const {
+    return m_impl->background;
+}
+
+bool DesktopApp::frame(const std::function<void()>& beforeStep) {
     if (!m_impl->window && !open()) return false;
     Impl& s = *m_impl;
     Input* input = m_world.findSystem<Input>();
     int winW = 1, winH = 1, outW = 1, outH = 1;
     SDL_GetWindowSize(s.window, &winW, &winH);
     SDL_GetRendererOutputSize(s.renderer, &outW, &outH);
-    // Window coordinates to screen pixels (origin at the lower left, y up).
+    // Window coordinates to screen pixels (origin at the lower left, y up). A mouse position
+    // names a pixel; the point it stands for is that pixel's centre.
     auto toScreen = [&](float x, float y) {
         float sx = static_cast<float>(outW) / static_cast<float>(std::max(1, winW));
         float sy = static_cast<float>(outH) / static_cast<float>(std::max(1, winH));
-        return Vec2{x * sx, static_cast<float>(outH) - y * sy};
+        return Vec2{(x + 0.5f) * sx, static_cast<float>(outH) - (y + 0.5f) * sy};
     };
     auto fingerToScreen = [&](float nx, float ny) {
         return Vec2{nx * static_cast<float>(outW), static_cast<float>(outH) * (1 - ny)};
     };
+    // The game is paused while the window is unfocused or in the background; the pause and the
+    // resume are each sent once per change, so a resume always follows a pause.
+    auto updatePause = [&] {
+        const bool paused = !s.focused || s.background;
+        if (paused == s.pauseSent) return;
+        s.pauseSent = paused;
+        m_world.sendApplicationPause(paused);
+    };
+    auto setBackground = [&](bool background) {
+        if (background == s.background) return;
+        s.background = background;
+        if (SDL_WasInit(SDL_INIT_AUDIO)) {
+            if (background)
+                Mix_Pause(-1);
+            else
+                Mix_Resume(-1);
+        }
+        // The time spent in the background is no frame time.
+        if (!background) s.lastCounter = SDL_GetPerformanceCounter();
+        updatePause();
+    };
 
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
+    auto handle = [&](const SDL_Event& e) {
         switch (e.type) {
             case SDL_QUIT:
                 m_quit = true;
                 break;
+            case SDL_APP_WILLENTERBACKGROUND:
+            case SDL_APP_DIDENTERBACKGROUND:
+                setBackground(true);
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                setBackground(false);
+                break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
-                    m_world.sendApplicationPause(true);
-                else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
-                    m_world.sendApplicationPause(false);
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        s.focused = false;
+                        updatePause();
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        s.focused = true;
+                        updatePause();
+                        break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                    case SDL_WINDOWEVENT_HIDDEN:
+                        setBackground(true);
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_SHOWN:
+                    case SDL_WINDOWEVENT_MAXIMIZED:
+                        setBackground(false);
+                        break;
+                    default:
+                        break;
+                }
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
@@ -316,10 +354,19 @@ bool DesktopApp::frame() {
             default:
                 break;
         }
-    }
+    };
+
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handle(e);
     if (m_quit) return false;
+    if (s.background) {
+        // Nothing runs in the background: wait for the window to come back (or to be closed).
+        if (SDL_WaitEventTimeout(&e, 100)) handle(e);
+        return !m_quit;
+    }
 
     installScreen(m_world, outW, outH);
+    if (beforeStep) beforeStep();
     Uint64 now = SDL_GetPerformanceCounter();
     double seconds = double(now - s.lastCounter) / double(SDL_GetPerformanceFrequency());
     s.lastCounter = now;
@@ -331,6 +378,16 @@ bool DesktopApp::frame() {
     if (s.software) s.scene->setTarget(SDL_GetWindowSurface(s.window));
     s.scene->draw(m_world);
     SDL_RenderPresent(s.renderer);
+    if (!s.firstFrameLogged && m_options.started) {
+        s.firstFrameLogged = true;
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - *m_options.started);
+        char line[128];
+        std::snprintf(line, sizeof line,
+                      "first frame drawn %lld ms after start; resident memory %.1f MiB",
+                      static_cast<long long>(ms.count()), residentMiB());
+        log::info(line);
+    }
     if (!s.vsync) {
         // Without vertical sync, keep to about 60 frames a second.
         double spent =

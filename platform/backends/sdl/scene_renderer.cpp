@@ -298,6 +298,7 @@ void SceneRenderer::collect(Object& object) {
 
 void SceneRenderer::draw(World& world) {
     ++m_frame;
+    SpriteStore::instance().followDataFolder();
     const Screen& screen = Screen::of(world);
     m_width = screen.width();
     m_height = screen.height();

@@ -2,9 +2,9 @@
 #include "sdl_assets.h"
 
 #include <SDL_image.h>
+#include <zlib.h>
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 
 #include "platform/log.h"
@@ -33,21 +33,6 @@ Libraries::~Libraries() {
 
 namespace {
 
-std::uint32_t crc32(const std::uint8_t* data, size_t size) {
-    static const auto table = [] {
-        std::array<std::uint32_t, 256> t{};
-        for (std::uint32_t i = 0; i < 256; ++i) {
-            std::uint32_t c = i;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
-        }
-        return t;
-    }();
-    std::uint32_t c = 0xFFFFFFFFu;
-    for (size_t i = 0; i < size; ++i) c = table[(c ^ data[i]) & 0xFF] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
-}
-
 std::uint32_t be32(const std::uint8_t* p) {
     return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
 }
@@ -66,7 +51,7 @@ bool checkPng(std::span<const std::uint8_t> bytes, std::string& why) {
             return false;
         }
         first = false;
-        if (crc32(type, length + 4) != be32(type + 4 + length)) {
+        if (::crc32(0, type, length + 4) != be32(type + 4 + length)) {
             why = "damaged PNG (checksum of a '" +
                   std::string(reinterpret_cast<const char*>(type), 4) + "' chunk)";
             return false;
@@ -145,12 +130,18 @@ SpriteStore& SpriteStore::instance() {
 
 void SpriteStore::clear() {
     m_cache.clear();
-    m_tips.reset();
-    m_tipsTried = false;
-    m_tipsError.clear();
+    m_folder.clear();
 }
 
-SurfacePtr SpriteStore::load(const std::string& name, std::string& why) {
+void SpriteStore::followDataFolder() {
+    std::filesystem::path folder = dataDir();
+    if (folder == m_folder) return;
+    m_cache.clear();
+    m_folder = std::move(folder);
+}
+
+SurfacePtr SpriteStore::load(const std::string& name, std::string& why, bool& waitingForTips) {
+    waitingForTips = false;
     if (!safeSpriteName(name)) {
         why = "not a usable sprite name";
         return nullptr;
@@ -163,29 +154,35 @@ SurfacePtr SpriteStore::load(const std::string& name, std::string& why) {
         if (!s) why = file.string() + ": " + why;
         return s;
     }
-    if (!m_tipsTried) {
-        m_tipsTried = true;
-        m_tips = ContentPackage::open(packagePath("tip"), &m_tipsError);
-    }
-    if (m_tips && m_tips->has(name)) {
-        SurfacePtr s = decodePicture(m_tips->view(name), why);
-        if (!s) why = m_tips->file() + ": " + why;
+    std::shared_ptr<const ContentPackage> tips = ContentPackage::loaded(packagePath("tip"));
+    if (tips && tips->has(name)) {
+        SurfacePtr s = decodePicture(tips->view(name), why);
+        if (!s) why = tips->file() + ": " + why;
         return s;
     }
     why = "no " + file.string() + " and no picture of that name in the hint package";
-    if (!m_tips && !m_tipsError.empty()) why += " (" + m_tipsError + ")";
+    if (!tips) {
+        why += " (not loaded yet)";
+        waitingForTips = true;
+    }
     return nullptr;
 }
 
 SDL_Surface* SpriteStore::get(std::string_view name) {
     if (name.empty()) return nullptr;
     auto it = m_cache.find(name);
-    if (it != m_cache.end()) return it->second.get();
+    if (it != m_cache.end()) {
+        if (!it->second.waitingForTips) return it->second.surface.get();
+        if (!ContentPackage::loaded(packagePath("tip"))) return nullptr;
+        m_cache.erase(it);  // the hint package has come: look again
+    }
     std::string why;
     std::string key(name);
-    SurfacePtr s = load(key, why);
+    bool waiting = false;
+    SurfacePtr s = load(key, why, waiting);
     if (!s) log::error("sprite '" + key + "': " + why + "; drawn as a placeholder");
-    return m_cache.emplace(std::move(key), std::move(s)).first->second.get();
+    Entry entry{std::move(s), waiting};
+    return m_cache.emplace(std::move(key), std::move(entry)).first->second.surface.get();
 }
 
 std::optional<Vec2> SpriteStore::size(std::string_view name) {
@@ -260,26 +257,10 @@ bool isCjk(char32_t c) {
 
 namespace {
 
-std::filesystem::path firstExisting(const std::vector<std::filesystem::path>& candidates) {
-    std::error_code ec;
-    for (auto& p : candidates)
-        if (std::filesystem::is_regular_file(p, ec)) return p;
-    return {};
-}
-
 std::string listPaths(const std::vector<std::filesystem::path>& candidates) {
     std::string out;
     for (auto& p : candidates) out += (out.empty() ? "" : ", ") + p.string();
     return out;
-}
-
-std::vector<std::filesystem::path> latinCandidates() {
-    return {dataDir() / "fonts" / "DejaVuSans.ttf",
-            "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
-}
-std::vector<std::filesystem::path> cjkCandidates() {
-    return {dataDir() / "fonts" / "NotoSansCJK-Regular.ttc",
-            "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"};
 }
 
 bool isSpace(char32_t c) {
@@ -288,77 +269,83 @@ bool isSpace(char32_t c) {
 
 }  // namespace
 
-std::filesystem::path findLatinFont() {
-    return firstExisting(latinCandidates());
+std::vector<std::filesystem::path> latinFontCandidates() {
+    return {dataDir() / "fonts" / "DejaVuSans.ttf",
+            "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
 }
-std::filesystem::path findCjkFont() {
-    return firstExisting(cjkCandidates());
-}
-
-Fonts::Fonts() : m_latinFile(findLatinFont()), m_cjkFile(findCjkFont()) {
-    if (m_latinFile.empty())
-        log::error("font DejaVuSans.ttf not found (looked for " + listPaths(latinCandidates()) +
-                   "): install fonts-dejavu-core; texts are not drawn");
+std::vector<std::filesystem::path> cjkFontCandidates() {
+    return {dataDir() / "fonts" / "NotoSansCJK-Regular.ttc",
+            "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"};
 }
 
-Fonts::~Fonts() {
+Fonts::Family::Family(std::string name, std::string package, std::string consequence,
+                      std::vector<std::filesystem::path> candidates)
+    : m_name(std::move(name)),
+      m_package(std::move(package)),
+      m_consequence(std::move(consequence)),
+      m_candidates(std::move(candidates)) {}
+
+Fonts::Family::~Family() {
     if (!TTF_WasInit()) return;
-    for (auto& [size, f] : m_latin) TTF_CloseFont(f);
-    for (auto& [size, f] : m_cjk) TTF_CloseFont(f);
+    for (auto& [size, f] : m_sizes) TTF_CloseFont(f);
 }
 
-TTF_Font* Fonts::latin(int size) {
-    if (m_latinFile.empty() || !TTF_WasInit()) return nullptr;
-    auto it = m_latin.find(size);
-    if (it != m_latin.end()) return it->second;
-    TTF_Font* f = TTF_OpenFont(m_latinFile.c_str(), size);
-    if (!f) {
-        log::error("font " + m_latinFile.string() + " cannot be opened: " + TTF_GetError() +
-                   "; texts are not drawn");
-        m_latinFile.clear();
-        return nullptr;
-    }
-    m_latin[size] = f;
-    return f;
+const std::filesystem::path& Fonts::Family::file() const {
+    static const std::filesystem::path none;
+    return !m_sizes.empty() && m_next < m_candidates.size() ? m_candidates[m_next] : none;
 }
 
-TTF_Font* Fonts::cjk(int size) {
-    if (m_cjkFile.empty() || !TTF_WasInit()) {
-        if (!m_cjkReported) {
-            m_cjkReported = true;
-            log::error(
-                "CJK font NotoSansCJK-Regular.ttc not found (looked for " +
-                listPaths(cjkCandidates()) +
-                "): install fonts-noto-cjk; Chinese and Japanese characters are drawn as boxes");
+TTF_Font* Fonts::Family::at(int size) {
+    if (!TTF_WasInit()) return nullptr;
+    auto it = m_sizes.find(size);
+    if (it != m_sizes.end()) return it->second;
+    std::error_code ec;
+    while (!m_exhausted) {
+        if (m_next >= m_candidates.size()) {
+            m_exhausted = true;
+            log::error(m_name + " not found or unusable (looked for " + listPaths(m_candidates) +
+                       "): install " + m_package + "; " + m_consequence);
+            break;
         }
-        return nullptr;
+        const std::filesystem::path& file = m_candidates[m_next];
+        if (!std::filesystem::is_regular_file(file, ec)) {
+            ++m_next;
+            continue;
+        }
+        if (TTF_Font* f = TTF_OpenFontIndex(file.c_str(), size, 0)) {
+            m_sizes[size] = f;
+            return f;
+        }
+        log::error("font " + file.string() + " cannot be opened: " + TTF_GetError() +
+                   "; trying the next font file");
+        // One file per family: sizes opened from the broken one go with it.
+        for (auto& [s, f] : m_sizes) TTF_CloseFont(f);
+        m_sizes.clear();
+        ++m_next;
     }
-    auto it = m_cjk.find(size);
-    if (it != m_cjk.end()) return it->second;
-    TTF_Font* f = TTF_OpenFontIndex(m_cjkFile.c_str(), size, 0);
-    if (!f) {
-        log::error("CJK font " + m_cjkFile.string() + " cannot be opened: " + TTF_GetError() +
-                   "; Chinese and Japanese characters are drawn as boxes");
-        m_cjkFile.clear();
-        m_cjkReported = true;
-        return nullptr;
-    }
-    m_cjk[size] = f;
-    return f;
+    return nullptr;
 }
+
+Fonts::Fonts()
+    : m_latin("font DejaVuSans.ttf", "fonts-dejavu-core", "texts are not drawn",
+              latinFontCandidates()),
+      m_cjk("CJK font NotoSansCJK-Regular.ttc", "fonts-noto-cjk",
+            "Chinese and Japanese characters are drawn as boxes", cjkFontCandidates()) {}
+
+Fonts::~Fonts() = default;
 
 TTF_Font* Fonts::fontFor(char32_t c, int size) {
-    TTF_Font* l = latin(size);
+    TTF_Font* l = m_latin.at(size);
     if (c < 0x2E80 || !l) return l;
     if (!isCjk(c) && TTF_GlyphIsProvided32(l, c)) return l;
-    TTF_Font* k = cjk(size);
+    TTF_Font* k = m_cjk.at(size);
     return (k && TTF_GlyphIsProvided32(k, c)) ? k : l;
 }
 
 SurfacePtr Fonts::render(std::string_view text, int pixelSize, int wrapWidth,
                          TextAlignment alignment) {
     pixelSize = std::clamp(pixelSize, 1, 512);
-    TTF_Font* base = latin(pixelSize);
+    TTF_Font* base = m_latin.at(pixelSize);
     if (!base || text.empty()) return nullptr;
 
     struct Piece {  // a word, a run of spaces or one CJK character

@@ -38,8 +38,9 @@ private:
 };
 
 /// Sprite pictures by name: "<data folder>/sprites/<name>.png" first, then the pictures of the
-/// hint package ("7-3"). A sprite that is missing or does not decode is logged once, naming it,
-/// and is then drawn as a placeholder.
+/// hint package ("7-3") that the game has loaded (never opened a second time here). A sprite that
+/// is missing or does not decode is logged once, naming it, and is then drawn as a placeholder;
+/// a name that only the hint package can hold is looked up again once the package has loaded.
 class SpriteStore {
 public:
     static SpriteStore& instance();
@@ -48,24 +49,31 @@ public:
     SDL_Surface* get(std::string_view name);
     /// The picture's size in pixels; nothing when there is none.
     std::optional<Vec2> size(std::string_view name);
-    /// Forgets every picture and the hint package (the data folder may have changed).
+    /// Forgets every picture when the data folder has changed since they were read; called once
+    /// per drawn frame.
+    void followDataFolder();
+    /// Forgets every picture.
     void clear();
 
 private:
-    SurfacePtr load(const std::string& name, std::string& why);
+    struct Entry {
+        SurfacePtr surface;           // null for names that failed
+        bool waitingForTips = false;  // failed while the hint package was not loaded yet
+    };
+    SurfacePtr load(const std::string& name, std::string& why, bool& waitingForTips);
 
-    std::map<std::string, SurfacePtr, std::less<>> m_cache;  // null for names that failed
-    std::shared_ptr<const ContentPackage> m_tips;
-    bool m_tipsTried = false;
-    std::string m_tipsError;
+    std::map<std::string, Entry, std::less<>> m_cache;
+    std::filesystem::path m_folder;  // the data folder the pictures came from
 };
 
 /// Decodes PNG (or any SDL_image format) bytes into an ARGB8888 surface; null with `why` set.
 SurfacePtr decodePicture(std::span<const std::uint8_t> bytes, std::string& why);
 
 /// The two font families: DejaVu Sans for Latin text, Noto Sans CJK for Chinese and Japanese
-/// characters, each opened per pixel size on first use. A missing font file is one error line
-/// naming it and what to install.
+/// characters, each opened per pixel size on first use. Each family has a list of font files,
+/// the data folder's fonts/ first, then Debian's font packages: a file that is missing is passed
+/// over, one that cannot be opened is one error line naming it and the next file is tried. When
+/// no file of a family serves, one error line says what to install.
 class Fonts {
 public:
     Fonts();
@@ -78,27 +86,40 @@ public:
     /// be opened or the text is empty.
     SurfacePtr render(std::string_view text, int pixelSize, int wrapWidth, TextAlignment alignment);
 
-    /// Where the font files were looked for; empty paths when not found.
-    const std::filesystem::path& latinFile() const { return m_latinFile; }
-    const std::filesystem::path& cjkFile() const { return m_cjkFile; }
+    /// The font file in use for each family; empty when none could be opened yet.
+    const std::filesystem::path& latinFile() const { return m_latin.file(); }
+    const std::filesystem::path& cjkFile() const { return m_cjk.file(); }
 
 private:
+    /// One family: its candidate files and the fonts opened per pixel size from the one in use.
+    class Family {
+    public:
+        Family(std::string name, std::string package, std::string consequence,
+               std::vector<std::filesystem::path> candidates);
+        ~Family();
+        /// The font at `size`, or nullptr when no candidate file can be opened.
+        TTF_Font* at(int size);
+        const std::filesystem::path& file() const;
+
+    private:
+        std::string m_name, m_package, m_consequence;
+        std::vector<std::filesystem::path> m_candidates;
+        std::size_t m_next = 0;  // the candidate in use (or to try next)
+        bool m_exhausted = false;
+        std::map<int, TTF_Font*> m_sizes;
+    };
     struct Run {
         TTF_Font* font;
         std::string utf8;
     };
-    TTF_Font* latin(int size);
-    TTF_Font* cjk(int size);
     TTF_Font* fontFor(char32_t c, int size);
 
-    std::filesystem::path m_latinFile, m_cjkFile;
-    std::map<int, TTF_Font*> m_latin, m_cjk;
-    bool m_cjkReported = false;
+    Family m_latin, m_cjk;
 };
 
-/// Finds the fonts at run time: the data folder's fonts/ first, then Debian's font packages.
-std::filesystem::path findLatinFont();
-std::filesystem::path findCjkFont();
+/// The font files looked for, in order: the data folder's fonts/ first, then Debian's packages.
+std::vector<std::filesystem::path> latinFontCandidates();
+std::vector<std::filesystem::path> cjkFontCandidates();
 
 /// Decodes UTF-8, replacing malformed bytes with U+FFFD.
 std::u32string decodeUtf8(std::string_view text);

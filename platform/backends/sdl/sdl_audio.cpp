@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/audio.h"
+#include "platform/content.h"
 #include "platform/desktop.h"
 #include "platform/log.h"
 
@@ -26,14 +27,35 @@ struct MixerHandle {
     }
 };
 
-// What an SDL-decoded clip carries. The tag tells it apart from other devices' data.
+// What an SDL clip carries: the checked WAV file until its first play, then the mixer's chunk
+// in the device's format. Converting on first play keeps start-up free of audio work (the
+// sound manager reads every clip of the audio package at start). The tag tells it apart from
+// other devices' data.
 struct SdlClipData {
     static constexpr std::uint32_t kTag = 0x5344434c;  // "SDCL"
     std::uint32_t tag = kTag;
-    Mix_Chunk* chunk = nullptr;
+    std::string name;
+    // Main thread only, like every device call; changed when the clip is first played.
+    mutable Bytes wav;
+    mutable Mix_Chunk* chunk = nullptr;
+    mutable bool failed = false;  // the mixer could not convert it (logged once)
     std::shared_ptr<MixerHandle> mixer;
     ~SdlClipData() {
         if (chunk) Mix_FreeChunk(chunk);
+    }
+
+    /// The chunk, converted now when this is the first play; nullptr when it cannot be.
+    Mix_Chunk* converted() const {
+        if (chunk || failed) return chunk;
+        SDL_RWops* rw = SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size()));
+        chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+        if (!chunk) {
+            failed = true;
+            log::error("sound '" + name + "' cannot be converted for the mixer: " + Mix_GetError() +
+                       "; it stays silent");
+        }
+        Bytes().swap(wav);
+        return chunk;
     }
 };
 
@@ -50,25 +72,15 @@ public:
 
     std::string_view name() const override { return "sdl"; }
 
+    // Checks the clip exactly as the silent mixer does and keeps it for its first play.
     std::shared_ptr<const AudioClip> decode(std::string name, std::span<const std::uint8_t> bytes,
                                             std::string& error) override {
-        if (bytes.empty()) {
-            error = "empty clip";
-            return nullptr;
-        }
-        SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-        Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
-        if (!chunk) {
-            error = std::string("cannot decode: ") + Mix_GetError();
-            return nullptr;
-        }
+        const double length = wavLength(bytes, error);
+        if (length < 0) return nullptr;
         auto data = std::make_shared<SdlClipData>();
-        data->chunk = chunk;
+        data->name = name;
+        data->wav.assign(bytes.begin(), bytes.end());
         data->mixer = m_mixer;
-        double length =
-            m_mixer->bytesPerFrame > 0 && m_mixer->frequency > 0
-                ? double(chunk->alen / Uint32(m_mixer->bytesPerFrame)) / m_mixer->frequency
-                : 0.0;
         return std::make_shared<AudioClip>(std::move(name), length, std::move(data));
     }
 
@@ -164,7 +176,7 @@ private:
     static Mix_Chunk* chunkOf(const std::shared_ptr<const AudioClip>& clip) {
         if (!clip || !clip->backendData()) return nullptr;
         auto* data = static_cast<const SdlClipData*>(clip->backendData().get());
-        return data->tag == SdlClipData::kTag ? data->chunk : nullptr;
+        return data->tag == SdlClipData::kTag ? data->converted() : nullptr;
     }
 
     bool owns(int channel, VoiceId voice) const {

@@ -1,24 +1,12 @@
 // Content packages: named blobs (item templates, hint pictures, audio clips) in one file per
 // package, built by tools/make_content and read by name at run time.
 //
-// File layout (all integers little-endian):
-//
-//   header   8 bytes  magic "RTPAK\r\n\x1a" (the CR LF and ^Z catch text-mode transfers)
-//            u32      format version (kPackageVersion)
-//            u32      number of entries
-//            u32      size of the index in bytes
-//            u32      CRC-32 of the index bytes
-//   index    per entry, in the order written:
-//            u16      name length in bytes, then the name (UTF-8, not empty, no NUL, unique)
-//            u64      offset of the blob from the start of the file
-//            u64      size of the blob in bytes
-//            u32      CRC-32 of the blob
-//   blobs    the entries' bytes, each at its offset, after the index
-//
-// A package is read whole and checked when it is opened: a file that is not a package, of another
-// version, truncated, or whose index or any blob fails its checksum is logged as one content error
-// line and yields no package. Asset names are only keys inside the package; they never become
-// file paths.
+// A package is a zip archive (read and written with libzip), so that it can be listed and unpacked
+// with standard tools: one entry per asset, named by the asset name (UTF-8), in the order written.
+// Directory entries are skipped. A package is read whole and checked when it is opened: a file
+// that is not a zip archive, is truncated, or has an entry that fails the library's consistency
+// or checksum checks is logged as one content error line and yields no package. Asset names are
+// only keys inside the package; they never become file paths.
 #pragma once
 
 #include <atomic>
@@ -36,9 +24,6 @@ namespace rt {
 
 /// Bytes of one asset.
 using Bytes = std::vector<std::uint8_t>;
-
-/// The current package format version; packages of any other version are refused.
-inline constexpr std::uint32_t kPackageVersion = 1;
 
 /// The file name extension of package files.
 inline constexpr std::string_view kPackageExtension = ".pak";
@@ -72,18 +57,18 @@ public:
     /// The asset's bytes as text (item templates); empty and logged like view() when missing.
     std::string readText(std::string_view asset) const;
 
+    /// The package last opened from `path` that is still held somewhere (by the game's loaders),
+    /// or nullptr. Lets a service read a package the game has loaded without opening the file a
+    /// second time (the window's drawing takes the hint pictures from the loaded "tip" package).
+    static std::shared_ptr<const ContentPackage> loaded(const std::filesystem::path& path);
+
 private:
-    struct Entry {
-        std::size_t offset = 0;
-        std::size_t size = 0;
-    };
     ContentPackage() = default;
-    const Entry* find(std::string_view asset) const;
+    const Bytes* find(std::string_view asset) const;
 
     std::string m_file, m_name;
-    Bytes m_bytes;  // the whole file; entries point into it
     std::vector<std::string> m_names;
-    std::map<std::string, Entry, std::less<>> m_entries;
+    std::map<std::string, Bytes, std::less<>> m_entries;
 };
 
 /// One asset to be written into a package.
@@ -92,8 +77,10 @@ struct PackageEntry {
     Bytes bytes;
 };
 
-/// Encodes `entries` in the package format, in their order. Answers false with `error` set when
-/// a name is empty, too long, holds a NUL byte or occurs twice.
+/// Encodes `entries` as a zip archive, in their order, with fixed time stamps so that the same
+/// entries always give the same bytes. Answers false with `error` set when a name is empty, too
+/// long, holds a NUL byte, occurs twice, or would leave the folder it is unpacked into (an
+/// absolute name, a ".." part, a backslash, a trailing '/').
 bool encodePackage(const std::vector<PackageEntry>& entries, Bytes& out, std::string* error);
 /// Encodes and writes a package file, replacing `path` only once the whole file is written.
 /// Answers false with `error` set when the entries are bad or the file cannot be written.
@@ -130,9 +117,19 @@ private:
 /// Starts opening the package file at `path` in the background.
 std::unique_ptr<PackageLoad> openPackageAsync(std::filesystem::path path);
 
-/// The game's data folder: $GAME_CONTENT_DIR when set and not empty, else "../data" beside the
-/// running executable when that folder exists, else "./data".
+/// Background loads started and not yet handed over: neither seen finished by done() nor
+/// dropped. Zero once every load the game started has reached its caller, whether it opened the
+/// package or failed (a level start waits for that instead of for one package that may never
+/// come).
+int pendingPackageLoads();
+
+/// The game's data folder: the folder set with setDataDir() when one is set; else
+/// $GAME_CONTENT_DIR when set and not empty, else "../data" beside the running executable when
+/// that folder exists, else "./data".
 std::filesystem::path dataDir();
+/// Sets the data folder that everything reads (scenes, packages, texts, fonts, sprites) for the
+/// rest of the run; an empty path goes back to the default above.
+void setDataDir(const std::filesystem::path& folder);
 
 /// The file of the package called `name` ("item", "tip", "audio") in the data folder. `name` is a
 /// fixed name from the program: letters, digits, '-' and '_' only.

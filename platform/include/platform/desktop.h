@@ -3,7 +3,7 @@
 // platform_sdl library; this header itself needs no SDL.
 //
 //   rt::World world;
-//   rt::DesktopApp app(world, rt::DesktopOptions::parse(argc, argv));
+//   rt::DesktopApp app(world, options);
 //   if (!app.open()) { std::fprintf(stderr, "%s\n", app.error().c_str()); return 1; }
 //   ... load and instantiate the main scene ...
 //   return app.run();
@@ -12,6 +12,7 @@
 // service, and clips decoded before then would not play through the window's mixer.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -32,7 +33,7 @@ inline constexpr int kDefaultWindowHeight = 800;
 
 /// Settings of the window and of the screenshot mode, usually from the command line.
 struct DesktopOptions {
-    /// Window size in pixels; 0 picks the default size, shrunk to fit the display.
+    /// Window size in pixels; 0 picks the default size. Either is fitted to the display.
     int windowWidth = 0;
     int windowHeight = 0;
     std::string title = "Portrait Puzzle";
@@ -43,22 +44,20 @@ struct DesktopOptions {
     double screenshotSeconds = 0;
     /// Stop the window after this many frames (0: run until the window is closed).
     int maxFrames = 0;
+    /// When the program started; the window logs how long after it the first frame was drawn
+    /// and how much memory the process then holds. Unset: nothing is logged.
+    std::optional<std::chrono::steady_clock::time_point> started;
 
     bool screenshotMode() const { return !screenshotPath.empty(); }
-
-    /// Reads the options this backend knows from a command line and leaves the rest in `rest`
-    /// (program name excluded):
-    ///   --window WxH            window size, e.g. 450x800
-    ///   --screenshot FILE.png   screenshot mode
-    ///   --screenshot-frames N   frames before the screenshot (default 60)
-    ///   --screenshot-seconds S  seconds of game before the screenshot instead
-    /// A bad value is logged as an error and ignored.
-    static DesktopOptions parse(int argc, const char* const* argv,
-                                std::vector<std::string>* rest = nullptr);
 };
 
 /// Parses "WxH" (positive whole numbers up to 16384); nothing for anything else.
 std::optional<std::pair<int, int>> parseWindowSize(std::string_view text);
+
+/// The window size for a requested `width` x `height` on a display whose usable area (without
+/// panels) is `usableWidth` x `usableHeight`: the request when it fits with room for the title
+/// bar, else the request shrunk to fit, keeping its shape.
+std::pair<int, int> fitWindowSize(int width, int height, int usableWidth, int usableHeight);
 
 /// The sound device for the desktop: SDL_mixer with a channel per voice. When no audio output
 /// can be opened it logs why and answers the silent mixer, which behaves the same.
@@ -82,9 +81,18 @@ public:
 
     /// Runs frames until the window is closed (or `maxFrames` have run); answers the exit code.
     int run();
-    /// Runs one frame: window events into the input queue, a world step with the real time since
-    /// the last frame, then the drawing. False once the window was asked to close.
-    bool frame();
+    /// Runs one frame: window events into the input queue, then `beforeStep` (a walkthrough
+    /// queues its pointer events there), a world step with the real time since the last frame,
+    /// and the drawing. False once the window was asked to close.
+    ///
+    /// A minimized or hidden window is the app in the background, as on a phone: the game gets
+    /// its pause event, no world step runs (game time stands still) and the sounds pause; on
+    /// restore they go on and the game gets its resume event. Losing the focus alone only sends
+    /// the pause event (and its resume on return). A resume is only ever sent after a pause.
+    /// In the background this waits for window events instead of drawing.
+    bool frame(const std::function<void()>& beforeStep = {});
+    /// Whether the window is minimized or hidden.
+    bool inBackground() const;
     /// Makes run() stop after the current frame.
     void requestQuit() { m_quit = true; }
 

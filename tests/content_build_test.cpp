@@ -1,0 +1,100 @@
+// The content build tool, run as the build runs it: output folders mirror their sources exactly,
+// and a package's dependency file names everything the package is made from.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/content.h"
+#include "support/run_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+
+const fs::path kTool = fs::path(GAME_BINARY_DIR) / "bin" / "make_content";
+const fs::path kContent = fs::path(GAME_SOURCE_DIR) / "content";
+
+class ContentBuild : public ::testing::Test {
+protected:
+    ContentBuild()
+        : m_dir(fs::temp_directory_path() /
+                ("content_build_" + std::to_string(::getpid()) + "_" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+    }
+    ~ContentBuild() override { fs::remove_all(m_dir); }
+    testing_support::ProgramRun tool(const std::vector<std::string>& args) {
+        return testing_support::runProgram(kTool, args, m_dir / "run");
+    }
+    const fs::path& dir() const { return m_dir; }
+
+private:
+    fs::path m_dir;
+};
+
+std::string readText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A removed source vanishes from the data folder: a language's text file, a scene file and a
+// folder of scenes.
+TEST_F(ContentBuild, OutputFoldersMirrorTheirSourcesExactly) {
+    const fs::path texts = dir() / "texts", scenes = dir() / "scenes";
+    fs::copy(kContent / "texts", texts);
+    fs::create_directories(scenes / "levels");
+    std::ofstream(scenes / "main.json") << "{}";
+    std::ofstream(scenes / "levels" / "level1.json") << "{}";
+    std::ofstream(texts / "fr.txt") << "k=v\n";
+    const fs::path out = dir() / "data";
+    ASSERT_EQ(tool({"texts", texts.string(), (out / "texts").string()}).exitCode, 0);
+    ASSERT_EQ(tool({"scenes", scenes.string(), (out / "scenes").string()}).exitCode, 0);
+    ASSERT_TRUE(fs::exists(out / "texts" / "fr.txt"));
+    ASSERT_TRUE(fs::exists(out / "scenes" / "levels" / "level1.json"));
+
+    fs::remove(texts / "fr.txt");
+    fs::remove_all(scenes / "levels");
+    auto run = tool({"texts", texts.string(), (out / "texts").string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_EQ(tool({"scenes", scenes.string(), (out / "scenes").string()}).exitCode, 0);
+    EXPECT_FALSE(fs::exists(out / "texts" / "fr.txt"));
+    EXPECT_TRUE(fs::exists(out / "texts" / "en.txt"));
+    EXPECT_FALSE(fs::exists(out / "scenes" / "levels"));
+    EXPECT_TRUE(fs::exists(out / "scenes" / "main.json"));
+}
+
+// The hint package depends on its step list and on the font its pictures are drawn with; the
+// item package on every template.
+TEST_F(ContentBuild, PackagesNameEverythingTheyAreMadeFrom) {
+    const fs::path font = dir() / "my font.ttf";  // a space, as make must read it
+    fs::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", font);
+    auto tips = tool({"--depfile", (dir() / "tip.d").string(), "tips",
+                      (kContent / "hints" / "steps.txt").string(), font.string(),
+                      (dir() / "tip.pak").string()});
+    ASSERT_EQ(tips.exitCode, 0) << tips.err;
+    const std::string deps = readText(dir() / "tip.d");
+    EXPECT_THAT(deps, HasSubstr((dir() / "tip.pak").string() + ":"));
+    EXPECT_THAT(deps, HasSubstr((kContent / "hints" / "steps.txt").string()));
+    EXPECT_THAT(deps, HasSubstr((dir() / "my\\ font.ttf").string()));
+
+    auto items = tool({"--depfile", (dir() / "item.d").string(), "items",
+                       (kContent / "items").string(), (dir() / "item.pak").string()});
+    ASSERT_EQ(items.exitCode, 0) << items.err;
+    const std::string itemDeps = readText(dir() / "item.d");
+    for (const auto& e : fs::directory_iterator(kContent / "items"))
+        EXPECT_THAT(itemDeps, HasSubstr(e.path().string()));
+    // The package is a zip archive that the game reads back.
+    auto pkg = rt::ContentPackage::open(dir() / "item.pak");
+    ASSERT_NE(pkg, nullptr);
+    EXPECT_TRUE(pkg->has("itemKnife"));
+}
+
+}  // namespace
