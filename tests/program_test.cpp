@@ -176,14 +176,15 @@ TEST_F(Program, HeadlessWalkPlaysWithTheTestsRunnerAndFailsClearly) {
     EXPECT_THAT(stopped.err, HasSubstr(endless.string() + ":2: still running after 36000 frames"));
 }
 
+// Level 30 is the last one to get its scene; until then it has no template.
 TEST_F(Program, ALevelWithoutATemplateFailsAtOnce) {
     for (std::vector<std::string> args :
-         {std::vector<std::string>{"--headless", "--level", "3"},
-          {"--screenshot", (scratch() / "x.png").string(), "--level", "3"}}) {
+         {std::vector<std::string>{"--headless", "--level", "30"},
+          {"--screenshot", (scratch() / "x.png").string(), "--level", "30"}}) {
         auto run = game(args);
         EXPECT_EQ(run.exitCode, 3) << run.err;
-        EXPECT_THAT(run.err, HasSubstr("--level 3:1: start 3: level 3 has no usable template"));
-        EXPECT_THAT(run.err, HasSubstr("levelList[2]"));
+        EXPECT_THAT(run.err, HasSubstr("--level 30:1: start 30: level 30 has no usable template"));
+        EXPECT_THAT(run.err, HasSubstr("levelList[29]"));
     }
 }
 
