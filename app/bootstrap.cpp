@@ -1,7 +1,9 @@
 #include "app/bootstrap.h"
 
+#include "app/animationDemo.h"
 #include "framework/registerFramework.h"
 #include "levels/levels.h"
+#include "platform/animation.h"
 #include "platform/audio.h"
 #include "platform/content.h"
 #include "platform/input.h"
@@ -23,6 +25,7 @@ std::unique_ptr<rt::World> makeWorld(const GameOptions& options, std::string* er
 
     auto world = std::make_unique<rt::World>();
     world->addSystem(std::make_unique<rt::TweenService>(*world));
+    world->addSystem(std::make_unique<rt::AnimationService>(*world));
     world->addSystem(std::make_unique<rt::Input>(*world));
     world->addSystem(std::make_unique<rt::Overlap>(*world));
     std::unique_ptr<rt::AudioDevice> device = options.audioDevice ? options.audioDevice() : nullptr;
@@ -40,6 +43,7 @@ std::unique_ptr<rt::World> makeWorld(const GameOptions& options, std::string* er
     registerShellComponents();
     registerFrameworkComponents();
     registerLevels();
+    rt::Registry::global().ensure<animationDemo>();
     resetShellStatics();
     resetFrameworkStatics();
 

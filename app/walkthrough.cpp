@@ -5,6 +5,7 @@
 #include <functional>
 #include <sstream>
 
+#include "app/walkthrough_look.h"
 #include "framework/EventPermeate.h"
 #include "framework/itemControl.h"
 #include "platform/headless.h"
@@ -68,6 +69,8 @@ std::string checkLine(const WalkLine& l) {
         } else if (what == "screen") {
             if (w.size() != 2 || (w[1] != "success" && w[1] != "failure" && w[1] != "new"))
                 return "expect screen takes success, failure or new";
+        } else if (std::string problem; isLookExpectation(w, problem)) {
+            return problem;
         } else {
             return "unknown expectation '" + what + "'";
         }
@@ -412,6 +415,8 @@ void Walkthrough::check(rt::World& world, const WalkLine& line) {
         std::string reached = storedValue(world.store(), "achievementString");
         if (static_cast<size_t>(index) >= reached.size() || reached[size_t(index)] != '1')
             fail(line, "\"achievementString\" is \"" + reached + "\"");
+    } else if (std::string problem; isLookExpectation(w, problem)) {
+        if (std::string seen = checkLook(world, w); !seen.empty()) fail(line, seen);
     } else if (what == "screen") {
         rt::Object* over = findForWalk(world, "Canvas/uiLayer/overLayer");
         if (visibility(over) != "shown") {

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "framework/ScreenTintFilter.h"
 #include "framework/choiceSelect2.h"
 #include "platform/log.h"
 #include "platform/store.h"
@@ -165,7 +166,7 @@ rt::Routine endControl::failureSequence() {
 
 rt::Object* endControl::showEndScreen(const char* sound, const char* colour, const char* shadow,
                                       size_t look) {
-    // The screen tint is turned off here once the tint filter exists.
+    ScreenTintFilter::cameraColor = false;
     playInterface(sound);
     muteAllRooms();
     rt::Object* over = overLayer.get();

@@ -1,8 +1,17 @@
 #include "framework/registerFramework.h"
 
+#include "framework/DGTAni.h"
 #include "framework/EventPermeate.h"
 #include "framework/Guide.h"
+#include "framework/HotAir.h"
+#include "framework/RandMove.h"
+#include "framework/Rotate.h"
+#include "framework/ScreenTintFilter.h"
 #include "framework/SliderControl.h"
+#include "framework/adLoadingMove.h"
+#include "framework/aniVoice.h"
+#include "framework/bookHandMove.h"
+#include "framework/chickenEye.h"
 #include "framework/choiceSelect2.h"
 #include "framework/clickSeep.h"
 #include "framework/closeSelf.h"
@@ -11,6 +20,7 @@
 #include "framework/drag.h"
 #include "framework/endControl.h"
 #include "framework/endTrigger.h"
+#include "framework/fenceMove.h"
 #include "framework/getItemButton.h"
 #include "framework/getTipButton.h"
 #include "framework/hsTrigger.h"
@@ -20,7 +30,9 @@
 #include "framework/pageNumControl.h"
 #include "framework/penetration.h"
 #include "framework/shock.h"
+#include "framework/sing.h"
 #include "framework/switchClick.h"
+#include "framework/textDownMove.h"
 #include "framework/tipsControl.h"
 #include "framework/uiLimitItem.h"
 #include "framework/uiTip.h"
@@ -54,12 +66,25 @@ void registerFrameworkComponents() {
     r.ensure<pageNumControl>();
     r.ensure<Guide>();
     r.ensure<EventPermeate>();
+    r.ensure<DGTAni>();
+    r.ensure<fenceMove>();
+    r.ensure<Rotate>();
+    r.ensure<adLoadingMove>();
+    r.ensure<chickenEye>();
+    r.ensure<textDownMove>();
+    r.ensure<sing>();
+    r.ensure<HotAir>();
+    r.ensure<RandMove>();
+    r.ensure<bookHandMove>();
+    r.ensure<aniVoice>();
+    r.ensure<ScreenTintFilter>();
 }
 
 void resetFrameworkStatics() {
     itemControl::resetStatics();
     tipsControl::resetStatics();
     choiceSelect2::resetStatics();
+    ScreenTintFilter::resetStatics();
 }
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "framework/ScreenTintFilter.h"
 #include "framework/choiceSelect2.h"
 #include "framework/itemControl.h"
 #include "framework/pageNumControl.h"
@@ -64,7 +65,7 @@ void choiceMenu::clearUI() {
         panel->setActive(false);
     else
         missing("tipsLayer", "no \"tipsMount\" under the hint layer");
-    // The screen tint is turned off here once the tint filter exists.
+    ScreenTintFilter::cameraColor = false;
 }
 
 std::shared_ptr<const rt::Template> choiceMenu::levelTemplate(int levelInt) const {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/animation.h"
 #include "platform/log.h"
 #include "platform/overlap.h"
 
@@ -687,6 +688,7 @@ void registerPlatformComponents() {
     r.ensure<ScrollRect>();
     r.ensure<InputBlocker>();
     r.ensure<BoxArea>();
+    registerAnimationComponents();
 }
 
 }  // namespace rt

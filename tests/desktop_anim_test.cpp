@@ -1,0 +1,151 @@
+// Pictures of the animations, drawn by the software renderer: a flip-book's frame on screen, and
+// the screen tint on the real main scene's game camera with a level started.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "../platform/backends/sdl/sdl_assets.h"
+#include "app/bootstrap.h"
+#include "app/walkthrough.h"
+#include "framework/DGTAni.h"
+#include "framework/ScreenTintFilter.h"
+#include "platform/animation.h"
+#include "platform/desktop.h"
+#include "platform/store.h"
+#include "platform/tween.h"
+#include "platform/widgets.h"
+#include "platform/world.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Rgb {
+    int r, g, b;
+};
+
+/// The pixel at (x, y) from the top-left corner of a PNG file.
+Rgb pixelAt(const fs::path& file, int x, int y) {
+    SDL_Surface* raw = IMG_Load(file.c_str());
+    if (!raw) return {-1, -1, -1};
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(raw);
+    auto* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
+    Uint32 p = reinterpret_cast<const Uint32*>(row)[x];
+    SDL_FreeSurface(s);
+    return {int((p >> 16) & 255), int((p >> 8) & 255), int(p & 255)};
+}
+
+::testing::AssertionResult near(Rgb got, Rgb want, int tolerance = 6) {
+    if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
+        std::abs(got.b - want.b) <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "pixel (" << got.r << ", " << got.g << ", " << got.b << "), wanted (" << want.r
+           << ", " << want.g << ", " << want.b << ")";
+}
+
+fs::path tempFolder(const char* what) {
+    fs::path dir = fs::temp_directory_path() /
+                   (std::string(what) + "_" + std::to_string(::getpid()) + "_" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir / "sprites");
+    return dir;
+}
+
+void writeSolidSprite(const fs::path& file, Uint32 argb) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(s, nullptr, argb);
+    ASSERT_EQ(IMG_SavePNG(s, file.c_str()), 0);
+    SDL_FreeSurface(s);
+}
+
+TEST(DesktopAnimation, AFlipBookShowsItsFrameOnScreen) {
+    fs::path dir = tempFolder("desktop_flipbook");
+    writeSolidSprite(dir / "sprites" / "flameA.png", 0xFFFF0000);
+    writeSolidSprite(dir / "sprites" / "flameB.png", 0xFF0000FF);
+    setenv("GAME_CONTENT_DIR", dir.c_str(), 1);
+    rt::sdl::SpriteStore::instance().clear();
+    rt::registerPlatformComponents();
+
+    rt::World world;
+    world.addSystem(std::make_unique<rt::TweenService>(world));
+    world.addSystem(std::make_unique<rt::AnimationService>(world));
+    rt::Object* camera = world.createObject("Main Camera");
+    camera->setLocalPosition({0, 0, -10});
+    auto* cam = camera->addComponent<rt::Camera>();
+    cam->setOrthographicSize(5.68f);
+    cam->setClearColor({0, 0, 0, 1});
+    rt::Object* canvasObject = world.createObject("Canvas");
+    canvasObject->makeRect();
+    auto* canvas = canvasObject->addComponent<rt::Canvas>();
+    canvas->setRenderMode(rt::CanvasRenderMode::Camera);
+    canvas->setWorldCamera(cam);
+    rt::Object* flame = world.createObject("flame", canvasObject);
+    flame->makeRect();
+    flame->setSizeDelta({200, 200});
+    flame->addComponent<rt::Image>()->setSprite("flameA");
+    auto* ani = flame->addComponent<game::DGTAni>();
+    ani->spriteList = {"flameA", "flameB"};
+    ani->spriteInterval = 0.25f;
+
+    const fs::path shot = dir / "shot.png";
+    world.step(1.0 / 60);
+    ASSERT_TRUE(rt::renderScreenshot(world, 640, 1136, shot));
+    EXPECT_TRUE(near(pixelAt(shot, 320, 568), {255, 0, 0}));
+    EXPECT_TRUE(near(pixelAt(shot, 10, 10), {0, 0, 0}));
+    for (int i = 0; i < 15; ++i) world.step(1.0 / 60);  // 0.27 s: the second frame
+    ASSERT_TRUE(rt::renderScreenshot(world, 640, 1136, shot));
+    EXPECT_TRUE(near(pixelAt(shot, 320, 568), {0, 0, 255}));
+    for (int i = 0; i < 15; ++i) world.step(1.0 / 60);  // 0.52 s: back to the first
+    ASSERT_TRUE(rt::renderScreenshot(world, 640, 1136, shot));
+    EXPECT_TRUE(near(pixelAt(shot, 320, 568), {255, 0, 0}));
+
+    unsetenv("GAME_CONTENT_DIR");
+    rt::sdl::SpriteStore::instance().clear();
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
+// Level 2 under the drifting tint: its background (#F7EBD9) and the header (#3B4A6B) are
+// multiplied by the tint after 2 s, about (0.77, 0.51, 0.43); turned off, the next picture is
+// untinted.
+TEST(DesktopAnimation, TheTintDarkensTheMainScenesGameCameraAndGoesAwayAtOnce) {
+    game::GameOptions options;
+    options.dataDir = fs::path(GAME_BINARY_DIR) / "data";
+    options.store = std::make_shared<rt::MemoryStore>();
+    std::string error;
+    std::unique_ptr<rt::World> world = game::makeWorld(options, &error);
+    ASSERT_TRUE(world) << error;
+    auto script = std::make_unique<game::Walkthrough>(
+        "start", std::vector<game::WalkLine>{{0, "start", {"2"}}});
+    for (int frame = 0; frame < 1000000 && script->step(*world); ++frame) world->step(1.0 / 60);
+    ASSERT_FALSE(script->failed()) << script->report();
+
+    fs::path dir = tempFolder("desktop_tint");
+    const fs::path shot = dir / "shot.png";
+    game::ScreenTintFilter::cameraColor = true;
+    for (int i = 0; i < 120; ++i) world->step(1.0 / 60);
+    const rt::Color t = game::ScreenTintFilter::current(*world);
+    ASSERT_NEAR(t.r, 0.772f, 0.01f);
+    ASSERT_TRUE(rt::renderScreenshot(*world, 450, 800, shot));
+    auto tinted = [&](Rgb c) {
+        return Rgb{int(c.r * t.r + 0.5f), int(c.g * t.g + 0.5f), int(c.b * t.b + 0.5f)};
+    };
+    EXPECT_TRUE(near(pixelAt(shot, 225, 650), tinted({0xF7, 0xEB, 0xD9})));
+    EXPECT_TRUE(near(pixelAt(shot, 225, 20), tinted({0x3B, 0x4A, 0x6B})));
+
+    game::ScreenTintFilter::cameraColor = false;
+    world->step(1.0 / 60);
+    ASSERT_TRUE(rt::renderScreenshot(*world, 450, 800, shot));
+    EXPECT_TRUE(near(pixelAt(shot, 225, 650), {0xF7, 0xEB, 0xD9}));
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
+}  // namespace
