@@ -132,6 +132,13 @@ const LevelMoment kLevelFrames[] = {
      "drag itemCupEmpty tapSpot\nconfirm\nswipe 400\nwait 0.5\ndrag itemCupWater waterSpot\n"
      "wait 0.6\ndrag itemEgg snSteamer\n",
      240},
+    // The fish cooks in room 1 (the steamer's fast shake and the blinking steam) while the rod
+    // pokes and the walnut falls in room 2, the view glides and the fish swims.
+    {"Level5FishCooksWalnutFalls",
+     "start 5\ntap riceBowl\nconfirm\nswipe -400\nwait 0.5\ndrag itemBowlRice tank\nwait 0.4\n"
+     "tap fish\nconfirm\ntap rodPick\nconfirm\nswipe 400\nwait 0.5\ndrag itemFish steamer\n"
+     "swipe -400\ndrag itemRod walnutTree\nexpect shown snRod\nexpect shown steam\n",
+     140},
 };
 
 /// Plays walkthrough lines headless to their end; answers what failed, empty when all passed.

@@ -3,6 +3,7 @@
 #include "levels/plot1.h"
 #include "levels/plot2.h"
 #include "levels/plot3.h"
+#include "levels/plot5.h"
 #include "platform/registry.h"
 
 namespace game {
@@ -14,6 +15,7 @@ void registerLevels() {
     registry.ensure<plot1>();
     registry.ensure<plot2>();
     registry.ensure<plot3>();
+    registry.ensure<plot5>();
 }
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "framework/SliderControl.h"
 #include "framework/choiceSelect2.h"
 #include "framework/endControl.h"
 #include "framework/itemControl.h"
@@ -42,13 +43,16 @@ void plotBase::findAniMask() {
     aniMask = ui ? ui->find("itemLayer/aniMask") : nullptr;
 }
 
-void plotBase::giveItem(const std::string& itemName) {
+bool plotBase::giveItem(const std::string& itemName) {
     auto* bar = itemMount ? itemMount->getComponent<itemControl>() : nullptr;
     if (!bar) {
         contentError("itemMount", "no itemControl to hand out '" + itemName + "'");
-        return;
+        return false;
     }
+    // The bar tells no result: a card that opened is one more open card right after the call.
+    const int cardsBefore = bar->openItemCards();
     bar->newItem(itemName, false, false, {});
+    return bar->openItemCards() > cardsBefore;
 }
 
 void plotBase::putBack(const std::string& itemName) {
@@ -144,8 +148,18 @@ rt::Tween plotBase::moveLocalY(rt::Object& object, float to, float seconds) {
     return rt::tween::moveLocalY(object, to, seconds);
 }
 
+rt::Tween plotBase::jumpLocal(rt::Object& object, rt::Vec3 to, float power, int jumps,
+                              float seconds) {
+    return rt::tween::jumpLocal(object, to, power, jumps, seconds);
+}
+
 rt::Tween plotBase::rotateLocal(rt::Object& object, rt::Vec3 to, float seconds) {
     return rt::tween::rotateLocal(object, to, seconds);
+}
+
+rt::Tween plotBase::shakeRotation(rt::Object& object, float seconds, float strength, int vibrato,
+                                  float randomness, bool fadeOut) {
+    return rt::tween::shakeRotation(object, seconds, strength, vibrato, randomness, fadeOut);
 }
 
 rt::Tween plotBase::scaleTo(rt::Object& object, rt::Vec3 to, float seconds) {
@@ -156,6 +170,10 @@ rt::Tween plotBase::shakePosition(rt::Object& object, float seconds, rt::Vec3 st
                                   float randomness, bool snapping, bool fadeOut) {
     return rt::tween::shakePosition(object, seconds, strength, vibrato, randomness, snapping,
                                     fadeOut);
+}
+
+rt::Sequence plotBase::sequence(rt::Object& owner) {
+    return rt::tween::sequence(owner);
 }
 
 rt::Tween plotBase::fadeImage(rt::Object& object, float alpha, float seconds) {
@@ -185,11 +203,25 @@ void plotBase::reparentKeepingWorld(rt::Object& object, rt::Object& parent) {
     object.setParent(&parent, rt::Reparent::KeepWorld);
 }
 
+void plotBase::setSprite(rt::Object& object, const std::string& sprite) {
+    if (auto* image = object.getComponent<rt::Image>()) {
+        image->setSprite(sprite);
+    } else {
+        contentError(object.name(), "has no image to show sprite '" + sprite + "'");
+    }
+}
+
+void plotBase::settleRoom(const rt::Ref<rt::Object>& scrollView) {
+    if (auto* slider = scrollView ? scrollView->getComponent<SliderControl>() : nullptr)
+        slider->getTargetValue();
+}
+
 void plotBase::serveFood(const std::string& itemName, rt::Vec3 stop, rt::Vec3 rest,
-                         const rt::Ref<rt::Object>& servedGroup, std::function<void()> reaction) {
+                         const rt::Ref<rt::Object>& servedGroup, std::function<void()> reaction,
+                         std::string_view groupField) {
     int index = foodIndex(itemName);
     rt::Object* inHand = index >= 0 ? childOf(handfood, index, "handfood") : nullptr;
-    rt::Object* served = index >= 0 ? childOf(servedGroup, index, "tablefood") : nullptr;
+    rt::Object* served = index >= 0 ? childOf(servedGroup, index, groupField) : nullptr;
     if (!inHand || !served || !broMount) {
         if (!broMount) contentError("broMount", "not set");
         return;

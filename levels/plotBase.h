@@ -54,8 +54,10 @@ protected:
     void findAniMask();
 
     // --- items ------------------------------------------------------------------------------
-    /// Hands out an item with a pick-up card and the pick-up sound.
-    void giveItem(const std::string& itemName);
+    /// Hands out an item with a pick-up card and the pick-up sound. Answers whether the card
+    /// opened: a full bar refuses it (it shakes and logs), and the caller may keep the item in
+    /// the scene instead of losing it.
+    bool giveItem(const std::string& itemName);
     /// Puts a consumed item straight back into the bar: no card, no sound.
     void putBack(const std::string& itemName);
     /// Whether the bar holds five items (a hand-out would overfill it).
@@ -95,6 +97,13 @@ protected:
     /// Shakes the local position around where it is, fading out, and ends exactly there.
     rt::Tween shakePosition(rt::Object& object, float seconds, rt::Vec3 strength, int vibrato,
                             float randomness, bool snapping, bool fadeOut);
+    /// `jumps` hops onto the local position `to`, each rising `power` above the straight path.
+    rt::Tween jumpLocal(rt::Object& object, rt::Vec3 to, float power, int jumps, float seconds);
+    /// Shakes the local z angle by up to `strength` degrees, swinging `vibrato` times a second.
+    rt::Tween shakeRotation(rt::Object& object, float seconds, float strength, int vibrato,
+                            float randomness, bool fadeOut);
+    /// An empty tween sequence that ends with `owner`.
+    rt::Sequence sequence(rt::Object& owner);
     /// Fades the alpha of the object's image to `alpha`.
     rt::Tween fadeImage(rt::Object& object, float alpha, float seconds);
     /// Sets the colour of the object's image at once.
@@ -109,14 +118,23 @@ protected:
     using Routine = rt::Routine;
     /// What a routine awaits to wait `seconds` of game time.
     static rt::WaitSeconds waitSeconds(float seconds) { return {seconds}; }
+    /// Shows another sprite on the object's image.
+    void setSprite(rt::Object& object, const std::string& sprite);
+
+    // --- rooms ------------------------------------------------------------------------------
+    /// Lets the room pager on `scrollView` ("Scroll View") pick the room to settle on after a
+    /// swipe and glide there.
+    void settleRoom(const rt::Ref<rt::Object>& scrollView);
 
     // --- the feed ending --------------------------------------------------------------------
     /// The common walk of `endAni`: shows the blocker and the served food in the brother's hand,
     /// walks him to `stop` in 1.5 s; on arrival moves the food from the hand into the child of
     /// `servedGroup` of the same index, walks him back to `rest` in 1 s and calls `reaction`.
-    /// An item missing from `itemNameList` is a content error that ends the serve at once.
+    /// An item missing from `itemNameList` is a content error that ends the serve at once;
+    /// `groupField` names the served group's field in that message.
     void serveFood(const std::string& itemName, rt::Vec3 stop, rt::Vec3 rest,
-                   const rt::Ref<rt::Object>& servedGroup, std::function<void()> reaction);
+                   const rt::Ref<rt::Object>& servedGroup, std::function<void()> reaction,
+                   std::string_view groupField = "tablefood");
 
     /// Logs a content error about this script's field `field`.
     void contentError(std::string_view field, std::string_view message) const;

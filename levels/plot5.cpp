@@ -1,0 +1,325 @@
+#include "levels/plot5.h"
+
+#include <utility>
+
+namespace game {
+
+namespace {
+
+constexpr float kStep = 0.3f;     // one blink of the steam, one frame of the struggle
+constexpr int kPhases = 10;       // blinks of a cooking, frames of a struggle: 3 s in all
+constexpr float kSplash = 0.2f;   // each of the splash's three pictures
+const rt::Vec3 kRest{-20, 0, 0};  // where the brother waits between serves
+
+}  // namespace
+
+void plot5::start() {
+    plotBase::start();
+    if (!moveFish) {
+        contentError("moveFish", "not set");
+        return;
+    }
+    rt::Object& swimmer = *moveFish;
+    rt::Ref<rt::Object> turn = moveFish;
+    moveFishSequence = sequence(swimmer);
+    moveFishSequence->append(moveLocalX(swimmer, 0, 3))
+        ->appendCallback([turn] {
+            if (turn) turn->setLocalEulerAngles({0, 180, 0});
+        })
+        ->append(moveLocalX(swimmer, 280, 3))
+        ->appendCallback([turn] {
+            if (turn) turn->setLocalEulerAngles({0, 0, 0});
+        })
+        ->loops(-1)
+        ->timeScale(1);
+}
+
+// --- the steamer ---------------------------------------------------------------------------------
+
+void plot5::OnRiceShake() {
+    cook(repeatRiceItem, showRiceItem, steamerRice);
+}
+
+void plot5::OnFishShake() {
+    cook(repeatFishItem, showFishItem, steamerFish);
+}
+
+void plot5::cook(const std::string& repeatItem, const std::string& dish,
+                 const rt::Ref<rt::Object>& keptDish) {
+    if (steamUse) {
+        putBack(repeatItem);
+        return;
+    }
+    playSound("煮饭+5", 1);
+    steamUse = true;
+    startRoutine(cooking(dish, keptDish));
+}
+
+// Three seconds of shaking and blinking steam, then the dish. The bar may have filled up
+// meanwhile: its refusal shakes it, and the dish stays in the steamer to be taken later instead
+// of being lost.
+rt::Routine plot5::cooking(std::string dish, rt::Ref<rt::Object> keptDish) {
+    if (steamer) shakeRotation(*steamer, kPhases * kStep, 15, 50, 90, true);
+    for (int phase = 0; phase < kPhases; ++phase) {
+        if (steam) steam->setActive(phase % 2 == 0);
+        co_await rt::WaitSeconds{kStep};
+    }
+    if (!giveItem(dish)) {
+        if (keptDish)
+            show(keptDish);
+        else
+            contentError(dish == showRiceItem ? "steamerRice" : "steamerFish",
+                         "not set: '" + dish + "' found the bar full and is lost");
+    }
+    steamUse = false;
+}
+
+// --- the fish ------------------------------------------------------------------------------------
+
+void plot5::OnFishJump() {
+    putBack(repeatBowl);
+    if (!isFishExist || isFishJump) return;
+    if (!fish) {
+        contentError("fish", "not set");
+        return;
+    }
+    isFishJump = true;
+    show(fish);
+    rotateLocal(*fish, {0, 0, 45}, 2);
+    // The fish is the tweens' target, not this script: the script may be gone on landing.
+    rt::Ref<plot5> self(this);
+    jumpLocal(*fish, {0, -400, 0}, 175, 1, 2)->ease(rt::Ease::Linear)->onComplete([self] {
+        if (self) self->landFish();
+    });
+}
+
+// Out of sight again, the fish is set back where a leap starts.
+void plot5::landFish() {
+    if (fish) {
+        hide(fish);
+        fish->setLocalEulerAngles({0, 0, -45});
+        fish->setLocalPosition({350, -500, 0});
+    }
+    isFishJump = false;
+    startRoutine(splash());
+}
+
+rt::Routine plot5::splash() {
+    if (!allowSpray || !spray) co_return;
+    show(spray);
+    setSprite(*spray, spray1);
+    co_await rt::WaitSeconds{kSplash};
+    if (spray) setSprite(*spray, spray2);
+    co_await rt::WaitSeconds{kSplash};
+    if (spray) setSprite(*spray, spray3);
+    co_await rt::WaitSeconds{kSplash};
+    hide(spray);
+}
+
+void plot5::OnGetFish() {
+    // A full bar refuses the fish's card (it shakes): the fish goes on with its leap and can be
+    // lured and caught again, instead of vanishing.
+    if (!giveItem(itemFish)) return;
+    allowSpray = false;
+    hide(fish);
+    isFishExist = false;
+}
+
+// --- the walnut ----------------------------------------------------------------------------------
+
+void plot5::OnGetWalnut() {
+    if (!snRod || !snWalnut) {
+        contentError(snRod ? "snWalnut" : "snRod", "not set");
+        return;
+    }
+    show(snRod);
+    rt::Ref<plot5> self(this);
+    moveLocal(*snRod, {-30, 120, 0}, 0.8f)->loops(3, rt::LoopType::Yoyo)->onComplete([self] {
+        if (self) self->walnutFalls();
+    });
+}
+
+void plot5::walnutFalls() {
+    if (!snWalnut) return;
+    rt::Ref<plot5> self(this);
+    moveLocalY(*snWalnut, -300, 1.5f)->ease(rt::Ease::InCubic)->onComplete([self] {
+        if (!self || !self->snWalnut) return;
+        self->jumpLocal(*self->snWalnut, {30, -269, 0}, 15, 1, 0.5f)->onComplete([self] {
+            if (!self) return;
+            hide(self->snWalnutMask);
+            hide(self->snRod);
+        });
+    });
+}
+
+void plot5::OnGetWalnutSeed() {
+    if (!cabinetLeft || !cabinetRight) {
+        contentError(cabinetLeft ? "cabinetRight" : "cabinetLeft", "not set");
+        return;
+    }
+    show(snItemWalnut);
+    show(snWalnutSeedMask);
+    moveLocalX(*cabinetRight, -35, 0.3f)->ease(rt::Ease::Linear);
+    rt::Ref<plot5> self(this);
+    moveLocalX(*cabinetLeft, -70, 0.6f)->ease(rt::Ease::Linear)->onComplete([self] {
+        if (!self || !self->cabinetLeft) return;
+        self->playSound("关开窗", 1);
+        self->moveLocalX(*self->cabinetLeft, -140, 0.3f)
+            ->ease(rt::Ease::InCubic)
+            ->onComplete([self] {
+                if (!self) return;
+                hide(self->snItemWalnut);
+                hide(self->snWalnutSeedMask);
+                self->giveItem(self->itemWalnutSeed);
+            });
+    });
+}
+
+// --- the feed ending -----------------------------------------------------------------------------
+
+void plot5::endAni(int score, std::string name, std::string itemName) {
+    if (itemName == "itemFish") {
+        const int index = foodIndex(itemName);
+        if (index >= 0) startRoutine(struggle(index));
+    }
+    struct Spot {
+        const char* name;
+        rt::Vec3 stop;
+        rt::Ref<rt::Object> table, diner;
+        const char* tableField;
+        const char* pleased;
+        const char* displeased;
+    };
+    const Spot spots[] = {
+        {"red", redPosion, endRed, red, "endRed", "小红好吃", "小红叹气"},
+        {"black", blackPosion, endBlack, black, "endBlack", "小黑好吃", "小黑叹气"},
+        {"sis", sisosion, endSis, sis, "endSis", "0HaoChi", "0BuHaoChi"},
+    };
+    const Spot* spot = nullptr;
+    for (const Spot& s : spots)
+        if (name == s.name) spot = &s;
+    if (!spot) {
+        // Checked before the blocker shows, so that a misnamed spot cannot freeze the level.
+        contentError("name", "no diner at spot '" + name + "'");
+        return;
+    }
+    rt::Ref<rt::Object> diner = spot->diner;
+    const std::string field = spot->name;
+    const std::string voice = score == 3 ? spot->pleased : spot->displeased;
+    serveFood(
+        itemName, spot->stop, kRest, spot->table,
+        [this, score, diner, field, voice] {
+            if (rt::Object* normal = childOf(diner, 0, field)) normal->setActive(false);
+            playSound(voice, 1);
+            if (rt::Object* pose = childOf(diner, score == 3 ? 1 : 2, field)) pose->setActive(true);
+            if (score == 0) unlockEnding(5);
+            if (score == -3) unlockEnding(6);
+            judge(score);
+            hide(aniMask);
+        },
+        spot->tableField);
+}
+
+// The live fish flaps on every plate that can hold it: the one in the brother's hand and the
+// three on the tables, whichever of them shows.
+rt::Routine plot5::struggle(int index) {
+    const rt::Ref<rt::Object>* groups[] = {&handfood, &endRed, &endBlack, &endSis};
+    const char* fields[] = {"handfood", "endRed", "endBlack", "endSis"};
+    rt::Ref<rt::Object> fishes[4];
+    for (int i = 0; i < 4; ++i)
+        if (rt::Object* plate = childOf(*groups[i], index, fields[i]))
+            fishes[i] = plate->childCount() > 0 ? plate->child(0) : nullptr;
+    for (int i = 0; i < 4; ++i)
+        if (!fishes[i]) contentError(fields[i], "the fish's plate has no fish picture");
+    for (int frame = 0; frame < kPhases; ++frame) {
+        for (const rt::Ref<rt::Object>& f : fishes)
+            if (f) setSprite(*f, frame % 2 == 0 ? fishStruggle1 : fishStruggle2);
+        co_await rt::WaitSeconds{kStep};
+    }
+}
+
+// --- swipes across the script's object -----------------------------------------------------------
+
+void plot5::findScroll() {
+    if (scrollRect) return;
+    scrollControl = findObject("Scroll View");
+    scrollRect = scrollControl ? scrollControl->getComponent<rt::ScrollRect>() : nullptr;
+    if (!scrollRect) contentError("scrollRect", "no \"Scroll View\" with a scroll view");
+}
+
+void plot5::onBeginDrag(rt::PointerEvent& event) {
+    findScroll();
+    if (rt::ScrollRect* view = scrollRect.get()) {
+        view->onBeginDrag(event);
+        view->setEnabled(true);
+    }
+}
+
+void plot5::onDrag(rt::PointerEvent& event) {
+    findScroll();
+    if (rt::ScrollRect* view = scrollRect.get()) {
+        view->onDrag(event);
+        view->setEnabled(true);
+    }
+}
+
+void plot5::onEndDrag(rt::PointerEvent& event) {
+    findScroll();
+    settleRoom(scrollControl);
+    if (rt::ScrollRect* view = scrollRect.get()) {
+        view->onEndDrag(event);
+        view->setEnabled(true);
+    }
+}
+
+void plot5::describe(rt::TypeBuilder<plot5>& t) {
+    t.field("steamer", &plot5::steamer)
+        .field("steam", &plot5::steam)
+        .field("showRiceItem", &plot5::showRiceItem)
+        .field("showFishItem", &plot5::showFishItem)
+        .field("repeatRiceItem", &plot5::repeatRiceItem)
+        .field("repeatFishItem", &plot5::repeatFishItem)
+        .field("steamerRice", &plot5::steamerRice)
+        .field("steamerFish", &plot5::steamerFish)
+        .field("fish", &plot5::fish)
+        .field("moveFish", &plot5::moveFish)
+        .field("spray", &plot5::spray)
+        .field("spray1", &plot5::spray1)
+        .field("spray2", &plot5::spray2)
+        .field("spray3", &plot5::spray3)
+        .field("fishStruggle1", &plot5::fishStruggle1)
+        .field("fishStruggle2", &plot5::fishStruggle2)
+        .field("itemFish", &plot5::itemFish)
+        .field("repeatBowl", &plot5::repeatBowl)
+        .field("snRod", &plot5::snRod)
+        .field("snWalnut", &plot5::snWalnut)
+        .field("snWalnutMask", &plot5::snWalnutMask)
+        .field("snItemWalnut", &plot5::snItemWalnut)
+        .field("snWalnutSeedMask", &plot5::snWalnutSeedMask)
+        .field("cabinetLeft", &plot5::cabinetLeft)
+        .field("cabinetRight", &plot5::cabinetRight)
+        .field("itemWalnutSeed", &plot5::itemWalnutSeed)
+        .field("endRed", &plot5::endRed)
+        .field("endBlack", &plot5::endBlack)
+        .field("endSis", &plot5::endSis)
+        .field("red", &plot5::red)
+        .field("black", &plot5::black)
+        .field("sis", &plot5::sis)
+        .field("redPosion", &plot5::redPosion)
+        .field("blackPosion", &plot5::blackPosion)
+        .field("sisosion", &plot5::sisosion)
+        .field("steamUse", &plot5::steamUse)
+        .field("isFishExist", &plot5::isFishExist)
+        .field("isFishJump", &plot5::isFishJump)
+        .field("allowSpray", &plot5::allowSpray)
+        .action("OnRiceShake", &plot5::OnRiceShake)
+        .action("OnFishShake", &plot5::OnFishShake)
+        .action("OnFishJump", &plot5::OnFishJump)
+        .action("OnGetFish", &plot5::OnGetFish)
+        .action("OnGetWalnut", &plot5::OnGetWalnut)
+        .action("OnGetWalnutSeed", &plot5::OnGetWalnutSeed)
+        .action("endAni", &plot5::endAni)
+        .action("findScroll", &plot5::findScroll);
+}
+
+}  // namespace game

@@ -1,0 +1,375 @@
+// Level 5 beyond its walkthroughs: a full bar when the steamer or the fish hands something out,
+// the fish's leap and splash, the live fish struggling on the plates, swipes that start on the
+// script's strip or on a pick-up, the settings panel during the walnut's fall, a restart after
+// an ending, wrong drops and a misnamed ending spot. Everything the player does goes through
+// pointer events at the objects' screen positions, mostly written as walkthrough lines.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/bootstrap.h"
+#include "app/walkthrough.h"
+#include "framework/SliderControl.h"
+#include "framework/itemControl.h"
+#include "levels/plot5.h"
+#include "platform/headless.h"
+#include "platform/store.h"
+#include "platform/test_player.h"
+#include "platform/widgets.h"
+#include "platform/world.h"
+#include "support/log_capture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kDataDir = fs::path(GAME_BINARY_DIR) / "data";
+
+// From the start of level 5 to the caught fish in the bar, back in room 1.
+constexpr const char* kCatchFish =
+    "tap riceBowl\nconfirm\nswipe -400\nwait 0.5\ndrag itemBowlRice tank\nwait 0.4\n"
+    "tap fish\nconfirm\nswipe 400\nwait 0.5\n";
+
+class Level5 : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(play()); }
+
+    // A new game on a fresh store, with level 5 started the way the level select does.
+    void play() {
+        player.reset();
+        world.reset();
+        game::GameOptions options;
+        options.dataDir = kDataDir;
+        options.store = std::make_shared<rt::MemoryStore>();
+        std::string error;
+        world = game::makeWorld(options, &error);
+        ASSERT_TRUE(world) << error;
+        ASSERT_NO_FATAL_FAILURE(walk("start 5\n"));
+        player = std::make_unique<rt::TestPlayer>(*world);
+    }
+
+    // Plays walkthrough lines (the format of content/walkthroughs) in the running game.
+    void walk(const std::string& text) {
+        std::vector<game::WalkLine> lines;
+        std::string error;
+        ASSERT_TRUE(game::parseWalkthrough(text, "level5 test", lines, &error)) << error;
+        game::Walkthrough w("level5 test", std::move(lines));
+        while (w.step(*world)) rt::HeadlessRunner(*world).frames(1);
+        ASSERT_FALSE(w.failed()) << w.report();
+    }
+
+    rt::Object* find(const std::string& name) const { return game::findForWalk(*world, name); }
+    bool shown(const std::string& name) const {
+        rt::Object* o = find(name);
+        return o && !o->destroyPending() && o->activeInHierarchy();
+    }
+    // Taps a scene object; answers whether the finger reached it.
+    bool tap(const std::string& name) {
+        rt::Object* o = find(name);
+        EXPECT_TRUE(o) << name;
+        return o && player->tap(*o);
+    }
+    std::string sprite(const std::string& name) const {
+        rt::Object* o = find(name);
+        auto* image = o ? o->getComponent<rt::Image>() : nullptr;
+        return image ? image->sprite() : "?";
+    }
+
+    // Puts items of other levels straight into the bar: they stand for a bar that the player
+    // filled up, and no drop target of level 5 takes them.
+    void fillBar(std::initializer_list<const char*> names) {
+        auto* bar = find("itemMount")->getComponent<game::itemControl>();
+        for (const char* name : names) bar->newItem(name, true);
+    }
+
+    game::plot5& script() const { return *find("plotManager/plot")->getComponent<game::plot5>(); }
+    std::string archive() const { return world->store().getString("stepsArchive_5", "-"); }
+
+    std::unique_ptr<rt::World> world;
+    std::unique_ptr<rt::TestPlayer> player;
+};
+
+// The rice finishes cooking while the bar is full: the bar refuses the card (it shakes and logs),
+// the cooked rice stays in the steamer, a tap on it with the bar still full only shakes the bar,
+// and once a slot is free the tap hands it out.
+TEST_F(Level5, CookedRiceFindingTheBarFullStaysInTheSteamer) {
+    ASSERT_NO_FATAL_FAILURE(
+        walk("tap riceBowl\nconfirm\nswipe -400\nwait 0.5\ntap rodPick\nconfirm\n"
+             "swipe 400\nwait 0.5\n"));
+    fillBar({"itemKnife", "itemTomato", "itemDoughnut"});
+    ASSERT_NO_FATAL_FAILURE(walk("drag itemBowlRice steamer\n"));
+    fillBar({"itemBook1"});
+    ASSERT_EQ(game::itemControl::itemNum, 5);
+
+    testing_support::LogCapture log;
+    player->seconds(3.1);
+    EXPECT_TRUE(log.hasError({"item bar full", "itemBowlRiceCook"}));
+    EXPECT_TRUE(shown("steamerRice"));
+    EXPECT_FALSE(shown("itemMask")) << "a card opened into the full bar";
+    EXPECT_EQ(game::itemControl::itemNum, 5);
+    EXPECT_FALSE(script().steamUse) << "the steamer stays busy";
+
+    rt::Object* bar = find("itemMount");
+    player->seconds(2.1);  // the refusal's shake is over
+    const rt::Vec3 rest = bar->localPosition();
+    ASSERT_TRUE(tap("steamerRice"));
+    bool shook = false;
+    for (int frame = 0; frame < 10; ++frame, player->frames(1))
+        shook = shook || bar->localPosition() != rest;
+    EXPECT_TRUE(shook);
+    EXPECT_TRUE(shown("steamerRice"));
+    EXPECT_FALSE(shown("itemMask"));
+
+    // The rod knocks the walnut down and leaves a free slot.
+    ASSERT_NO_FATAL_FAILURE(
+        walk("swipe -400\nwait 0.5\ndrag itemRod walnutTree\nswipe 400\nwait 0.5\n"
+             "tap steamerRice\nconfirm\n"
+             "expect hidden steamerRice\nexpect shown itemMount/slot4/itemBowlRiceCook\n"));
+    EXPECT_EQ(archive(), "1010100");
+}
+
+// The fish caught into a full bar: the card is refused and the fish goes on with its leap, so
+// that it can be lured and caught again once there is room.
+TEST_F(Level5, FishCaughtIntoAFullBarKeepsLeaping) {
+    ASSERT_NO_FATAL_FAILURE(
+        walk("tap riceBowl\nconfirm\nswipe -400\nwait 0.5\ntap rodPick\nconfirm\n"));
+    fillBar({"itemKnife", "itemTomato", "itemDoughnut"});
+    ASSERT_NO_FATAL_FAILURE(walk("drag itemBowlRice tank\nwait 0.4\n"));
+    ASSERT_TRUE(shown("fish"));
+
+    testing_support::LogCapture log;
+    ASSERT_TRUE(tap("fish"));
+    player->frames(1);
+    EXPECT_TRUE(log.hasError({"item bar full", "itemFish"}));
+    EXPECT_TRUE(shown("fish"));
+    EXPECT_TRUE(script().isFishExist);
+    EXPECT_FALSE(shown("itemMask"));
+    player->seconds(2);
+    EXPECT_FALSE(shown("fish"));
+    EXPECT_FALSE(script().isFishJump);
+
+    ASSERT_NO_FATAL_FAILURE(
+        walk("drag itemRod walnutTree\ndrag itemBowlRice tank\nwait 0.4\ntap fish\nconfirm\n"
+             "expect shown itemMount/slot4/itemFish\n"));
+    EXPECT_FALSE(script().isFishExist);
+}
+
+// A leap takes 2 s and ends on the floor, where the splash shows its three pictures for 0.2 s
+// each; a fish caught in the air finishes its leap out of sight and makes no splash. A bowl put
+// to the tank during a leap only comes back. Either way the fish ends where the next leap
+// starts.
+TEST_F(Level5, LeapEndsInASplashUnlessTheFishWasCaught) {
+    struct Case {
+        const char* what;
+        bool caught;
+        std::vector<std::string> splash;
+    };
+    const Case cases[] = {
+        {"not caught", false, {"spray1", "spray2", "spray3"}},
+        {"caught in the air", true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(play());
+        ASSERT_NO_FATAL_FAILURE(
+            walk("tap riceBowl\nconfirm\nswipe -400\nwait 0.5\ndrag itemBowlRice tank\n"));
+        if (c.caught) {
+            ASSERT_NO_FATAL_FAILURE(walk("wait 0.3\ntap fish\nconfirm\n"));
+        }
+        ASSERT_NO_FATAL_FAILURE(walk("drag itemBowlRice tank\n"));
+        EXPECT_TRUE(shown("itemBowlRice")) << "the bowl came back";
+
+        int landings = 0, sprayFrames = 0;
+        std::vector<std::string> seen;
+        bool wasLeaping = script().isFishJump;
+        for (int frame = 0; frame < 3 * 60; ++frame) {
+            player->frames(1);
+            if (wasLeaping && !script().isFishJump) ++landings;
+            wasLeaping = script().isFishJump;
+            if (!shown("spray")) continue;
+            ++sprayFrames;
+            if (seen.empty() || seen.back() != sprite("spray")) seen.push_back(sprite("spray"));
+        }
+        EXPECT_EQ(landings, 1);
+        EXPECT_EQ(seen, c.splash);
+        if (!c.caught) {
+            EXPECT_NEAR(sprayFrames, 36, 2);
+        }
+        rt::Object* fish = find("fish");
+        EXPECT_FALSE(fish->activeSelf());
+        EXPECT_EQ(fish->localPosition(), (rt::Vec3{350, -500, 0}));
+        EXPECT_FLOAT_EQ(fish->localEulerAngles().z, -45);
+        EXPECT_EQ(script().isFishExist, !c.caught);
+    }
+}
+
+// The live fish served to black flaps on all four plates, in the brother's hand and on the three
+// tables: ten pictures 0.3 s apart, ending on the second. Black reacts when the brother arrives,
+// 1.5 s after the drop.
+TEST_F(Level5, LiveFishStrugglesOnEveryPlateWhileServed) {
+    ASSERT_NO_FATAL_FAILURE(walk(kCatchFish));
+    ASSERT_NO_FATAL_FAILURE(walk("drag itemFish black\n"));
+    const char* bodies[] = {"handFishBody", "redFishBody", "blackFishBody", "sisFishBody"};
+    std::vector<std::string> frames[4];
+    int lastChange = 0;
+    bool reactedEarly = false;
+    for (int frame = 0; frame < 4 * 60; ++frame) {
+        for (int i = 0; i < 4; ++i) {
+            const std::string s = sprite(bodies[i]);
+            if (frames[i].empty() || frames[i].back() != s) {
+                frames[i].push_back(s);
+                lastChange = frame;
+            }
+        }
+        if (frame < 80) reactedEarly = reactedEarly || shown("blackDispleased");
+        player->frames(1);
+    }
+    std::vector<std::string> expected;
+    for (int i = 0; i < 10; ++i) expected.push_back(i % 2 == 0 ? "fishStruggle1" : "fishStruggle2");
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(frames[i], expected) << bodies[i];
+    EXPECT_NEAR(lastChange, 9 * 18, 3) << "the last picture comes 2.7 s in";
+    EXPECT_FALSE(reactedEarly);
+    EXPECT_TRUE(shown("blackDispleased"));
+    EXPECT_TRUE(shown("blackFish"));
+    EXPECT_FALSE(shown("handFish"));
+}
+
+// A swipe moves the rooms whether it starts on the script's clear strip or on a pick-up, and
+// snaps to a room when the finger lifts; a swipe is never taken as a tap.
+TEST_F(Level5, SwipesOnTheScriptStripAndOnAPickUpMoveTheRooms) {
+    struct Case {
+        const char* from;
+        float dx;
+        int room;
+    };
+    const Case cases[] = {
+        {"plotManager/plot", -300, 2},
+        {"plotManager/plot", -80, 1},
+        {"riceBowl", -300, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " by " + std::to_string(c.dx));
+        ASSERT_NO_FATAL_FAILURE(play());
+        rt::Object* view = find("Scroll View");
+        auto* slider = view->getComponent<game::SliderControl>();
+        ASSERT_TRUE(player->swipe(*find(c.from), {c.dx, 0}));
+        player->seconds(1);
+        EXPECT_EQ(slider->roomNow, c.room);
+        EXPECT_NEAR(slider->scrollValue(), c.room == 2 ? 1.0f : 0.0f, 0.01f);
+        EXPECT_TRUE(shown("riceBowl"));
+        EXPECT_FALSE(shown("itemMask"));
+        EXPECT_EQ(game::itemControl::itemNum, 0);
+    }
+}
+
+// The settings panel opened while the walnut falls, the level's longest animation, freezes it;
+// closed again, the fall ends where it would have, and the walnut can be picked up.
+TEST_F(Level5, SettingsPanelFreezesTheWalnutFall) {
+    ASSERT_NO_FATAL_FAILURE(
+        walk("swipe -400\nwait 0.5\ntap rodPick\nconfirm\ndrag itemRod walnutTree\nwait 3\n"));
+    rt::Object* walnut = find("snWalnut");
+    ASSERT_NE(walnut->localPosition(), (rt::Vec3{30, 0, 0})) << "the walnut is not falling yet";
+
+    ASSERT_TRUE(tap("settingButton"));
+    player->frames(1);
+    ASSERT_TRUE(shown("settingLayer"));
+    const rt::Vec3 frozen = walnut->localPosition();
+    player->seconds(2);
+    EXPECT_EQ(walnut->localPosition(), frozen);
+    EXPECT_TRUE(shown("snWalnutMask"));
+    EXPECT_TRUE(shown("snRod"));
+
+    ASSERT_TRUE(tap("settingLayer/panel/closeButton"));
+    player->frames(2);
+    ASSERT_FALSE(shown("settingLayer"));
+    EXPECT_EQ(world->timeScale(), 1.0f);
+    player->seconds(1.5);
+    const rt::Vec3 rest = walnut->localPosition();
+    EXPECT_NEAR(rest.x, 30, 0.01);
+    EXPECT_NEAR(rest.y, -269, 0.01);
+    ASSERT_NO_FATAL_FAILURE(
+        walk("expect hidden snWalnutMask\nexpect hidden snRod\ntap snWalnut\nconfirm\n"
+             "expect shown itemMount/slot0/itemWalnut\n"));
+}
+
+// Before the rod has knocked it down the walnut cannot be tapped: the clear mask over the tree
+// takes the touch.
+TEST_F(Level5, WalnutInTheTreeIsOutOfReach) {
+    ASSERT_NO_FATAL_FAILURE(walk("swipe -400\nwait 0.5\n"));
+    EXPECT_FALSE(tap("snWalnut"));
+    player->frames(2);
+    EXPECT_TRUE(shown("snWalnut"));
+    EXPECT_FALSE(shown("itemMask"));
+}
+
+// After ending 6, the retry button starts a fresh level: no blocker, no cover, the diners and
+// the fish as at the start. Played to ending 6 again, the ending is not new any more.
+TEST_F(Level5, RestartAfterAnEndingPlaysAFreshLevel) {
+    ASSERT_NO_FATAL_FAILURE(walk(kCatchFish));
+    ASSERT_NO_FATAL_FAILURE(
+        walk("drag itemFish black\nwait 3.8\nexpect screen failure\nexpect screen new\n"
+             "tap Canvas/uiLayer/overLayer/commandButton/restartButton\nwait 0.2\n"
+             "expect hidden Canvas/uiLayer/overLayer\nexpect hidden aniMask\n"
+             "expect hidden maskLayer\nexpect shown blackNormal\nexpect hidden blackFish\n"
+             "expect hidden blackDispleased\nexpect shown riceBowl\n"));
+    EXPECT_EQ(sprite("blackFishBody"), "");
+    EXPECT_TRUE(script().isFishExist);
+    EXPECT_EQ(game::itemControl::itemNum, 0);
+    ASSERT_NO_FATAL_FAILURE(walk(kCatchFish));
+    ASSERT_NO_FATAL_FAILURE(
+        walk("drag itemFish black\nwait 3.8\nexpect screen failure\nexpect ending 6\n"
+             "expect hidden Canvas/uiLayer/overLayer/commandButton/restartButton/new\n"));
+}
+
+// Items dropped where they do nothing come straight back and start nothing: the rod on the
+// steamer (whose two drop areas take only the rice and the fish) and on a diner (the rod is no
+// dish), the rice bowl on the cabinet.
+TEST_F(Level5, WrongDropsChangeNothing) {
+    struct Case {
+        const char* item;
+        const char* target;
+    };
+    const Case cases[] = {
+        {"itemRod", "steamer"},
+        {"itemRod", "red"},
+        {"itemBowlRice", "cabinet"},
+    };
+    ASSERT_NO_FATAL_FAILURE(
+        walk("tap riceBowl\nconfirm\nswipe -400\nwait 0.5\ntap rodPick\nconfirm\n"
+             "swipe 400\nwait 0.5\n"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.item) + " on " + c.target);
+        ASSERT_NO_FATAL_FAILURE(walk(std::string("drag ") + c.item + " " + c.target + "\n"));
+        player->seconds(1);
+        EXPECT_EQ(game::itemControl::itemNum, 2);
+        EXPECT_TRUE(shown("itemMount/slot0/itemBowlRice"));
+        EXPECT_TRUE(shown("itemMount/slot1/itemRod"));
+        EXPECT_FALSE(script().steamUse);
+        EXPECT_FALSE(shown("steam"));
+        EXPECT_FALSE(shown("aniMask"));
+        EXPECT_FALSE(shown("snItemWalnut"));
+        EXPECT_EQ(find("broMount")->localPosition(), (rt::Vec3{-20, 0, 0}));
+        EXPECT_EQ(archive(), "1000100");
+    }
+}
+
+// An ending spot whose name is none of "red", "black" and "sis" is a content error: the serve
+// ends there without showing the blocker, so the level stays playable.
+TEST_F(Level5, MisnamedSpotIsAContentErrorThatLeavesTheLevelPlayable) {
+    find("red")->setName("blue");
+    testing_support::LogCapture log;
+    ASSERT_NO_FATAL_FAILURE(walk("tap riceBowl\nconfirm\ndrag itemBowlRice blue\nwait 2\n"));
+    EXPECT_TRUE(log.hasError({"content error", "plot5", "name", "blue"}));
+    EXPECT_FALSE(shown("aniMask"));
+    EXPECT_FALSE(shown("maskLayer"));
+    EXPECT_EQ(find("broMount")->localPosition(), (rt::Vec3{-20, 0, 0}));
+    ASSERT_NO_FATAL_FAILURE(walk("swipe -400\nwait 0.5\ntap rodPick\nconfirm\n"));
+    EXPECT_EQ(game::itemControl::itemNum, 1);
+}
+
+}  // namespace
