@@ -4,6 +4,7 @@
 #include "levels/plot2.h"
 #include "levels/plot3.h"
 #include "levels/plot5.h"
+#include "levels/plot6.h"
 #include "platform/registry.h"
 
 namespace game {
@@ -16,6 +17,7 @@ void registerLevels() {
     registry.ensure<plot2>();
     registry.ensure<plot3>();
     registry.ensure<plot5>();
+    registry.ensure<plot6>();
 }
 
 }  // namespace game

@@ -203,6 +203,23 @@ void plotBase::reparentKeepingWorld(rt::Object& object, rt::Object& parent) {
     object.setParent(&parent, rt::Reparent::KeepWorld);
 }
 
+void plotBase::moveUnder(rt::Object& object, rt::Object& parent, rt::Vec3 at) {
+    object.setParent(&parent, rt::Reparent::KeepLocal);
+    object.setLocalPosition(at);
+}
+
+void plotBase::destroyObject(const rt::Ref<rt::Object>& object) {
+    if (object) object->destroy();
+}
+
+void plotBase::setNativeSize(rt::Object& object) {
+    if (auto* image = object.getComponent<rt::Image>()) {
+        image->setNativeSize();
+    } else {
+        contentError(object.name(), "has no image to size");
+    }
+}
+
 void plotBase::setSprite(rt::Object& object, const std::string& sprite) {
     if (auto* image = object.getComponent<rt::Image>()) {
         image->setSprite(sprite);

@@ -111,6 +111,11 @@ protected:
     /// Makes `object` a child of `parent` where it stands on screen: its world position is kept,
     /// so that a local move that follows starts from the place the player sees.
     static void reparentKeepingWorld(rt::Object& object, rt::Object& parent);
+    /// Makes `object` a child of `parent` at the local position `at`, keeping its local rotation
+    /// and scale.
+    static void moveUnder(rt::Object& object, rt::Object& parent, rt::Vec3 at);
+    /// Removes the object from the scene (at the end of the frame); nothing when it is gone.
+    static void destroyObject(const rt::Ref<rt::Object>& object);
 
     // --- timed routines ---------------------------------------------------------------------
     /// A timed routine of this script, started with `startRoutine`: its waits run in scaled game
@@ -120,6 +125,8 @@ protected:
     static rt::WaitSeconds waitSeconds(float seconds) { return {seconds}; }
     /// Shows another sprite on the object's image.
     void setSprite(rt::Object& object, const std::string& sprite);
+    /// Sizes the object's image to its sprite's own size.
+    void setNativeSize(rt::Object& object);
 
     // --- rooms ------------------------------------------------------------------------------
     /// Lets the room pager on `scrollView` ("Scroll View") pick the room to settle on after a
