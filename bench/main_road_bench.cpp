@@ -146,6 +146,12 @@ const LevelMoment kLevelFrames[] = {
      "drag itemPlug socketSpot\ntap doorClose\nwait 1.6\ntap mumePick\nconfirm\n"
      "drag itemMume juicerSpot\ntap juicerSwitch\n",
      180},
+    // The protected brother's walk: he walks while the ladle swings and flings both cobs, which
+    // fly across the yard and hit him, under the TV's channel loop (2.5 s).
+    {"Level6ZombieWalk",
+     "start 6\nswipe -400\nwait 0.5\ntap iceCan\nconfirm\ndrag itemIroncanIce sink\nwait 1.3\n"
+     "confirm\nswipe -400\nwait 0.5\ndrag itemIroncan broStay\ntap broStay\nexpect shown broWalk\n",
+     150},
 };
 
 /// Plays walkthrough lines headless to their end; answers what failed, empty when all passed.

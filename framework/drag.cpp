@@ -9,7 +9,11 @@
 namespace game {
 
 void drag::describe(rt::TypeBuilder<drag>& t) {
-    t.field("mountPoint", &drag::mountPoint).action("destroySelf", &drag::destroySelf);
+    // endFlag is set in a scene for an object that drop targets take as let go over them
+    // without being dragged (level 6's flung cobs).
+    t.field("mountPoint", &drag::mountPoint)
+        .field("endFlag", &drag::endFlag)
+        .action("destroySelf", &drag::destroySelf);
 }
 
 void drag::start() {

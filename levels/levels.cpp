@@ -5,6 +5,7 @@
 #include "levels/plot3.h"
 #include "levels/plot4.h"
 #include "levels/plot5.h"
+#include "levels/plot6.h"
 #include "platform/registry.h"
 
 namespace game {
@@ -18,6 +19,7 @@ void registerLevels() {
     registry.ensure<plot3>();
     registry.ensure<plot4>();
     registry.ensure<plot5>();
+    registry.ensure<plot6>();
 }
 
 }  // namespace game

@@ -200,6 +200,15 @@ void plotBase::setImageColor(rt::Object& object, rt::Color color) {
     }
 }
 
+void plotBase::moveUnder(rt::Object& object, rt::Object& parent, rt::Vec3 at) {
+    object.setParent(&parent, rt::Reparent::KeepLocal);
+    object.setLocalPosition(at);
+}
+
+void plotBase::destroyObject(const rt::Ref<rt::Object>& object) {
+    if (object) object->destroy();
+}
+
 void plotBase::setSprite(rt::Object& object, const std::string& sprite) {
     if (auto* image = object.getComponent<rt::Image>()) {
         image->setSprite(sprite);

@@ -118,6 +118,11 @@ protected:
     /// Makes `object` a child of `parent` where it stands on screen: its world position is kept,
     /// so that a local move that follows starts from the place the player sees.
     static void reparentKeepingWorld(rt::Object& object, rt::Object& parent);
+    /// Makes `object` a child of `parent` at the local position `at`, keeping its local rotation
+    /// and scale.
+    static void moveUnder(rt::Object& object, rt::Object& parent, rt::Vec3 at);
+    /// Removes the object from the scene (at the end of the frame); nothing when it is gone.
+    static void destroyObject(const rt::Ref<rt::Object>& object);
 
     // --- timed routines ---------------------------------------------------------------------
     /// A timed routine of this script, started with `startRoutine`: its waits run in scaled game
