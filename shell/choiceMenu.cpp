@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ads/ADManager.h"
 #include "framework/choiceSelect2.h"
 #include "framework/itemControl.h"
 #include "framework/pageNumControl.h"
@@ -121,7 +122,9 @@ void choiceMenu::newLevel(int levelInt) {
     else
         missing("tipsLayer", "no tipsControl to prepare the hint steps");
     choiceSelect2::isNew = false;
-    // The banner advert is asked for here once the advert manager exists.
+    // While the banner is showing (or still loading) the request finds none and is ignored.
+    if (ADManager* ads = ADManager::Instance(world()))
+        ads->PlayBanner(ADManager::BannerType::Banner1, true, 30);
 }
 
 }  // namespace game
