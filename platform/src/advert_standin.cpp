@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -25,7 +26,8 @@ namespace rt {
 namespace {
 
 constexpr int kNoFillCode = 20001;
-constexpr int kLoadErrorCode = 40000;
+constexpr int kNotStartedCode = 40000;
+constexpr int kLoadErrorCode = 40001;
 constexpr int kUnknownSlotCode = 40006;
 
 bool isAppId(std::string_view id) {
@@ -455,11 +457,9 @@ public:
         if (!impl || !listener) return;
         std::lock_guard lock(impl->mutex);
         ++impl->loads;
-        const LoadOutcome outcome = answerFor(*impl, slot, impl->scriptNow.videoLoad);
-        if (outcome != LoadOutcome::Fill) {
-            impl->at(impl->options.loadSeconds, [listener, outcome, started = impl->startedOk] {
-                listener->onError(codeOf(outcome, started), messageOf(outcome, started));
-            });
+        if (auto failure = failureOf(*impl, slot, impl->scriptNow.videoLoad)) {
+            impl->at(impl->options.loadSeconds,
+                     [listener, failure] { listener->onError(failure->first, failure->second); });
             return;
         }
         const int id = ++impl->nextId;
@@ -478,14 +478,12 @@ public:
         if (!impl || !listener) return;
         std::lock_guard lock(impl->mutex);
         ++impl->loads;
-        const LoadOutcome outcome = answerFor(*impl, slot, impl->scriptNow.bannerLoad);
-        if (outcome != LoadOutcome::Fill) {
-            impl->at(impl->options.loadSeconds, [listener, outcome, started = impl->startedOk] {
-                listener->onError(codeOf(outcome, started), messageOf(outcome, started));
-            });
+        if (auto failure = failureOf(*impl, slot, impl->scriptNow.bannerLoad)) {
+            impl->at(impl->options.loadSeconds,
+                     [listener, failure] { listener->onError(failure->first, failure->second); });
             return;
         }
-        const int count = std::max(1, std::min(impl->options.bannersPerLoad, slot.adCount));
+        const int count = std::max(1, impl->options.bannersPerLoad);
         std::vector<int> ids;
         for (int i = 0; i < count; ++i) {
             const int id = ++impl->nextId;
@@ -502,18 +500,16 @@ public:
     }
 
 private:
-    // A load before a successful start, or for a slot id that is not ours, fails as an error.
-    static LoadOutcome answerFor(const Impl& impl, const AdSlot& slot, LoadOutcome scripted) {
-        if (!impl.startedOk || !isAppId(slot.slotId)) return LoadOutcome::Error;
-        return scripted;
-    }
-    static int codeOf(LoadOutcome outcome, bool started) {
-        if (!started) return kLoadErrorCode;
-        return outcome == LoadOutcome::NoFill ? kNoFillCode : kUnknownSlotCode;
-    }
-    static std::string messageOf(LoadOutcome outcome, bool started) {
-        if (!started) return "the advertising service has not started";
-        return outcome == LoadOutcome::NoFill ? "no fill" : "load error";
+    // The error code and message of a load that fails: before a successful start, for a slot id
+    // that is not ours, or as scripted. Nothing when it fills.
+    static std::optional<std::pair<int, std::string>> failureOf(const Impl& impl,
+                                                                const AdSlot& slot,
+                                                                LoadOutcome scripted) {
+        if (!impl.startedOk) return std::pair{kNotStartedCode, std::string("the advertising service has not started")};
+        if (!isAppId(slot.slotId)) return std::pair{kUnknownSlotCode, std::string("unknown slot id")};
+        if (scripted == LoadOutcome::NoFill) return std::pair{kNoFillCode, std::string("no fill")};
+        if (scripted == LoadOutcome::Error) return std::pair{kLoadErrorCode, std::string("load error")};
+        return std::nullopt;
     }
 
     std::weak_ptr<Impl> m_impl;

@@ -55,7 +55,7 @@ public:
         double videoSeconds = 15.0;   // a video's length
         double closeSeconds = 2.0;    // a video left open after its reward closes itself
         double skipSeconds = 3.0;     // ClosedBeforeReward: when the video is closed
-        int bannersPerLoad = 1;       // banners one load answers (at most the slot's count)
+        int bannersPerLoad = 1;       // banners one load answers
     };
 
     /// What later starts, loads and shows do.
