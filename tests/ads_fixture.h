@@ -88,11 +88,13 @@ public:
         rt::Object* o = find(name);
         return o ? rt::TestPlayer::textOf(*o) : std::string();
     }
-    /// Runs frames until the stand-in's video has shown and gone again (at most `limit` s).
+    /// Runs frames until the stand-in's video has shown and gone again (at most `limit` s), and
+    /// one more, in which its last events reach the game.
     bool watchVideo(double limit = 10) {
         for (int i = 0; i < int(limit * 60) && !ads->video().shown; ++i) player->frames(1);
         if (!ads->video().shown) return false;
         for (int i = 0; i < int(limit * 60) && ads->video().shown; ++i) player->frames(1);
+        player->frames(1);
         return !ads->video().shown;
     }
     /// Waits for the video and taps its close button before the countdown ends.
