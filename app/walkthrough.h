@@ -58,6 +58,7 @@ public:
 private:
     struct Pending;
     bool begin(rt::World& world, const WalkLine& line);
+    bool beginAdvert(rt::World& world, const WalkLine& line);
     void fail(const WalkLine& line, const std::string& message);
     void check(rt::World& world, const WalkLine& line);
     /// Queues a pointer event for the frame about to run.

@@ -1,6 +1,8 @@
 // Drawing the scene with an SDL renderer.
 #include "scene_renderer.h"
 
+#include "advert_overlay.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -382,6 +384,8 @@ void SceneRenderer::draw(World& world) {
         if (!c->eventCamera()) seen.push_back(c);
     std::stable_sort(seen.begin(), seen.end(), bySortingOrder);
     for (Canvas* c : seen) drawTree(c->object(), nullptr, full);
+    // Adverts lie above the whole scene, as a phone's advert view lies above the game's.
+    drawAdvertOverlay(m_renderer, world);
 
     SDL_RenderSetClipRect(m_renderer, nullptr);
     if (m_frame % 60 == 0) evictText();
