@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds everything with warnings as errors and the address and undefined-behaviour sanitizers,
-# then runs every test.
+# then runs every test; then the advert and hint tests once more under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -12,3 +12,4 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export GAME_DATA_DIR="$(mktemp -d)"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
+bash scripts/test-threads.sh
