@@ -75,8 +75,7 @@ class ADItem::ExpressAdListener final : public rt::BannerLoadListener {
 public:
     ExpressAdListener(Binding b, int type) : m_b(std::move(b)), m_type(type) {}
     void onError(int code, const std::string& message) override {
-        m_b.toMain(
-            [message](ADItem&) { rt::log::info("---- onExpressAdError ------" + message); });
+        m_b.toMain([message](ADItem&) { rt::log::info("---- onExpressAdError ------" + message); });
     }
     void onLoaded(std::vector<std::shared_ptr<rt::Banner>> banners) override {
         m_b.toMain([banners = std::move(banners)](ADItem& item) { item.onBannersLoaded(banners); });
@@ -121,8 +120,7 @@ public:
     void onShown() override {}
     void onRefused() override {}
     void onSelected(int index, const std::string& reason, bool enforce) override {
-        m_b.toMain(
-            [g = m_generation, reason](ADItem& item) { item.onBannerDisliked(g, reason); });
+        m_b.toMain([g = m_generation, reason](ADItem& item) { item.onBannerDisliked(g, reason); });
     }
 
 private:
@@ -189,8 +187,7 @@ void ADItem::LoadExpressRewardAd(const ADManager::CodeDataReward& data) {
     slot.userId = data.UserID();
     slot.extra = data.ExtraStr();
     slot.orientation = rt::AdOrientation::Horizontal;
-    ads->loadRewardedVideo(slot,
-                           std::make_shared<RewardVideoAdListener>(Binding{&world(), this}));
+    ads->loadRewardedVideo(slot, std::make_shared<RewardVideoAdListener>(Binding{&world(), this}));
 }
 
 void ADItem::onRewardLoaded(std::shared_ptr<rt::RewardedVideo> video) {
@@ -253,7 +250,8 @@ void ADItem::LoadExpressBannerAd(const ADManager::CodeDataBanner& data) {
     slot.imageHeight = screen.height();
     slot.adCount = 1;
     slot.orientation = rt::AdOrientation::Horizontal;
-    ads->loadBanner(slot, std::make_shared<ExpressAdListener>(Binding{&world(), this}, data.Type()));
+    ads->loadBanner(slot,
+                    std::make_shared<ExpressAdListener>(Binding{&world(), this}, data.Type()));
 }
 
 void ADItem::onBannersLoaded(std::vector<std::shared_ptr<rt::Banner>> banners) {
@@ -289,14 +287,12 @@ void ADItem::reshowBannerLater() {
     TimeMgr* timers = TimeMgr::Instance(world());
     if (!timers) return;
     rt::World* w = &world();
-    timers->AddTask(
-        180.0f, false,
-        Action<>([w] {
-            rt::log::info("手动关闭自动再次播放Banner");
-            if (ADManager* m = ADManager::Instance(*w))
-                m->PlayBanner(ADManager::BannerType::Banner1, true, 30);
-        }),
-        false);
+    timers->AddTask(180.0f, false, Action<>([w] {
+                        rt::log::info("手动关闭自动再次播放Banner");
+                        if (ADManager* m = ADManager::Instance(*w))
+                            m->PlayBanner(ADManager::BannerType::Banner1, true, 30);
+                    }),
+                    false);
 }
 
 void ADItem::onBannerClosed(unsigned generation) {

@@ -205,12 +205,10 @@ void ADManager::ReallyPlayRewardNotify(bool res) {
     TimeMgr* timers = TimeMgr::Instance(world());
     if (!timers) return;
     rt::Ref<ADManager> self(this);
-    timers->AddTask(
-        0.5f, false,
-        Action<>([self, res] {
-            if (ADManager* m = self.get()) m->deliver(res);
-        }),
-        false);
+    timers->AddTask(0.5f, false, Action<>([self, res] {
+                        if (ADManager* m = self.get()) m->deliver(res);
+                    }),
+                    false);
 }
 
 void ADManager::deliver(bool res) {

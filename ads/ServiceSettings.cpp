@@ -62,7 +62,8 @@ std::filesystem::path serviceSettingsFile() {
 }
 
 const ServiceSettings& serviceSettings() {
-    if (!cached()) cached() = std::make_unique<ServiceSettings>(ServiceSettings::read(serviceSettingsFile()));
+    if (!cached())
+        cached() = std::make_unique<ServiceSettings>(ServiceSettings::read(serviceSettingsFile()));
     return *cached();
 }
 

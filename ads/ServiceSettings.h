@@ -8,11 +8,11 @@
 namespace game {
 
 struct ServiceSettings {
-    std::string advertAppId;    // "advertising.appId"
-    std::string advertAppName;  // "advertising.appName"
-    std::string rewardSlot;     // "advertising.rewardSlot": the rewarded-video slot id
-    std::string bannerSlot;     // "advertising.bannerSlot": the banner slot id
-    std::string analyticsKey;   // "analytics.appKey": 24 lowercase hexadecimal characters
+    std::string advertAppId;       // "advertising.appId"
+    std::string advertAppName;     // "advertising.appName"
+    std::string rewardSlot;        // "advertising.rewardSlot": the rewarded-video slot id
+    std::string bannerSlot;        // "advertising.bannerSlot": the banner slot id
+    std::string analyticsKey;      // "analytics.appKey": 24 lowercase hexadecimal characters
     std::string analyticsChannel;  // "analytics.channel"
 
     /// Reads `file`. A missing or unreadable file, bad JSON or a missing or non-text field is a

@@ -108,14 +108,17 @@ rt::Object* findInTree(rt::Object& top, std::string_view name, bool activeOnly) 
     return nullptr;
 }
 
-// Whether the object, or something below it, is frontmost under the screen point.
+// Whether the object, or something below it, is frontmost under the screen point (an advert
+// above the scene takes the finger first).
 bool frontmostIs(rt::TestPlayer& player, rt::Vec2 screen, const rt::Object& object) {
+    if (player.input().overlayCovers(screen)) return false;
     rt::Object* hit = player.input().raycast(screen).object;
     return hit && (hit == &object || hit->isChildOf(&object));
 }
 
 // What lies frontmost under the screen point, for a failure message.
 std::string coverAt(rt::TestPlayer& player, rt::Vec2 screen) {
+    if (player.input().overlayCovers(screen)) return "the advert";
     rt::RaycastHit hit = player.input().raycast(screen);
     return hit.object ? "'" + hit.object->path() + "'" : "nothing";
 }

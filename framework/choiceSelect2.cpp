@@ -1,9 +1,8 @@
 #include "framework/choiceSelect2.h"
 
-#include "ads/ADManager.h"
-
 #include <nlohmann/json.hpp>
 
+#include "ads/ADManager.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/registry.h"

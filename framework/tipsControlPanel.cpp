@@ -98,8 +98,7 @@ void tipsControl::showStep(int i) {
     setShown(tipImage, true);
     auto* image = tipImage ? tipImage->getComponent<rt::Image>() : nullptr;
     if (!image) return;
-    const std::string sprite =
-        std::to_string(plotManager::levelNow) + "-" + std::to_string(i + 1);
+    const std::string sprite = std::to_string(plotManager::levelNow) + "-" + std::to_string(i + 1);
     if (tipAb && !tipAb->has(sprite)) {
         rt::log::contentError(tipAb->file(), sprite, "", "no hint picture");
         image->setSprite("");
@@ -139,13 +138,15 @@ void tipsControl::checkTips() {
     int stored = world().store().getInt("giftTipNums", 0);
     leftTimes = std::max(0, stored);
     showBadges(leftTimes);
-    for (auto* o : {&adLoadImage, &failText, &usetip, &normal, &nonet, &withtip}) setShown(*o, false);
+    for (auto* o : {&adLoadImage, &failText, &usetip, &normal, &nonet, &withtip})
+        setShown(*o, false);
     if (stored < 2) {
         setShown(networkReachable(world()) ? normal : nonet, true);
         return;
     }
     setShown(usetip, true);
-    setTextOf(childOf(usetip, 0), rt::formatText(localized("606"), {std::to_string(leftTimes - 1)}));
+    setTextOf(childOf(usetip, 0),
+              rt::formatText(localized("606"), {std::to_string(leftTimes - 1)}));
 }
 
 void tipsControl::tipsLeft() {
@@ -231,7 +232,8 @@ void tipsControl::onNoAnswer() {
 void tipsControl::UseTips() {
     --leftTimes;
     world().store().setInt("giftTipNums", leftTimes);
-    setTextOf(childOf(usetip, 0), rt::formatText(localized("606"), {std::to_string(leftTimes - 1)}));
+    setTextOf(childOf(usetip, 0),
+              rt::formatText(localized("606"), {std::to_string(leftTimes - 1)}));
     showBadges(leftTimes);
     unlockShown();
 }

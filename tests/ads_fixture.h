@@ -64,9 +64,7 @@ public:
         ASSERT_FALSE(start.failed()) << start.report();
     }
 
-    game::ADManager* manager() const {
-        return world->findComponent<game::ADManager>();
-    }
+    game::ADManager* manager() const { return world->findComponent<game::ADManager>(); }
     rt::Object* find(const std::string& name) const { return game::findForWalk(*world, name); }
     bool visible(const std::string& name) const {
         rt::Object* o = find(name);

@@ -84,8 +84,8 @@ TEST(AdvertManager, AVerifiedRewardReachesItsCallerOnceHalfASecondAfterTheReward
     ASSERT_EQ(r.values, std::vector<bool>{true}) << "the close after the reward calls no one";
     // The reward event reaches the main thread on the frame after the stand-in sent it.
     EXPECT_NEAR(r.at[0] - rewardedAt, 0.5, 0.05);
-    EXPECT_EQ(states, (std::vector<ADState>{ADState::StartShow, ADState::Completed,
-                                            ADState::Reward, ADState::Colsed}));
+    EXPECT_EQ(states, (std::vector<ADState>{ADState::StartShow, ADState::Completed, ADState::Reward,
+                                            ADState::Colsed}));
     EXPECT_EQ(g.ads->loadsRequested(), loadsBefore + 1) << "the item loads its next video";
     EXPECT_EQ(g.manager()->m_ReWardsQueue.size(), 1u);
 }

@@ -98,7 +98,8 @@ protected:
 };
 
 // Events that say nothing about the order under test.
-std::vector<std::string> without(std::vector<std::string> v, std::initializer_list<const char*> drop) {
+std::vector<std::string> without(std::vector<std::string> v,
+                                 std::initializer_list<const char*> drop) {
     std::erase_if(v, [&](const std::string& e) {
         for (const char* d : drop)
             if (e == d) return true;
@@ -277,8 +278,8 @@ TEST_F(AdvertStandInTest, ScriptedVideosReportTheirEventsAndPauseTheApplicationA
         video->show();
         player->seconds(0.15);
         EXPECT_EQ(ads->video().shown, c.outcome != O::Silent);
-        EXPECT_EQ(probe->heard, std::vector<bool>(c.pauses.begin(), c.pauses.begin() +
-                                                                        (c.pauses.empty() ? 0 : 1)))
+        EXPECT_EQ(probe->heard, std::vector<bool>(c.pauses.begin(),
+                                                  c.pauses.begin() + (c.pauses.empty() ? 0 : 1)))
             << "the application pauses before the video is seen";
         player->seconds(2);
         EXPECT_FALSE(ads->video().shown);
@@ -331,9 +332,9 @@ TEST_F(AdvertStandInTest, TheBannerIsAStripAlongTheFootWithCloseAndDislikeButton
         const char* button;
         std::vector<std::string> events;
     };
-    const Case cases[] = {{"close", {"shown", "rendered", "banner clicked", "closed"}},
-                          {"dislike",
-                           {"shown", "rendered", "banner clicked", "shown", "disliked not interested"}}};
+    const Case cases[] = {
+        {"close", {"shown", "rendered", "banner clicked", "closed"}},
+        {"dislike", {"shown", "rendered", "banner clicked", "shown", "disliked not interested"}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
         recorder = std::make_shared<Recorder>();

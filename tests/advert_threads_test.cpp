@@ -49,10 +49,10 @@ TEST(AdvertThreads, CallbacksFromManyThreadsOnlyReachTheGameOnTheMainThread) {
         std::atomic<bool> stop{false};
         std::atomic<int> fired{0};
         std::vector<std::thread> threads;
-        const Event events[] = {Event::VideoShown,    Event::VideoBarClick,  Event::VideoClosed,
+        const Event events[] = {Event::VideoShown,     Event::VideoBarClick, Event::VideoClosed,
                                 Event::VideoCompleted, Event::VideoSkipped,  Event::VideoError,
-                                Event::VideoReward,   Event::BannerClicked,  Event::BannerShown,
-                                Event::BannerClosed,  Event::BannerDisliked};
+                                Event::VideoReward,    Event::BannerClicked, Event::BannerShown,
+                                Event::BannerClosed,   Event::BannerDisliked};
         for (unsigned t = 0; t < 4; ++t) {
             threads.emplace_back([&, t] {
                 std::mt19937 random(t + 1);

@@ -15,13 +15,13 @@
 #include <optional>
 
 #include "../platform/backends/sdl/sdl_assets.h"
+#include "app/bootstrap.h"
+#include "app/walkthrough.h"
 #include "platform/headless.h"
 #include "platform/input.h"
 #include "platform/screen_filter.h"
 #include "platform/store.h"
 #include "platform/widgets.h"
-#include "app/bootstrap.h"
-#include "app/walkthrough.h"
 #include "support/log_capture.h"
 #include "support/wav.h"
 

@@ -11,6 +11,8 @@
 #include <set>
 #include <string>
 
+#include "app/bootstrap.h"
+#include "app/walkthrough.h"
 #include "framework/choiceSelect2.h"
 #include "platform/audio.h"
 #include "platform/input.h"
@@ -18,8 +20,6 @@
 #include "platform/test_player.h"
 #include "platform/texts.h"
 #include "platform/world.h"
-#include "app/bootstrap.h"
-#include "app/walkthrough.h"
 #include "support/log_capture.h"
 
 namespace fs = std::filesystem;

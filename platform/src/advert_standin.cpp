@@ -36,9 +36,9 @@ bool isAppId(std::string_view id) {
 }
 
 bool isAppName(std::string_view name) {
-    return !name.empty() && name.size() <= 64 &&
-           std::none_of(name.begin(), name.end(),
-                        [](char c) { return static_cast<unsigned char>(c) < 32 || c == 127; });
+    return !name.empty() && name.size() <= 64 && std::none_of(name.begin(), name.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 32 || c == 127;
+    });
 }
 
 bool isChannel(std::string_view channel) {
@@ -110,8 +110,7 @@ struct AdvertStandIn::Impl : std::enable_shared_from_this<AdvertStandIn::Impl> {
 
     /// Runs `work` on the worker thread `delay` seconds from now; the lock is held.
     void at(double delay, std::function<void()> work) {
-        queue.emplace(std::make_pair(clockNow() + std::max(0.0, delay), ++serial),
-                      std::move(work));
+        queue.emplace(std::make_pair(clockNow() + std::max(0.0, delay), ++serial), std::move(work));
         wake.notify_all();
     }
 
@@ -201,7 +200,8 @@ struct AdvertStandIn::Impl : std::enable_shared_from_this<AdvertStandIn::Impl> {
             it->second.state = VideoState::Rewarded;
             events = it->second.events;
             slot = it->second.slot;
-            at(options.closeSeconds, [self = shared_from_this(), id] { self->closeVideo(id, false); });
+            at(options.closeSeconds,
+               [self = shared_from_this(), id] { self->closeVideo(id, false); });
         }
         if (!events) return;
         events->onCompleted();
@@ -364,10 +364,9 @@ public:
             return;
         }
         it->second.outcome = impl->scriptNow.video;
-        impl->at(impl->options.showSeconds,
-                 [weak = m_impl, id = m_id] {
-                     if (auto self = weak.lock()) self->videoShown(id);
-                 });
+        impl->at(impl->options.showSeconds, [weak = m_impl, id = m_id] {
+            if (auto self = weak.lock()) self->videoShown(id);
+        });
     }
     void dispose() override {
         auto impl = m_impl.lock();
@@ -505,10 +504,14 @@ private:
     static std::optional<std::pair<int, std::string>> failureOf(const Impl& impl,
                                                                 const AdSlot& slot,
                                                                 LoadOutcome scripted) {
-        if (!impl.startedOk) return std::pair{kNotStartedCode, std::string("the advertising service has not started")};
-        if (!isAppId(slot.slotId)) return std::pair{kUnknownSlotCode, std::string("unknown slot id")};
+        if (!impl.startedOk)
+            return std::pair{kNotStartedCode,
+                             std::string("the advertising service has not started")};
+        if (!isAppId(slot.slotId))
+            return std::pair{kUnknownSlotCode, std::string("unknown slot id")};
         if (scripted == LoadOutcome::NoFill) return std::pair{kNoFillCode, std::string("no fill")};
-        if (scripted == LoadOutcome::Error) return std::pair{kLoadErrorCode, std::string("load error")};
+        if (scripted == LoadOutcome::Error)
+            return std::pair{kLoadErrorCode, std::string("load error")};
         return std::nullopt;
     }
 
@@ -544,7 +547,9 @@ public:
         if (action == PointerAction::Move) return true;
         s.pressTaken = false;
         const Layout l = s.layoutNow();
-        auto tapped = [&](const Rect& r) { return Impl::inside(r, s.pressAt) && Impl::inside(r, p); };
+        auto tapped = [&](const Rect& r) {
+            return Impl::inside(r, s.pressAt) && Impl::inside(r, p);
+        };
         std::weak_ptr<Impl> weak = impl;
         if (s.screenVideo != 0) {
             const int id = s.screenVideo;
@@ -668,8 +673,7 @@ void AdvertStandIn::tick(Phase phase) {
             input->setOverlay(m_overlay);
         }
     }
-    if (m_options.clock == Clock::Frames)
-        m_impl->advance(m_impl->world.time().unscaledDeltaTime);
+    if (m_options.clock == Clock::Frames) m_impl->advance(m_impl->world.time().unscaledDeltaTime);
 }
 
 void AdvertStandIn::setScript(const Script& script) {
@@ -784,14 +788,16 @@ void AdvertStandIn::fire(TestEvent event) {
 
 void AnalyticsStandIn::start(std::string_view appKey, std::string_view channel) {
     if (!isAnalyticsKey(appKey)) {
-        log::error("analytics stand-in: start refused: the app key must be 24 lowercase "
-                   "hexadecimal characters (it has " +
-                   std::to_string(appKey.size()) + ")");
+        log::error(
+            "analytics stand-in: start refused: the app key must be 24 lowercase "
+            "hexadecimal characters (it has " +
+            std::to_string(appKey.size()) + ")");
         return;
     }
     if (!isChannel(channel)) {
-        log::error("analytics stand-in: start refused: the channel must be 1 to 64 letters, "
-                   "digits, '.', '_' or '-'");
+        log::error(
+            "analytics stand-in: start refused: the channel must be 1 to 64 letters, "
+            "digits, '.', '_' or '-'");
         return;
     }
     m_started = true;

@@ -55,7 +55,8 @@ void drawAdvertOverlay(SDL_Renderer* renderer, World& world) {
 
     if (banner.shown) {
         const SDL_FRect strip = toSdl(banner.area, h);
-        static const SDL_Color kColours[] = {{45, 156, 219, 255}, {39, 174, 96, 255}, {155, 81, 224, 255}};
+        static const SDL_Color kColours[] = {
+            {45, 156, 219, 255}, {39, 174, 96, 255}, {155, 81, 224, 255}};
         fill(renderer, strip, kColours[banner.content % 3]);
         label(renderer, "Advert " + std::to_string(banner.content % 3 + 1) + "/3",
               {strip.x, strip.y, strip.w * 0.6f, strip.h}, int(strip.h * 0.4f));
@@ -71,8 +72,9 @@ void drawAdvertOverlay(SDL_Renderer* renderer, World& world) {
         const float w = float(screen.width());
         label(renderer, "Advert", {0, h * 0.3f, w, 80 * scale}, int(56 * scale));
         const std::string countdown =
-            video.rewarded ? std::string("Reward granted")
-                           : "Reward in " + std::to_string(int(std::ceil(video.secondsLeft))) + " s";
+            video.rewarded
+                ? std::string("Reward granted")
+                : "Reward in " + std::to_string(int(std::ceil(video.secondsLeft))) + " s";
         label(renderer, countdown, {0, h * 0.45f, w, 60 * scale}, int(34 * scale));
         const SDL_FRect close = toSdl(l.videoClose, h);
         fill(renderer, close, {255, 255, 255, 60});

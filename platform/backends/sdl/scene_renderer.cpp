@@ -1,11 +1,11 @@
 // Drawing the scene with an SDL renderer.
 #include "scene_renderer.h"
 
-#include "advert_overlay.h"
-
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+
+#include "advert_overlay.h"
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif

@@ -49,13 +49,13 @@ public:
     /// Timings in seconds of the stand-in's clock.
     struct Options {
         Clock clock = Clock::Frames;
-        double startSeconds = 0.3;    // until the start callback
-        double loadSeconds = 1.0;     // until a load answers
-        double showSeconds = 0.2;     // from show() until the advert is on screen
-        double videoSeconds = 15.0;   // a video's length
-        double closeSeconds = 2.0;    // a video left open after its reward closes itself
-        double skipSeconds = 3.0;     // ClosedBeforeReward: when the video is closed
-        int bannersPerLoad = 1;       // banners one load answers
+        double startSeconds = 0.3;   // until the start callback
+        double loadSeconds = 1.0;    // until a load answers
+        double showSeconds = 0.2;    // from show() until the advert is on screen
+        double videoSeconds = 15.0;  // a video's length
+        double closeSeconds = 2.0;   // a video left open after its reward closes itself
+        double skipSeconds = 3.0;    // ClosedBeforeReward: when the video is closed
+        int bannersPerLoad = 1;      // banners one load answers
     };
 
     /// What later starts, loads and shows do.
