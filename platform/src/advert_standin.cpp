@@ -146,6 +146,8 @@ struct AdvertStandIn::Impl : std::enable_shared_from_this<AdvertStandIn::Impl> {
     void advance(double seconds) {
         std::unique_lock lock(mutex);
         frameNow += seconds;
+        // Nothing due: the worker sleeps on and the frame does not wait for it.
+        if (!running && !dueNow()) return;
         wake.notify_all();
         idle.wait(lock, [this] { return stopping || (!running && !dueNow()); });
     }
