@@ -178,6 +178,16 @@ TEST_F(HintPanel, AfterEveryStepWasReachedThePanelReopensWhereItWas) {
     open();
     EXPECT_EQ(counter(), "3/3");
     EXPECT_EQ(picture(), "2-3");
+
+    // Left by a level with more steps, the shown step would lie beyond this level's: the panel
+    // shows this level's last step instead.
+    ASSERT_TRUE(game->tap("tipsClose"));
+    game->find("tipsLayer")->getComponent<game::tipsControl>()->tipNow = 8;
+    open();
+    EXPECT_EQ(counter(), "3/3");
+    EXPECT_EQ(picture(), "2-3");
+    ASSERT_TRUE(game->tap("tipsLeft"));
+    EXPECT_EQ(counter(), "2/3");
 }
 
 TEST_F(HintPanel, InDebugModeTheOfferUnlocksWithoutAnAdvert) {
