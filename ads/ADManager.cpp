@@ -15,16 +15,6 @@ namespace game {
 
 int ADManager::poolMax = 1;
 
-std::string ADConfig::ADAPPID;
-std::string ADConfig::ADAPPNAME;
-bool ADConfig::ADDEBUG = false;
-
-void ADConfig::resetStatics() {
-    ADAPPID.clear();
-    ADAPPNAME.clear();
-    ADDEBUG = false;
-}
-
 ADManager::ADManager()
     : ReWardTypeCode(serviceSettings().rewardSlot), BannerTypeCode(serviceSettings().bannerSlot) {}
 

@@ -18,7 +18,6 @@
 
 #include "platform/input.h"
 #include "platform/log.h"
-#include "platform/web.h"
 #include "platform/widgets.h"
 
 namespace rt {
@@ -656,10 +655,6 @@ std::shared_ptr<AdLoader> AdvertStandIn::createLoader() {
 
 HostActivity AdvertStandIn::hostActivity() {
     return HostActivity{&m_impl->world};
-}
-
-bool AdvertService::networkReachable() {
-    return web::networkReachable();
 }
 
 bool AdvertStandIn::networkReachable() {
