@@ -1,6 +1,7 @@
 #include "app/bootstrap.h"
 
 #include "app/animationDemo.h"
+#include "ads/registerAds.h"
 #include "framework/registerFramework.h"
 #include "levels/levels.h"
 #include "platform/animation.h"
@@ -33,6 +34,8 @@ std::unique_ptr<rt::World> makeWorld(const GameOptions& options, std::string* er
     std::unique_ptr<rt::AudioDevice> device = options.audioDevice ? options.audioDevice() : nullptr;
     if (!device) device = std::make_unique<rt::HeadlessAudioDevice>();
     world->addSystem(std::make_unique<rt::AudioSystem>(*world, std::move(device)));
+    rt::AdvertStandIn::install(*world, options.adverts).setScript(options.advertScript);
+    rt::AnalyticsStandIn::install(*world);
 
     rt::random().seed(options.seed);
     world->system<rt::TweenService>().shakeRandom().seed(options.seed);
@@ -46,8 +49,10 @@ std::unique_ptr<rt::World> makeWorld(const GameOptions& options, std::string* er
     registerFrameworkComponents();
     registerLevels();
     rt::Registry::global().ensure<animationDemo>();
+    registerAdsComponents();
     resetShellStatics();
     resetFrameworkStatics();
+    resetAdsStatics();
 
     std::string failure;
     if (options.beforeScene && !options.beforeScene(*world, failure)) {

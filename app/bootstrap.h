@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/advert_standin.h"
 #include "shell/registerShell.h"
 
 namespace rt {
@@ -33,6 +34,9 @@ struct GameOptions {
     std::string mainScene = "main";
     /// A scene file to instantiate instead of `mainScene` (any path).
     std::filesystem::path sceneFile;
+    /// The local stand-in for the advertising service: its delays and scripted outcomes.
+    rt::AdvertStandIn::Options adverts;
+    rt::AdvertStandIn::Script advertScript;
     /// Runs once the runtime services are installed and before the scene is built (the window
     /// backend opens here, so that clips decoded by the scene play through its mixer). Answers
     /// false, with `error` set and already logged, to stop.

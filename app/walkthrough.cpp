@@ -12,6 +12,7 @@
 #include "framework/EventPermeate.h"
 #include "framework/itemControl.h"
 #include "platform/content.h"
+#include "platform/advert_standin.h"
 #include "platform/headless.h"
 #include "platform/log.h"
 #include "platform/store.h"
@@ -26,6 +27,9 @@ namespace {
 // Frames a drag or a swipe takes to cross its distance.
 constexpr int kDragSteps = 16;
 constexpr int kSwipeSteps = 12;
+// The longest a video line waits for the stand-in's video (a minute at 60 frames a second).
+constexpr int kVideoFrameLimit = 60 * 60;
+
 
 bool parseNumber(const std::string& word, double& out) {
     const char* end = word.data() + word.size();
@@ -38,6 +42,10 @@ bool parseInt(const std::string& word, int& out) {
     auto [ptr, ec] = std::from_chars(word.data(), end, out);
     return ec == std::errc() && ptr == end;
 }
+
+// Lines for the advertising stand-in and stored progress (below).
+bool isAdvertVerb(const std::string& verb);
+std::string checkAdvertLine(const WalkLine& l);
 
 // Checks the shape of one line; answers an error text, empty when the line is good.
 std::string checkLine(const WalkLine& l) {
@@ -60,6 +68,8 @@ std::string checkLine(const WalkLine& l) {
         if (w.size() != 1 || !parseNumber(w[0], number) || number < 0) return "wait takes seconds";
     } else if (l.verb == "mark") {
         if (w.size() != 1) return "mark takes one object";
+    } else if (isAdvertVerb(l.verb)) {
+        return checkAdvertLine(l);
     } else if (l.verb == "expect") {
         if (w.empty()) return "expect takes what to check";
         const std::string& what = w[0];
@@ -108,14 +118,17 @@ rt::Object* findInTree(rt::Object& top, std::string_view name, bool activeOnly) 
     return nullptr;
 }
 
-// Whether the object, or something below it, is frontmost under the screen point.
+// Whether the object, or something below it, is frontmost under the screen point (an advert
+// above the scene takes the finger first).
 bool frontmostIs(rt::TestPlayer& player, rt::Vec2 screen, const rt::Object& object) {
+    if (player.input().overlayCovers(screen)) return false;
     rt::Object* hit = player.input().raycast(screen).object;
     return hit && (hit == &object || hit->isChildOf(&object));
 }
 
 // What lies frontmost under the screen point, for a failure message.
 std::string coverAt(rt::TestPlayer& player, rt::Vec2 screen) {
+    if (player.input().overlayCovers(screen)) return "the advert";
     rt::RaycastHit hit = player.input().raycast(screen);
     return hit.object ? "'" + hit.object->path() + "'" : "nothing";
 }
@@ -143,6 +156,29 @@ std::string storedValue(rt::Store& store, const std::string& key) {
     const std::string notText = "\x01";
     std::string text = store.getString(key, notText);
     return text != notText ? text : std::to_string(store.getInt(key));
+}
+
+// --- lines for the advertising stand-in and stored progress -----------------------------------
+
+// The stored keys that hold whole numbers.
+bool isNumberKey(const std::string& key) {
+    return key == "level" || key == "Gift" || key == "giftTipNums" || key == "faildTimes";
+}
+
+bool isAdvertVerb(const std::string& verb) {
+    return verb == "video" || verb == "stored";
+}
+
+std::string checkAdvertLine(const WalkLine& l) {
+    const auto& w = l.words;
+    int whole = 0;
+    if (l.verb == "video") {
+        if (w.size() != 1 || (w[0] != "watch" && w[0] != "close"))
+            return "video takes watch or close";
+    } else if (w.size() != 2 || (isNumberKey(w[0]) && !parseInt(w[1], whole))) {
+        return "stored takes a key and a value (a whole number for the number keys)";
+    }
+    return {};
 }
 
 }  // namespace
@@ -248,6 +284,10 @@ bool Walkthrough::step(rt::World& world) {
             auto then = std::move(m_pending->then);
             m_pending.reset();
             if (then) then();
+            if (m_failed) {
+                m_done = true;
+                return false;
+            }
             return true;
         }
         if (world.time().unscaledTime + 1e-6 < m_pending->until) return true;
@@ -290,6 +330,58 @@ void Walkthrough::fail(const WalkLine& line, const std::string& message) {
     std::string what = line.verb;
     for (const auto& w : line.words) what += " " + w;
     m_report += m_file + ":" + std::to_string(line.line) + ": " + what + ": " + message + "\n";
+}
+
+// The advertising stand-in's video, which takes real time and pauses nothing but its own
+// screen, and progress stored before play.
+bool Walkthrough::beginAdvert(rt::World& world, const WalkLine& line) {
+    const auto& w = line.words;
+    if (line.verb == "stored") {
+        int number = 0;
+        if (isNumberKey(w[0]) && parseInt(w[1], number))
+            world.store().setInt(w[0], number);
+        else
+            world.store().setString(w[0], w[1]);
+        return true;
+    }
+    rt::AdvertStandIn* ads = rt::AdvertStandIn::of(world);
+    if (!ads) {
+        fail(line, "the world has no advertising stand-in");
+        return false;
+    }
+    // Frames are counted, not game time: an open hint panel stops game time.
+    auto frames = std::make_shared<int>(0);
+    auto shown = std::make_shared<bool>(false);
+    m_pending = std::make_unique<Pending>();
+    if (w[0] == "watch") {
+        m_pending->ready = [this, ads, frames, shown, line] {
+            *shown = *shown || ads->video().shown;
+            if (++*frames > kVideoFrameLimit) {
+                fail(line, *shown ? "the video is still on the screen" : "no video was shown");
+                return true;
+            }
+            return *shown && !ads->video().shown;
+        };
+        m_pending->then = [this] {
+            if (!m_failed) idle(1);
+        };
+    } else {
+        m_pending->ready = [this, ads, frames, line] {
+            if (++*frames > kVideoFrameLimit) {
+                fail(line, "no video was shown");
+                return true;
+            }
+            return ads->video().shown;
+        };
+        m_pending->then = [this, ads] {
+            if (m_failed) return;
+            const rt::Vec2 p = ads->layout().videoClose.center();
+            pointer(rt::PointerAction::Down, p);
+            later(rt::PointerAction::Up, p);
+            idle(2);
+        };
+    }
+    return true;
 }
 
 // Does one line; answers false when it failed.
@@ -444,6 +536,7 @@ bool Walkthrough::begin(rt::World& world, const WalkLine& line) {
         idle(1);
         return true;
     }
+    if (isAdvertVerb(line.verb)) return beginAdvert(world, line);
     if (line.verb == "wait") {
         // Real time, as a player waits: with the settings panel open the game stands still
         // while the wait goes on.

@@ -80,6 +80,9 @@ private:
     bool beginFront(rt::World& world, const WalkLine& line);
     /// Checks an expectation of those lines; false when the line is not one of them.
     bool checkFront(rt::World& world, const WalkLine& line);
+    /// The lines of the advert stand-in's video and of the store (walkthrough.cpp's advert part);
+    /// answers false when the line failed at once.
+    bool beginAdvert(rt::World& world, const WalkLine& line);
     void fail(const WalkLine& line, const std::string& message);
     void check(rt::World& world, const WalkLine& line);
     static Look lookOf(rt::World& world, const std::string& name);

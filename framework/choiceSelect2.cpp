@@ -1,5 +1,8 @@
 #include "framework/choiceSelect2.h"
 
+#include <nlohmann/json.hpp>
+
+#include "ads/ADManager.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/registry.h"
@@ -288,8 +291,14 @@ void choiceSelect2::closeNo() {
 
 void choiceSelect2::noTip() {
     rt::log::error("noTip");
-    // The rewarded video is requested here once the advert manager exists; on a verified
-    // reward the book calls achievementAdChange(noNow) and showNo(nullptr).
+    ADManager* ads = ADManager::Instance(world());
+    if (!ads) return;
+    rt::Ref<choiceSelect2> self(this);
+    ads->PlayReword(ADManager::RewardADType::Reward1, Action<bool>([self](bool ok) {
+                        if (!ok) return;
+                        achievementAdChange(noNow);
+                        if (choiceSelect2* book = self.get()) book->showNo(nullptr);
+                    }));
 }
 
 void choiceSelect2::movePage(bool right) {

@@ -25,7 +25,30 @@ void tipsControl::describe(rt::TypeBuilder<tipsControl>& t) {
         .field("fakerButton", &tipsControl::fakerButton)
         .field("bubble", &tipsControl::bubble)
         .field("bg", &tipsControl::bg)
-        .action("initSelf", &tipsControl::initSelf);
+        .field("tipsMount", &tipsControl::tipsMount)
+        .field("tipImage", &tipsControl::tipImage)
+        .field("WhetherAd", &tipsControl::WhetherAd)
+        .field("numberMount", &tipsControl::numberMount)
+        .field("usetip", &tipsControl::usetip)
+        .field("normal", &tipsControl::normal)
+        .field("nonet", &tipsControl::nonet)
+        .field("withtip", &tipsControl::withtip)
+        .field("adLoadImage", &tipsControl::adLoadImage)
+        .field("failText", &tipsControl::failText)
+        .field("tipsButton", &tipsControl::tipsButton)
+        .field("commentUrl", &tipsControl::commentUrl)
+        .action("initSelf", &tipsControl::initSelf)
+        .action("showTipsMount", &tipsControl::showTipsMount)
+        .action("tipsLeft", &tipsControl::tipsLeft)
+        .action("tipsRight", &tipsControl::tipsRight)
+        .action("ok", &tipsControl::ok)
+        .action("UseTips", &tipsControl::UseTips)
+        .action("baipiao", &tipsControl::baipiao)
+        .action("cancle", &tipsControl::cancle)
+        .action("close", &tipsControl::close)
+        .action("comment", &tipsControl::comment)
+        .action("checkTips", &tipsControl::checkTips)
+        .action("Load", &tipsControl::Load);
 }
 
 void tipsControl::resetStatics() {
@@ -61,6 +84,7 @@ int tipsControl::stepCount(int levelIndex) const {
 }
 
 void tipsControl::initSelf() {
+    ++m_session;
     stepsList.clear();
     const int index = nowLevelIndex();
     const int level = index + 1;

@@ -1,4 +1,5 @@
-// Hint steps of the running level: the steps reached in this play and those unlocked for good.
+// Hint steps of the running level (the steps reached in this play and those unlocked for good) and
+// the hint panel that shows their pictures and unlocks them by a rewarded video or a free hint.
 #pragma once
 
 #include <string>
@@ -34,6 +35,43 @@ public:
     /// The hint-picture content package, set once at start by the content loader.
     static std::shared_ptr<const rt::ContentPackage> tipAb;
 
+    // --- the hint panel ----------------------------------------------------------------------
+    /// The panel's root, the step picture, the unlock offer and the step counter (text child 0:
+    /// the step shown, text child 2: the number of steps).
+    rt::Ref<rt::Object> tipsMount, tipImage, WhetherAd, numberMount;
+    /// The free-hint button (text child 0: hints left), the advert offer, the no-network notice.
+    rt::Ref<rt::Object> usetip, normal, nonet;
+    /// Hidden on every refresh; failText also tells that the advert did not answer.
+    rt::Ref<rt::Object> withtip, adLoadImage, failText;
+    /// The header's hint button: child 0 the one-free-hint badge, child 1 the two-hint badge.
+    rt::Ref<rt::Object> tipsButton;
+    /// The store review page (a setting of the scene).
+    std::string commentUrl;
+    /// 0-based index of the step the panel shows; kept between openings and levels.
+    int tipNow = 0;
+    /// The stored "giftTipNums" as last read (free hints left plus one), never below 0.
+    int leftTimes = 0;
+
+    /// Opens the panel on the first step not reached in this play; the level pauses.
+    void showTipsMount();
+    void tipsLeft();
+    void tipsRight();
+    /// Unlocks the shown step after a rewarded video (at once in debug mode).
+    void ok();
+    /// Spends one free hint on the shown step.
+    void UseTips();
+    /// Unlocks the shown step at no cost.
+    void baipiao();
+    /// Close the panel; the level goes on.
+    void cancle();
+    void close();
+    /// Opens the store review page.
+    void comment();
+    /// Refreshes the free-hint display.
+    void checkTips();
+    /// Starts loading the hint-picture package in the background.
+    void Load();
+
     /// Level start: resets this play's steps and loads the level's archive.
     void initSelf();
     /// Reports that step `name` of level `level` (1-based) was reached.
@@ -50,9 +88,28 @@ public:
     using StepTable = std::vector<std::vector<std::vector<std::string>>>;
     static bool parseSteps(std::string_view text, StepTable& out, std::string* error);
 
+protected:
+    void start() override;
+    void onApplicationPause(bool paused) override;
+
 private:
     int nowLevelIndex() const;
     int stepCount(int levelIndex) const;
+    int stepCountNow() const;
+    void showStep(int i);
+    void setCounter(size_t child, int value);
+    void showBadges(int count);
+    void unlockShown();
+    void onReward(bool ok, int session);
+    void onNoAnswer();
+    rt::Routine loadTips();
+
+    /// Changes whenever the panel opens or closes or a level starts: a reward asked for in an
+    /// earlier session of the panel is dropped.
+    int m_session = 0;
+    /// The session that waits for a rewarded video; 0 when none does.
+    int m_waitingSession = 0;
+    bool m_noAnswerHeard = false;  // listening to the advert manager's time-out
 };
 
 }  // namespace game

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "framework/ScreenTintFilter.h"
+#include "ads/ADManager.h"
 #include "framework/choiceSelect2.h"
 #include "framework/clock.h"
 #include "framework/itemControl.h"
@@ -140,7 +141,9 @@ void choiceMenu::newLevel(int levelInt) {
     choiceSelect2::isNew = false;
     // A time-out of the previous level must not refuse the serves of this one, clock or not.
     clock::isTimeRefuse = false;
-    // The banner advert is asked for here once the advert manager exists.
+    // While the banner is showing (or still loading) the request finds none and is ignored.
+    if (ADManager* ads = ADManager::Instance(world()))
+        ads->PlayBanner(ADManager::BannerType::Banner1, true, 30);
 }
 
 namespace {

@@ -11,6 +11,8 @@
 #include <set>
 #include <string>
 
+#include "app/bootstrap.h"
+#include "app/walkthrough.h"
 #include "framework/choiceSelect2.h"
 #include "platform/audio.h"
 #include "platform/input.h"
@@ -18,8 +20,6 @@
 #include "platform/test_player.h"
 #include "platform/texts.h"
 #include "platform/world.h"
-#include "app/bootstrap.h"
-#include "app/walkthrough.h"
 #include "support/log_capture.h"
 
 namespace fs = std::filesystem;
@@ -69,6 +69,15 @@ std::string flags(std::initializer_list<int> set) {
     return s;
 }
 
+/// The error lines of `log` but the banner slot marker, which the advert manager logs at error
+/// level when it loads the banner.
+std::vector<std::string> faults(const testing_support::LogCapture& log) {
+    std::vector<std::string> out;
+    for (const std::string& line : log.errors())
+        if (line.rfind("log-->", 0) != 0) out.push_back(line);
+    return out;
+}
+
 /// The main scene with a store, and the taps that lead to the book.
 class BookGame {
 public:
@@ -77,6 +86,8 @@ public:
         game::GameOptions options;
         options.dataDir = kDataDir;
         options.store = store;
+        // No rewarded video ever fills: the book's advert offer stays (the advert tests play it).
+        options.advertScript.videoLoad = rt::AdvertStandIn::LoadOutcome::NoFill;
         std::string error;
         world = game::makeWorld(options, &error);
         if (!world) throw std::runtime_error("no world: " + error);
@@ -174,7 +185,7 @@ TEST(FrameworkBook, EntriesShowReachedAndLockedStates) {
     BookGame game({{"achievementString", flags({0, 5, 9, 12, 58})},
                    {"achievementRedString", flags({9, 12})}});
     game.openFromLevelSelect();
-    EXPECT_TRUE(log.errors().empty()) << log.errors().front();
+    EXPECT_TRUE(faults(log).empty()) << faults(log).front();
 
     const size_t perPage[] = {12, 12, 12, 12, 11};
     for (int p = 0; p < 5; ++p)
@@ -387,7 +398,7 @@ TEST(FrameworkBook, OddStoredStringsAreReadWithinTheirBounds) {
     testing_support::LogCapture log;
     BookGame game({{"achievementString", reached}, {"achievementRedString", viewed}});
     game.openFromLevelSelect();
-    EXPECT_TRUE(log.errors().empty()) << log.errors().front();
+    EXPECT_TRUE(faults(log).empty()) << faults(log).front();
     EXPECT_TRUE(rt::TestPlayer::isShown(*game.entry(2).find("content")));
     EXPECT_TRUE(rt::TestPlayer::isShown(*game.entry(2).find("content/redDot")));
     for (int locked : {4, 6, 10})

@@ -269,6 +269,11 @@ RaycastHit Input::raycast(Vec2 screen) const {
     return m_hits.empty() ? RaycastHit{} : m_hits.front();
 }
 
+bool Input::overlayCovers(Vec2 screenPosition) const {
+    std::shared_ptr<PointerOverlay> overlay = m_overlay.lock();
+    return overlay && overlay->overlayCovers(screenPosition);
+}
+
 float Input::dragThresholdPixels() const {
     return kDragThreshold * Screen::of(m_world).designScale();
 }
@@ -292,7 +297,9 @@ void Input::tick(Phase phase) {
     m_keysDown = std::exchange(m_keysQueued, {});
     // Handlers may queue more; those wait for the next frame.
     auto events = std::exchange(m_queue, {});
+    std::shared_ptr<PointerOverlay> overlay = m_overlay.lock();
     for (auto& e : events) {
+        if (overlay && overlay->overlayPointer(e.action, e.position)) continue;
         switch (e.action) {
             case PointerAction::Down:
                 press(e.position);

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+
+#include "advert_overlay.h"
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -383,6 +385,8 @@ void SceneRenderer::draw(World& world) {
         if (!c->eventCamera()) seen.push_back(c);
     std::stable_sort(seen.begin(), seen.end(), bySortingOrder);
     for (Canvas* c : seen) drawTree(c->object(), nullptr, full);
+    // Adverts lie above the whole scene, as a phone's advert view lies above the game's.
+    drawAdvertOverlay(m_renderer, world);
 
     SDL_RenderSetClipRect(m_renderer, nullptr);
     if (m_frame % 60 == 0) evictText();

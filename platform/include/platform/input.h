@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/handle.h"
@@ -153,6 +154,17 @@ enum class Key {
 /// What the pointer did, as queued by the backend or the test player.
 enum class PointerAction { Down, Move, Up };
 
+/// Something a platform service draws above the whole scene (a full-screen advert, a banner),
+/// which sees the pointer before the scene does.
+class PointerOverlay {
+public:
+    virtual ~PointerOverlay() = default;
+    /// Answers true when the event belongs to the overlay: the scene then does not see it.
+    virtual bool overlayPointer(PointerAction action, Vec2 screen) = 0;
+    /// Whether the overlay covers the screen point, so that a press there would be its own.
+    virtual bool overlayCovers(Vec2 screen) const = 0;
+};
+
 /// One object under a screen point, as found by the hit test.
 struct RaycastHit {
     Object* object = nullptr;
@@ -195,6 +207,11 @@ public:
     /// The drag threshold in screen pixels for the current screen.
     float dragThresholdPixels() const;
 
+    /// Puts `overlay` above the scene; it is held weakly, so it may go away at any time.
+    void setOverlay(std::weak_ptr<PointerOverlay> overlay) { m_overlay = std::move(overlay); }
+    /// Whether an overlay above the scene covers the screen point.
+    bool overlayCovers(Vec2 screenPosition) const;
+
     World& world() const { return m_world; }
 
 private:
@@ -216,6 +233,7 @@ private:
     bool m_held = false;
     uint64_t m_pressSerial = 0;
     mutable std::vector<RaycastHit> m_hits;  // scratch of raycast()
+    std::weak_ptr<PointerOverlay> m_overlay;
 };
 
 }  // namespace rt

@@ -1,0 +1,282 @@
+// The hint panel: one step's picture at a time, paging, and unlocking a step by a rewarded video
+// or a free hint.
+#include <algorithm>
+#include <map>
+#include <optional>
+
+#include "ads/ADManager.h"
+#include "framework/tipsControl.h"
+#include "platform/adverts.h"
+#include "platform/log.h"
+#include "platform/store.h"
+#include "platform/text_format.h"
+#include "platform/texts.h"
+#include "platform/web.h"
+#include "platform/widgets.h"
+#include "platform/world.h"
+#include "shell/init.h"
+#include "shell/plotManager.h"
+#include "shell/registerShell.h"
+#include "shell/soundManager.h"
+
+namespace game {
+
+namespace {
+
+constexpr const char* kClick = "0AnNiuUi";
+
+void setShown(const rt::Ref<rt::Object>& o, bool shown) {
+    if (o) o->setActive(shown);
+}
+
+rt::Object* childOf(const rt::Ref<rt::Object>& o, size_t index) {
+    return o && index < o->childCount() ? o->child(index) : nullptr;
+}
+
+void setTextOf(rt::Object* o, const std::string& text) {
+    if (!o) return;
+    if (auto* t = o->getComponent<rt::Text>()) t->setText(text);
+}
+
+void playClick() {
+    if (soundManager* s = soundManager::Instance.get()) s->PlaySTaudio(kClick);
+}
+
+/// The text of `key` in the current language: the " Mobile" form first, then the key's own,
+/// else the key itself. Each language's texts are read once per data folder.
+std::string localized(const std::string& key) {
+    static std::map<std::string, std::optional<rt::TextTable>> tables;
+    const std::string language = init::language.empty() ? "en" : init::language;
+    const std::string slot = (dataFolder() / "texts").string() + "|" + language;
+    auto it = tables.find(slot);
+    if (it == tables.end())
+        it = tables.emplace(slot, rt::TextResources(dataFolder() / "texts").load(language)).first;
+    return it->second ? it->second->get(key) : key;
+}
+
+/// Whether the adverts' network can be reached: the advertising service knows (a local
+/// stand-in is always reachable), else the platform's query.
+bool networkReachable(const rt::World& world) {
+    if (rt::AdvertService* ads = rt::AdvertService::of(world)) return ads->networkReachable();
+    return rt::web::networkReachable();
+}
+
+}  // namespace
+
+int tipsControl::stepCountNow() const {
+    return std::min(int(stepsList.size()), int(stepsArchive.size()));
+}
+
+void tipsControl::start() {
+    int stored = world().store().getInt("giftTipNums", 0);
+    leftTimes = std::max(0, stored);
+    showBadges(leftTimes);
+}
+
+void tipsControl::onApplicationPause(bool paused) {
+    // Back from the background (a full-screen advert): the game runs again, even under an open
+    // panel, so that the reward's timer task can fire.
+    if (!paused) world().setTimeScale(1);
+}
+
+void tipsControl::showBadges(int count) {
+    if (rt::Object* one = childOf(tipsButton, 0)) one->setActive(count == 2);
+    if (rt::Object* two = childOf(tipsButton, 1)) two->setActive(count == 3);
+}
+
+void tipsControl::setCounter(size_t child, int value) {
+    setTextOf(childOf(numberMount, child), std::to_string(value));
+}
+
+void tipsControl::showStep(int i) {
+    if (i < 0 || size_t(i) >= stepsArchive.size()) return;
+    if (stepsArchive[size_t(i)] == '0') {
+        setShown(WhetherAd, true);
+        return;
+    }
+    setShown(WhetherAd, false);
+    setShown(tipImage, true);
+    auto* image = tipImage ? tipImage->getComponent<rt::Image>() : nullptr;
+    if (!image) return;
+    const std::string sprite = std::to_string(plotManager::levelNow) + "-" + std::to_string(i + 1);
+    if (tipAb && !tipAb->has(sprite)) {
+        rt::log::contentError(tipAb->file(), sprite, "", "no hint picture");
+        image->setSprite("");
+        return;
+    }
+    image->setSprite(sprite);
+}
+
+void tipsControl::showTipsMount() {
+    world().setTimeScale(0);
+    playClick();
+    if (failText) {
+        failText->setActive(false);
+        failText->setLocalScale({0, 0, 0});
+    }
+    setShown(tipsMount, true);
+    ++m_session;
+    m_waitingSession = 0;
+    const int count = stepCountNow();
+    auto open = std::find(stepsList.begin(), stepsList.begin() + count, 0);
+    if (open != stepsList.begin() + count) {
+        tipNow = int(open - stepsList.begin());
+    } else if (count > 0 && tipNow >= count) {
+        // Every step was reached and the previous opening was in a level with more steps: the
+        // panel stays within this level's steps.
+        tipNow = count - 1;
+    }
+    if (count > 0) {
+        showStep(tipNow);
+        setCounter(0, tipNow + 1);
+        setCounter(2, count);
+    }
+    checkTips();
+}
+
+void tipsControl::checkTips() {
+    int stored = world().store().getInt("giftTipNums", 0);
+    leftTimes = std::max(0, stored);
+    showBadges(leftTimes);
+    for (auto* o : {&adLoadImage, &failText, &usetip, &normal, &nonet, &withtip})
+        setShown(*o, false);
+    if (stored < 2) {
+        setShown(networkReachable(world()) ? normal : nonet, true);
+        return;
+    }
+    setShown(usetip, true);
+    setTextOf(childOf(usetip, 0),
+              rt::formatText(localized("606"), {std::to_string(leftTimes - 1)}));
+}
+
+void tipsControl::tipsLeft() {
+    playClick();
+    if (tipNow <= 0) return;
+    setCounter(0, tipNow);
+    --tipNow;
+    checkTips();
+    showStep(tipNow);
+}
+
+void tipsControl::tipsRight() {
+    playClick();
+    if (tipNow + 1 >= stepCountNow()) return;
+    setCounter(0, tipNow + 2);
+    ++tipNow;
+    checkTips();
+    showStep(tipNow);
+}
+
+void tipsControl::unlockShown() {
+    if (tipNow < 0 || size_t(tipNow) >= stepsArchive.size()) return;
+    if (failText) {
+        failText->setActive(false);
+        failText->setLocalScale({0, 0, 0});
+    }
+    stepsArchive[size_t(tipNow)] = '1';
+    world().store().setString("stepsArchive_" + std::to_string(plotManager::levelNow),
+                              stepsArchive);
+    setShown(WhetherAd, false);
+    setShown(tipImage, true);
+    showStep(tipNow);
+}
+
+void tipsControl::ok() {
+    rt::log::error("OnAd.adType");
+    playClick();
+    const std::string step =
+        "tips/" + std::to_string(plotManager::levelNow) + "_" + std::to_string(tipNow + 1);
+    if (init::isDebug) {
+        rt::log::info(step);
+        unlockShown();
+        return;
+    }
+    ADManager* ads = ADManager::Instance(world());
+    if (!ads) return;
+    if (!m_noAnswerHeard) {
+        m_noAnswerHeard = true;
+        ads->RewardNoAnswerNotify += Action<>::bind(this, &tipsControl::onNoAnswer);
+    }
+    rt::log::error("hint panel: rewarded video asked for " + step);
+    m_waitingSession = m_session;
+    rt::Ref<tipsControl> self(this);
+    const int session = m_session;
+    ads->PlayReword(ADManager::RewardADType::Reward1, Action<bool>([self, session](bool res) {
+                        if (tipsControl* t = self.get()) t->onReward(res, session);
+                    }));
+}
+
+void tipsControl::onReward(bool res, int session) {
+    if (m_waitingSession == session) m_waitingSession = 0;
+    if (!res) return;
+    // The reward belongs to the panel it was asked from: once that panel was closed, or the
+    // level left or started again, it unlocks nothing.
+    if (session != m_session || !tipsMount || !tipsMount->activeSelf()) {
+        rt::log::info("hint panel: a reward for a panel that was closed since is dropped");
+        return;
+    }
+    rt::log::info("tips/" + std::to_string(plotManager::levelNow) + "_" +
+                  std::to_string(tipNow + 1));
+    unlockShown();
+}
+
+void tipsControl::onNoAnswer() {
+    if (m_waitingSession == 0 || m_waitingSession != m_session) return;
+    m_waitingSession = 0;
+    if (!tipsMount || !tipsMount->activeSelf() || !failText) return;
+    failText->setLocalScale({1, 1, 1});
+    failText->setActive(true);
+    setTextOf(failText.get(), localized("607"));
+}
+
+void tipsControl::UseTips() {
+    --leftTimes;
+    world().store().setInt("giftTipNums", leftTimes);
+    setTextOf(childOf(usetip, 0),
+              rt::formatText(localized("606"), {std::to_string(leftTimes - 1)}));
+    showBadges(leftTimes);
+    unlockShown();
+}
+
+void tipsControl::baipiao() {
+    setShown(adLoadImage, false);
+    unlockShown();
+}
+
+void tipsControl::cancle() {
+    world().setTimeScale(1);
+    playClick();
+    setShown(tipsMount, false);
+    ++m_session;
+}
+
+void tipsControl::close() {
+    cancle();
+    setShown(adLoadImage, false);
+    setShown(failText, false);
+}
+
+void tipsControl::comment() {
+    if (commentUrl.empty()) {
+        rt::log::contentError("main scene", object().path(), "tipsControl.commentUrl",
+                              "no store review page set");
+        return;
+    }
+    rt::web::openUrl(commentUrl);
+}
+
+void tipsControl::Load() {
+    startRoutine(loadTips());
+}
+
+rt::Routine tipsControl::loadTips() {
+    std::unique_ptr<rt::PackageLoad> load = rt::openPackageAsync(packageFile("tip"));
+    rt::PackageLoad* pending = load.get();
+    co_await rt::WaitUntil{[pending] { return pending->done(); }};
+    if (std::shared_ptr<const rt::ContentPackage> package = load->package())
+        tipAb = package;
+    else
+        rt::log::error("the tip package could not be loaded: the game has no hint pictures");
+}
+
+}  // namespace game

@@ -1,0 +1,113 @@
+// The real main scene with the advertising stand-in on short delays (0.2 s loads, 2 s videos),
+// a fresh in-memory store, and a test player that acts through pointer events.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "ads/ADManager.h"
+#include "app/bootstrap.h"
+#include "app/walkthrough.h"
+#include "platform/advert_standin.h"
+#include "platform/headless.h"
+#include "platform/store.h"
+#include "platform/test_player.h"
+#include "platform/world.h"
+
+namespace ads_testing {
+
+inline rt::AdvertStandIn::Options shortAdverts() {
+    rt::AdvertStandIn::Options o;
+    o.startSeconds = 0.1;
+    o.loadSeconds = 0.2;
+    o.showSeconds = 0.1;
+    o.videoSeconds = 2.0;
+    o.closeSeconds = 0.5;
+    o.skipSeconds = 0.5;
+    return o;
+}
+
+class AdsGame {
+public:
+    explicit AdsGame(rt::StoreValues stored = {}, rt::AdvertStandIn::Script script = {},
+                     rt::AdvertStandIn::Options adverts = shortAdverts()) {
+        game::GameOptions options;
+        options.dataDir = std::filesystem::path(GAME_BINARY_DIR) / "data";
+        store = std::make_shared<rt::MemoryStore>(std::move(stored));
+        options.store = store;
+        options.adverts = adverts;
+        options.advertScript = script;
+        std::string error;
+        world = game::makeWorld(options, &error);
+        if (!world) throw std::runtime_error("no world: " + error);
+        player = std::make_unique<rt::TestPlayer>(*world);
+        ads = rt::AdvertStandIn::of(*world);
+    }
+    ~AdsGame() {
+        player.reset();
+        world.reset();
+    }
+
+    /// Runs frames until the start-up cover is gone and the advert pool is loaded.
+    void startUp() {
+        player->seconds(3.2);
+        ASSERT_TRUE(manager()) << "the SDK manager made the advert manager";
+    }
+
+    /// Starts level `n` the way the level select does.
+    void startLevel(int n) {
+        game::Walkthrough start("start", {{1, "start", {std::to_string(n)}}});
+        while (start.step(*world)) rt::HeadlessRunner(*world).frames(1);
+        ASSERT_FALSE(start.failed()) << start.report();
+    }
+
+    game::ADManager* manager() const { return world->findComponent<game::ADManager>(); }
+    rt::Object* find(const std::string& name) const { return game::findForWalk(*world, name); }
+    bool visible(const std::string& name) const {
+        rt::Object* o = find(name);
+        return o && !o->destroyPending() && o->activeInHierarchy();
+    }
+    /// Taps a shown object through the pointer; answers whether the finger reached it.
+    bool tap(const std::string& name) {
+        rt::Object* o = find(name);
+        EXPECT_TRUE(o) << "no " << name;
+        if (!o) return false;
+        EXPECT_FALSE(player->input().overlayCovers(rt::TestPlayer::screenPoint(*o)))
+            << name << " lies under the advert";
+        const bool reached = player->tap(*o);
+        EXPECT_TRUE(reached) << "the tap on " << name << " was taken by another object";
+        player->frames(1);
+        return reached;
+    }
+    std::string text(const std::string& name) const {
+        rt::Object* o = find(name);
+        return o ? rt::TestPlayer::textOf(*o) : std::string();
+    }
+    /// Runs frames until the stand-in's video has shown and gone again (at most `limit` s), and
+    /// one more, in which its last events reach the game.
+    bool watchVideo(double limit = 10) {
+        for (int i = 0; i < int(limit * 60) && !ads->video().shown; ++i) player->frames(1);
+        if (!ads->video().shown) return false;
+        for (int i = 0; i < int(limit * 60) && ads->video().shown; ++i) player->frames(1);
+        player->frames(1);
+        return !ads->video().shown;
+    }
+    /// Waits for the video and taps its close button before the countdown ends.
+    bool closeVideoEarly() {
+        for (int i = 0; i < 600 && !ads->video().shown; ++i) player->frames(1);
+        if (!ads->video().shown) return false;
+        player->tapAt(ads->layout().videoClose.center());
+        player->frames(2);
+        return !ads->video().shown;
+    }
+
+    std::shared_ptr<rt::MemoryStore> store;
+    std::unique_ptr<rt::World> world;
+    std::unique_ptr<rt::TestPlayer> player;
+    rt::AdvertStandIn* ads = nullptr;
+};
+
+}  // namespace ads_testing

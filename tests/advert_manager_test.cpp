@@ -1,0 +1,219 @@
+// The advert manager and its pooled items on the real main scene with the local stand-in: the
+// pool made once the service started, the reward result delivered once through the timer task,
+// the banner's re-show after a close, and a service that never answers.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "ads/ADItem.h"
+#include "ads/ADManager.h"
+#include "ads_fixture.h"
+#include "support/log_capture.h"
+
+namespace {
+
+using ads_testing::AdsGame;
+using game::ADItem;
+using game::ADManager;
+using game::ADState;
+using Outcome = rt::AdvertStandIn::VideoOutcome;
+
+/// Reward results as they reach a caller, with the game time of each.
+struct Results {
+    std::vector<bool> values;
+    std::vector<double> at;
+    game::Action<bool> callback(rt::World& world) {
+        return game::Action<bool>([this, &world](bool v) {
+            values.push_back(v);
+            at.push_back(world.time().time);
+        });
+    }
+};
+
+ADItem* item(AdsGame& g, const char* name) {
+    rt::Object* o = g.manager() ? g.manager()->object().find(name) : nullptr;
+    return o ? o->getComponent<ADItem>() : nullptr;
+}
+
+TEST(AdvertManager, ThePoolIsMadeOnceTheServiceHasStarted) {
+    AdsGame g;
+    g.startUp();
+    ADManager* m = g.manager();
+    EXPECT_EQ(m->object().name(), "ADManager");
+    ASSERT_TRUE(item(g, "ReWards"));
+    ASSERT_TRUE(item(g, "Banner"));
+    EXPECT_EQ(m->m_ReWardsQueue.size(), 1u);
+    EXPECT_EQ(m->m_BannerQueue.size(), 1u);
+    EXPECT_EQ(m->ReWardTypeCode, "945100001") << "the slot ids come from the settings file";
+    EXPECT_EQ(m->BannerTypeCode, "945100002");
+}
+
+TEST(AdvertManager, AFailedStartMakesNoPoolAndEveryRequestAnswersFalseOrNone) {
+    testing_support::LogCapture log;
+    AdsGame g({}, {.startFails = true});
+    g.startUp();
+    EXPECT_TRUE(log.hasError({"廣告初始化失敗："}));
+    ADManager* m = g.manager();
+    EXPECT_EQ(m->object().childCount(), 0u);
+    Results r;
+    m->PlayReword(ADManager::RewardADType::Reward1, r.callback(*g.world));
+    EXPECT_EQ(m->PlayBanner(ADManager::BannerType::Banner1, true, 30), nullptr);
+    g.player->seconds(0.6);
+    EXPECT_EQ(r.values, std::vector<bool>{false});
+    EXPECT_TRUE(log.hasInfo({"----激励广告对象池返回空------"}));
+    EXPECT_TRUE(log.hasInfo({"----Banner广告对象池返回空-----"}));
+}
+
+TEST(AdvertManager, AVerifiedRewardReachesItsCallerOnceHalfASecondAfterTheReward) {
+    AdsGame g;
+    g.startUp();
+    ADItem* video = item(g, "ReWards");
+    std::vector<ADState> states;
+    Results r;
+    g.manager()->PlayReword(ADManager::RewardADType::Reward1, r.callback(*g.world));
+    video->PlayResoultNotify +=
+        game::Action<game::AdPlayData>([&](game::AdPlayData d) { states.push_back(d.State()); });
+    const int loadsBefore = g.ads->loadsRequested();
+    double rewardedAt = -1;
+    for (int i = 0; i < 600 && rewardedAt < 0; ++i) {
+        g.player->frames(1);
+        if (g.ads->video().rewarded) rewardedAt = g.world->time().time;
+    }
+    ASSERT_GE(rewardedAt, 0);
+    g.player->seconds(3);
+    ASSERT_EQ(r.values, std::vector<bool>{true}) << "the close after the reward calls no one";
+    // The reward event reaches the main thread on the frame after the stand-in sent it.
+    EXPECT_NEAR(r.at[0] - rewardedAt, 0.5, 0.05);
+    EXPECT_EQ(states, (std::vector<ADState>{ADState::StartShow, ADState::Completed, ADState::Reward,
+                                            ADState::Colsed}));
+    EXPECT_EQ(g.ads->loadsRequested(), loadsBefore + 1) << "the item loads its next video";
+    EXPECT_EQ(g.manager()->m_ReWardsQueue.size(), 1u);
+}
+
+TEST(AdvertManager, FailedVideosAnswerFalseHalfASecondAfterTheirEnd) {
+    struct Case {
+        Outcome outcome;
+        const char* name;
+        bool fromShow;  // the failure is reported as the video shows, not as it closes
+    };
+    for (const Case& c : {Case{Outcome::ClosedBeforeReward, "closed early", false},
+                          Case{Outcome::ShowError, "show error", true}}) {
+        SCOPED_TRACE(c.name);
+        AdsGame g({}, {.video = c.outcome});
+        g.startUp();
+        Results r;
+        g.manager()->PlayReword(ADManager::RewardADType::Reward1, r.callback(*g.world));
+        double closedAt = -1, shownAt = -1;
+        for (int i = 0; i < 600 && closedAt < 0; ++i) {
+            g.player->frames(1);
+            if (shownAt < 0 && g.ads->video().shown) shownAt = g.world->time().time;
+            if (shownAt >= 0 && !g.ads->video().shown) closedAt = g.world->time().time;
+        }
+        ASSERT_GE(closedAt, 0);
+        if (c.fromShow) closedAt = shownAt;
+        g.player->seconds(1);
+        ASSERT_EQ(r.values, std::vector<bool>{false});
+        EXPECT_NEAR(r.at[0] - closedAt, 0.5, 0.05);
+    }
+}
+
+TEST(AdvertManager, ASecondRequestReplacesTheFirstAndTheVideosResultFindsNoCaller) {
+    AdsGame g;
+    g.startUp();
+    Results first, second;
+    g.manager()->PlayReword(ADManager::RewardADType::Reward1, first.callback(*g.world));
+    g.manager()->PlayReword(ADManager::RewardADType::Reward1, second.callback(*g.world));
+    g.player->seconds(0.6);
+    EXPECT_TRUE(first.values.empty());
+    EXPECT_EQ(second.values, std::vector<bool>{false}) << "no second video in the pool";
+    ASSERT_TRUE(g.watchVideo());
+    g.player->seconds(1);
+    EXPECT_TRUE(first.values.empty());
+    EXPECT_EQ(second.values.size(), 1u);
+}
+
+TEST(AdvertManager, AServiceThatNeverAnswersIsGivenUpAndItsLateEventsAreDropped) {
+    testing_support::LogCapture log;
+    AdsGame g({}, {.video = Outcome::Silent});
+    g.startUp();
+    Results r;
+    int noAnswer = 0;
+    g.manager()->RewardNoAnswerNotify += game::Action<>([&] { ++noAnswer; });
+    const int loadsBefore = g.ads->loadsRequested();
+    g.manager()->PlayReword(ADManager::RewardADType::Reward1, r.callback(*g.world));
+    g.player->seconds(9.9);
+    EXPECT_TRUE(g.manager()->waitingForAnswer());
+    EXPECT_EQ(noAnswer, 0);
+    g.player->seconds(0.2);
+    EXPECT_FALSE(g.manager()->waitingForAnswer());
+    EXPECT_EQ(noAnswer, 1);
+    EXPECT_TRUE(log.hasError({"no answer from the advertising service in 10 s"}));
+    g.player->seconds(0.6);
+    EXPECT_EQ(r.values, std::vector<bool>{false});
+    EXPECT_EQ(g.ads->loadsRequested(), loadsBefore + 1) << "the given-up video is replaced";
+
+    // The next request plays the fresh video normally.
+    g.ads->setScript({});
+    Results next;
+    g.manager()->PlayReword(ADManager::RewardADType::Reward1, next.callback(*g.world));
+    ASSERT_TRUE(g.watchVideo());
+    g.player->seconds(1);
+    EXPECT_EQ(next.values, std::vector<bool>{true});
+    EXPECT_EQ(r.values.size(), 1u);
+}
+
+TEST(AdvertManager, TheBannerShowsOnceAndComesBack180SecondsAfterThePlayerClosedIt) {
+    AdsGame g;
+    g.startUp();
+    ADManager* m = g.manager();
+    ADItem* shown = m->PlayBanner(ADManager::BannerType::Banner1, true, 30);
+    ASSERT_EQ(shown, item(g, "Banner"));
+    EXPECT_EQ(m->PlayBanner(ADManager::BannerType::Banner1, true, 30), nullptr)
+        << "the one banner is showing";
+    g.player->seconds(0.2);
+    ASSERT_TRUE(g.ads->banner().shown);
+    g.player->tapAt(g.ads->layout().bannerClose.center());
+    g.player->seconds(0.5);
+    EXPECT_FALSE(g.ads->banner().shown);
+    EXPECT_EQ(m->m_BannerQueue.size(), 1u) << "the next banner loaded and waits";
+    g.player->seconds(178);
+    EXPECT_FALSE(g.ads->banner().shown);
+    g.player->seconds(2.5);
+    EXPECT_TRUE(g.ads->banner().shown) << "asked for again 180 s after the close";
+}
+
+TEST(AdvertManager, ALevelStartShowsTheReloadedBannerBeforeTheReShowWhichThenFindsNone) {
+    testing_support::LogCapture log;
+    AdsGame g;
+    g.startUp();
+    g.startLevel(2);
+    g.player->seconds(0.3);
+    ASSERT_TRUE(g.ads->banner().shown) << "the level start asks for the banner";
+    g.player->tapAt(g.ads->layout().bannerDislike.center());
+    g.player->seconds(0.5);
+    EXPECT_FALSE(g.ads->banner().shown);
+    EXPECT_TRUE(log.hasError({"express dislike OnSelected:not interested"}));
+    g.startLevel(2);
+    g.player->seconds(0.3);
+    EXPECT_TRUE(g.ads->banner().shown);
+    log.clear();
+    g.player->seconds(181);
+    EXPECT_TRUE(log.hasInfo({"手动关闭自动再次播放Banner"}));
+    EXPECT_TRUE(log.hasInfo({"----Banner广告对象池返回空-----"}));
+    EXPECT_TRUE(g.ads->banner().shown);
+}
+
+TEST(AdvertManager, OfThreeBannersInALoadOnlyTheFirstIsHeld) {
+    rt::AdvertStandIn::Options o = ads_testing::shortAdverts();
+    o.bannersPerLoad = 3;
+    AdsGame g({}, {}, o);
+    g.startUp();
+    ADItem* banner = item(g, "Banner");
+    ASSERT_TRUE(banner && banner->m_AndroidExpressBannerAd);
+    EXPECT_EQ(g.manager()->m_BannerQueue.size(), 1u);
+    ASSERT_TRUE(g.manager()->PlayBanner(ADManager::BannerType::Banner1, true, 30));
+    g.player->seconds(0.2);
+    EXPECT_TRUE(g.ads->banner().shown);
+}
+
+}  // namespace

@@ -1,0 +1,264 @@
+// The hint panel in level 2 of the real main scene, played through pointer input: opening,
+// paging, unlocking by the stand-in's video or a free hint, and the rewards that must not land.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ads_fixture.h"
+#include "framework/tipsControl.h"
+#include "platform/widgets.h"
+#include "shell/init.h"
+#include "support/log_capture.h"
+
+namespace {
+
+using ads_testing::AdsGame;
+using Outcome = rt::AdvertStandIn::VideoOutcome;
+
+class HintPanel : public ::testing::Test {
+protected:
+    void play(rt::StoreValues stored = {}, rt::AdvertStandIn::Script script = {}) {
+        game.reset();  // the old world goes first: its single components end with it
+        game = std::make_unique<AdsGame>(std::move(stored), script);
+        ASSERT_NO_FATAL_FAILURE(game->startUp());
+        ASSERT_NO_FATAL_FAILURE(game->startLevel(2));
+    }
+    void open() {
+        ASSERT_TRUE(game->tap("tipsButton"));
+        ASSERT_TRUE(game->visible("tipsMount"));
+    }
+    std::string picture() const {
+        rt::Object* o = game->find("tipImage");
+        auto* image = o ? o->getComponent<rt::Image>() : nullptr;
+        return image ? image->sprite() : "?";
+    }
+    std::string counter() const {
+        return game->text("numberMount/now") + "/" + game->text("numberMount/all");
+    }
+    std::string archive() const { return game->store->getString("stepsArchive_2", "-"); }
+    float timeScale() const { return game->world->timeScale(); }
+
+    void TearDown() override { game::init::isDebug = false; }
+
+    std::unique_ptr<AdsGame> game;
+};
+
+TEST_F(HintPanel, OpensOnTheFirstOpenStepAndPausesTheLevelUntilItCloses) {
+    play();
+    open();
+    EXPECT_EQ(timeScale(), 0);
+    EXPECT_EQ(counter(), "1/3");
+    EXPECT_TRUE(game->visible("WhetherAd")) << "step 1 is locked";
+    EXPECT_TRUE(game->visible("normal")) << "no free hint: the advert offer";
+    EXPECT_FALSE(game->visible("usetip"));
+    EXPECT_FALSE(game->visible("nonet"));
+    ASSERT_TRUE(game->tap("tipsClose"));
+    EXPECT_FALSE(game->visible("tipsMount"));
+    EXPECT_EQ(timeScale(), 1);
+    open();
+    ASSERT_TRUE(game->tap("tipsBack"));
+    EXPECT_FALSE(game->visible("tipsMount"));
+    EXPECT_EQ(timeScale(), 1);
+}
+
+TEST_F(HintPanel, AWatchedVideoUnlocksTheShownStepForGood) {
+    play();
+    open();
+    ASSERT_TRUE(game->tap("watchButton"));
+    ASSERT_TRUE(game->watchVideo());
+    EXPECT_EQ(timeScale(), 1) << "the return from the video lets the game run under the panel";
+    EXPECT_TRUE(game->visible("WhetherAd")) << "the result waits 0.5 s of game time";
+    game->player->seconds(0.6);
+    EXPECT_FALSE(game->visible("WhetherAd"));
+    EXPECT_TRUE(game->visible("tipImage"));
+    EXPECT_EQ(picture(), "2-1");
+    EXPECT_EQ(archive(), "100");
+    EXPECT_TRUE(game->visible("tipsMount"));
+
+    // A restart opens the step again in this play, but its picture stays unlocked.
+    ASSERT_TRUE(game->tap("tipsClose"));
+    ASSERT_NO_FATAL_FAILURE(game->startLevel(2));
+    open();
+    EXPECT_EQ(counter(), "1/3");
+    EXPECT_FALSE(game->visible("WhetherAd"));
+    EXPECT_EQ(picture(), "2-1");
+}
+
+TEST_F(HintPanel, AVideoClosedBeforeItsRewardUnlocksNothing) {
+    play();
+    open();
+    ASSERT_TRUE(game->tap("watchButton"));
+    ASSERT_TRUE(game->closeVideoEarly());
+    game->player->seconds(1);
+    EXPECT_TRUE(game->visible("WhetherAd"));
+    EXPECT_EQ(archive(), "000");
+    // The next video plays to its reward.
+    ASSERT_TRUE(game->tap("watchButton"));
+    ASSERT_TRUE(game->watchVideo());
+    game->player->seconds(0.6);
+    EXPECT_EQ(archive(), "100");
+}
+
+TEST_F(HintPanel, FreeHintsAreSpentOneAtATimeAndTheBadgesFollow) {
+    play({{"giftTipNums", 3}});
+    EXPECT_TRUE(game->visible("twoHints"));
+    EXPECT_FALSE(game->visible("oneHint"));
+    open();
+    EXPECT_TRUE(game->visible("usetip"));
+    EXPECT_FALSE(game->visible("normal"));
+    EXPECT_EQ(game->text("usetip/count"), "Free hints left: 2");
+    ASSERT_TRUE(game->tap("usetip"));
+    EXPECT_EQ(game->store->getInt("giftTipNums", -1), 2);
+    EXPECT_EQ(game->text("usetip/count"), "Free hints left: 1");
+    EXPECT_TRUE(game->visible("oneHint"));
+    EXPECT_FALSE(game->visible("twoHints"));
+    EXPECT_EQ(archive(), "100");
+    EXPECT_EQ(picture(), "2-1");
+
+    ASSERT_TRUE(game->tap("tipsRight"));
+    EXPECT_EQ(counter(), "2/3");
+    ASSERT_TRUE(game->tap("usetip"));
+    EXPECT_EQ(game->store->getInt("giftTipNums", -1), 1);
+    EXPECT_EQ(archive(), "110");
+    EXPECT_FALSE(game->visible("oneHint"));
+    // The next refresh offers the advert instead.
+    ASSERT_TRUE(game->tap("tipsRight"));
+    EXPECT_FALSE(game->visible("usetip"));
+    EXPECT_TRUE(game->visible("normal"));
+    EXPECT_EQ(timeScale(), 0) << "a free hint does not leave the panel";
+}
+
+TEST_F(HintPanel, PagingStopsAtBothEndsAndShowsEachStepsState) {
+    play({{"stepsArchive_2", "010"}});
+    open();
+    ASSERT_TRUE(game->tap("tipsLeft"));
+    EXPECT_EQ(counter(), "1/3") << "left on step 1 does nothing";
+    EXPECT_TRUE(game->visible("WhetherAd"));
+    ASSERT_TRUE(game->tap("tipsRight"));
+    EXPECT_EQ(counter(), "2/3");
+    EXPECT_FALSE(game->visible("WhetherAd"));
+    EXPECT_EQ(picture(), "2-2");
+    ASSERT_TRUE(game->tap("tipsRight"));
+    ASSERT_TRUE(game->tap("tipsRight"));
+    EXPECT_EQ(counter(), "3/3") << "right on the last step does nothing";
+    EXPECT_TRUE(game->visible("WhetherAd"));
+    EXPECT_EQ(picture(), "2-2") << "a locked step leaves the picture as it was, under the offer";
+}
+
+TEST_F(HintPanel, TheStepShownWhenTheRewardArrivesIsTheOneUnlocked) {
+    play();
+    open();
+    ASSERT_TRUE(game->tap("watchButton"));
+    ASSERT_TRUE(game->watchVideo());
+    ASSERT_TRUE(game->tap("tipsRight"));
+    game->player->seconds(0.6);
+    EXPECT_EQ(archive(), "010");
+    EXPECT_EQ(picture(), "2-2");
+}
+
+TEST_F(HintPanel, AfterEveryStepWasReachedThePanelReopensWhereItWas) {
+    play();
+    open();
+    ASSERT_TRUE(game->tap("tipsRight"));
+    ASSERT_TRUE(game->tap("tipsRight"));
+    ASSERT_TRUE(game->tap("tipsClose"));
+    // Play the three steps: the tomato picked up, put on the board and sliced.
+    game::Walkthrough steps("steps", {{1, "tap", {"tomatoPick"}},
+                                      {2, "confirm", {}},
+                                      {3, "drag", {"itemTomato", "tomatoSpot"}},
+                                      {4, "wait", {"0.2"}},
+                                      {5, "tap", {"knifePick"}},
+                                      {6, "confirm", {}},
+                                      {7, "drag", {"itemKnife", "cuttingBoard"}},
+                                      {8, "wait", {"3.2"}},
+                                      {9, "expect", {"shown", "snTomatoSliced"}}});
+    while (steps.step(*game->world)) rt::HeadlessRunner(*game->world).frames(1);
+    ASSERT_FALSE(steps.failed()) << steps.report();
+    EXPECT_EQ(archive(), "111");
+    open();
+    EXPECT_EQ(counter(), "3/3");
+    EXPECT_EQ(picture(), "2-3");
+
+    // Left by a level with more steps, the shown step would lie beyond this level's: the panel
+    // shows this level's last step instead.
+    ASSERT_TRUE(game->tap("tipsClose"));
+    game->find("tipsLayer")->getComponent<game::tipsControl>()->tipNow = 8;
+    open();
+    EXPECT_EQ(counter(), "3/3");
+    EXPECT_EQ(picture(), "2-3");
+    ASSERT_TRUE(game->tap("tipsLeft"));
+    EXPECT_EQ(counter(), "2/3");
+}
+
+TEST_F(HintPanel, InDebugModeTheOfferUnlocksWithoutAnAdvert) {
+    play();
+    game::init::isDebug = true;
+    const int loads = game->ads->loadsRequested();
+    open();
+    ASSERT_TRUE(game->tap("watchButton"));
+    EXPECT_EQ(archive(), "100");
+    game->player->seconds(0.5);
+    EXPECT_FALSE(game->ads->video().shown);
+    EXPECT_EQ(game->ads->loadsRequested(), loads);
+}
+
+TEST_F(HintPanel, ARewardForAClosedPanelOrARestartedLevelIsDroppedAndLogged) {
+    struct Case {
+        const char* name;
+        bool restart;
+    };
+    for (const Case& c : {Case{"panel closed", false}, Case{"level restarted", true}}) {
+        SCOPED_TRACE(c.name);
+        play();
+        open();
+        ASSERT_TRUE(game->tap("watchButton"));
+        ASSERT_TRUE(game->watchVideo());
+        testing_support::LogCapture log;
+        // Within the half second before the result arrives.
+        if (c.restart)
+            ASSERT_NO_FATAL_FAILURE(game->startLevel(2));
+        else
+            ASSERT_TRUE(game->tap("tipsClose"));
+        game->player->seconds(0.6);
+        EXPECT_EQ(archive(), "000");
+        EXPECT_TRUE(log.hasInfo({"hint panel: a reward for a panel that was closed since"}));
+        open();
+        EXPECT_TRUE(game->visible("WhetherAd"));
+    }
+}
+
+TEST_F(HintPanel, AServiceThatNeverAnswersLeavesThePanelUsableWithAMessage) {
+    play({}, {.video = Outcome::Silent});
+    open();
+    ASSERT_TRUE(game->tap("watchButton"));
+    game->player->seconds(9);
+    EXPECT_FALSE(game->visible("failText"));
+    game->player->seconds(1.2);
+    ASSERT_TRUE(game->visible("failText"));
+    EXPECT_EQ(game->find("failText")->localScale().x, 1);
+    EXPECT_EQ(game->text("failText"), "The advert did not answer. Please try again later.");
+    EXPECT_EQ(archive(), "000");
+    ASSERT_TRUE(game->tap("tipsRight")) << "the panel still pages";
+    ASSERT_TRUE(game->tap("tipsClose"));
+    EXPECT_FALSE(game->visible("tipsMount"));
+}
+
+TEST_F(HintPanel, WithoutNetworkOrFreeHintTheNoNetworkNoticeShows) {
+    play({}, {.offline = true});
+    open();
+    EXPECT_TRUE(game->visible("nonet"));
+    EXPECT_FALSE(game->visible("normal"));
+}
+
+TEST_F(HintPanel, TheReturnFromTheBackgroundLetsTheGameRunUnderAnOpenPanel) {
+    play();
+    open();
+    ASSERT_EQ(timeScale(), 0);
+    game->world->sendApplicationPause(true);
+    EXPECT_EQ(timeScale(), 0);
+    game->world->sendApplicationPause(false);
+    EXPECT_EQ(timeScale(), 1);
+    EXPECT_TRUE(game->visible("tipsMount"));
+}
+
+}  // namespace
