@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # scripts/test.sh leaves nothing in the temporary folder: the tests write into one folder of the
 # run, removed at the end, also when a test fails. Runs a copy of the script with stand-ins for
-# setup, cmake, ctest and the window session that write where tests write.
+# setup, cmake, ctest, the window session and the thread checks that write where tests write.
 set -euo pipefail
 repo="$(cd "$(dirname "$0")/../.." && pwd)"
 work="$(mktemp -d)"
@@ -12,6 +12,10 @@ printf '#!/bin/bash\n' >"$work/repo/scripts/setup.sh"
 cat >"$work/repo/scripts/window_session.sh" <<'STUB'
 #!/bin/bash
 mktemp -d "${TMPDIR:-/tmp}/window-session.XXXXXX" >/dev/null
+STUB
+cat >"$work/repo/scripts/test-threads.sh" <<'STUB'
+#!/bin/bash
+mktemp -d "${TMPDIR:-/tmp}/thread-checks.XXXXXX" >/dev/null
 STUB
 printf '#!/bin/bash\nexit 0\n' >"$work/bin/cmake"
 # A test run: files in TMPDIR, GoogleTest's TEST_TMPDIR and the game's store folder.
