@@ -332,9 +332,8 @@ TEST_F(AdvertStandInTest, TheBannerIsAStripAlongTheFootWithCloseAndDislikeButton
         const char* button;
         std::vector<std::string> events;
     };
-    const Case cases[] = {
-        {"close", {"shown", "rendered", "banner clicked", "closed"}},
-        {"dislike", {"shown", "rendered", "banner clicked", "shown", "disliked not interested"}}};
+    const Case cases[] = {{"close", {"shown", "rendered", "closed"}},
+                          {"dislike", {"shown", "rendered", "shown", "disliked not interested"}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
         recorder = std::make_shared<Recorder>();
@@ -358,6 +357,9 @@ TEST_F(AdvertStandInTest, TheBannerIsAStripAlongTheFootWithCloseAndDislikeButton
         EXPECT_EQ(ads->banner().content, 2) << "the content rotates every 0.5 s";
         const AdvertStandIn::Layout l = ads->layout();
         EXPECT_FALSE(player->input().overlayCovers({320, 70})) << "only the strip is covered";
+        EXPECT_FALSE(player->input().overlayCovers({100, 35}))
+            << "the strip lets the pointer through to the item bar beneath, but for its buttons";
+        EXPECT_TRUE(player->input().overlayCovers(l.bannerClose.center()));
         player->tapAt({100, 35});
         player->tapAt(std::string(c.button) == "close" ? l.bannerClose.center()
                                                        : l.bannerDislike.center());

@@ -296,6 +296,15 @@ struct AdvertStandIn::Impl : std::enable_shared_from_this<AdvertStandIn::Impl> {
         return layoutFor(s.size(), s.designScale(), bannerHeight);
     }
 
+    // The banner strip lies over the foot of the game's view, where the item bar is: only its
+    // close and dislike buttons take the pointer, the rest of the strip lets it through to the
+    // game, so that the items under it can still be dragged. The lock is held.
+    bool onBannerButton(Vec2 p) const {
+        if (screenBanner == 0) return false;
+        const Layout l = layoutNow();
+        return inside(l.bannerClose, p) || inside(l.bannerDislike, p);
+    }
+
     static bool inside(const Rect& r, Vec2 p) {
         return p.x >= r.x && p.x < r.x + r.w && p.y >= r.y && p.y < r.y + r.h;
     }
@@ -529,7 +538,7 @@ public:
         if (!impl) return false;
         std::lock_guard lock(impl->mutex);
         if (impl->screenVideo != 0) return true;
-        return impl->screenBanner != 0 && Impl::inside(impl->layoutNow().banner, p);
+        return impl->onBannerButton(p);
     }
 
     bool overlayPointer(PointerAction action, Vec2 p) override {
@@ -538,8 +547,7 @@ public:
         std::lock_guard lock(impl->mutex);
         Impl& s = *impl;
         if (action == PointerAction::Down) {
-            const bool mine = s.screenVideo != 0 ||
-                              (s.screenBanner != 0 && Impl::inside(s.layoutNow().banner, p));
+            const bool mine = s.screenVideo != 0 || s.onBannerButton(p);
             s.pressTaken = mine;
             s.pressAt = p;
             return mine;
@@ -576,12 +584,6 @@ public:
             } else if (tapped(l.bannerDislike)) {
                 s.at(0, [weak, id] {
                     if (auto self = weak.lock()) self->bannerGone(id, true);
-                });
-            } else if (tapped(l.banner)) {
-                auto it = s.banners.find(id);
-                auto events = it != s.banners.end() ? it->second.events : nullptr;
-                s.at(0, [events] {
-                    if (events) events->onClicked();
                 });
             }
         }
