@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -107,6 +108,10 @@ struct DesktopApp::Impl {
     bool background = false;
     bool pauseSent = false;
     bool firstFrameLogged = false;
+    // The screen the game sees: the window's drawing size when it opened. The game fits itself
+    // to its screen once, as on a phone, so a window that the window manager or the player
+    // resizes later shows that screen scaled into it (with bars), and the pointer is mapped back.
+    int screenW = 1, screenH = 1;
 
     ~Impl() {
         scene.reset();
@@ -201,7 +206,11 @@ bool DesktopApp::open() {
 
     int ow = w, oh = h;
     SDL_GetRendererOutputSize(m_impl->renderer, &ow, &oh);
-    installScreen(m_world, ow, oh);
+    m_impl->screenW = std::max(1, ow);
+    m_impl->screenH = std::max(1, oh);
+    // Drawing and pointer events in the screen's pixels, whatever size the window takes later.
+    SDL_RenderSetLogicalSize(m_impl->renderer, m_impl->screenW, m_impl->screenH);
+    installScreen(m_world, m_impl->screenW, m_impl->screenH);
     if (!m_world.findSystem<Input>()) m_world.addSystem(std::make_unique<Input>(m_world));
     if (!m_world.findSystem<AudioSystem>())
         m_world.addSystem(std::make_unique<AudioSystem>(m_world, createDesktopAudioDevice()));
@@ -232,15 +241,13 @@ bool DesktopApp::frame(const std::function<void()>& beforeStep) {
     if (!m_impl->window && !open()) return false;
     Impl& s = *m_impl;
     Input* input = m_world.findSystem<Input>();
-    int winW = 1, winH = 1, outW = 1, outH = 1;
-    SDL_GetWindowSize(s.window, &winW, &winH);
-    SDL_GetRendererOutputSize(s.renderer, &outW, &outH);
-    // Window coordinates to screen pixels (origin at the lower left, y up). A mouse position
-    // names a pixel; the point it stands for is that pixel's centre.
+    // SDL hands mouse and finger positions over in the screen's pixels (the logical size set at
+    // opening), also when the window has been resized since.
+    const int outW = s.screenW, outH = s.screenH;
+    // Screen pixels with the origin at the lower left, y up. A mouse position names a pixel; the
+    // point it stands for is that pixel's centre.
     auto toScreen = [&](float x, float y) {
-        float sx = static_cast<float>(outW) / static_cast<float>(std::max(1, winW));
-        float sy = static_cast<float>(outH) / static_cast<float>(std::max(1, winH));
-        return Vec2{(x + 0.5f) * sx, static_cast<float>(outH) - (y + 0.5f) * sy};
+        return Vec2{x + 0.5f, static_cast<float>(outH) - (y + 0.5f)};
     };
     auto fingerToScreen = [&](float nx, float ny) {
         return Vec2{nx * static_cast<float>(outW), static_cast<float>(outH) * (1 - ny)};
