@@ -326,6 +326,44 @@ TEST_F(Level5, RestartAfterAnEndingPlaysAFreshLevel) {
              "expect hidden Canvas/uiLayer/overLayer/commandButton/restartButton/new\n"));
 }
 
+// The failure screen shows 2 s after the first wrong serve even while another serve still walks
+// under the input blocker; its retry button ends that walk with the old level, and the new play
+// is not left under the blocker.
+TEST_F(Level5, RetryWhileAServeStillWalksLeavesNoBlocker) {
+    ASSERT_NO_FATAL_FAILURE(
+        walk("tap riceBowl\nconfirm\nswipe -400\nwait 0.5\ntap rodPick\nconfirm\n"
+             "drag itemRod walnutTree\nwait 4.6\ntap snWalnut\nconfirm\nswipe 400\nwait 0.5\n"
+             // The raw rice fails the level at red; the walnut goes to black 2.3 s later.
+             "drag itemBowlRice red\nwait 2.3\ndrag itemWalnut black\nwait 1\n"
+             "expect shown aniMask\nexpect screen failure\n"
+             "tap Canvas/uiLayer/overLayer/commandButton/restartButton\nwait 0.2\n"
+             "expect hidden Canvas/uiLayer/overLayer\nexpect hidden aniMask\n"
+             "tap riceBowl\nconfirm\nexpect shown itemMount/slot0/itemBowlRice\n"));
+}
+
+// A cooked dish's card that opens under the failure screen, retried at once while its backdrop
+// still fades in: the next play finds the backdrop hidden and clear, and its first card fades
+// the backdrop in from clear again.
+TEST_F(Level5, RetryAsACardOpensLeavesTheBackdropClear) {
+    ASSERT_NO_FATAL_FAILURE(walk(kCatchFish));
+    // The live fish fails the level at black; once the blocker is gone the rice goes to cook, and
+    // its card opens after the failure screen came up.
+    ASSERT_NO_FATAL_FAILURE(
+        walk("drag itemFish black\nwait 1.6\ndrag itemBowlRice steamer\nwait 1.5\n"
+             "expect screen failure\n"));
+    rt::Object* mask = find("itemMask");
+    for (int frame = 0; frame < 120 && !mask->activeSelf(); ++frame) player->frames(1);
+    ASSERT_TRUE(mask->activeSelf()) << "no card opened";
+    ASSERT_NO_FATAL_FAILURE(
+        walk("tap Canvas/uiLayer/overLayer/commandButton/restartButton\nwait 0.3\n"));
+    auto* image = mask->getComponent<rt::Image>();
+    EXPECT_FALSE(mask->activeSelf());
+    EXPECT_EQ(image->color(), rt::Color::clear());
+    ASSERT_TRUE(tap("riceBowl"));
+    EXPECT_TRUE(mask->activeSelf());
+    EXPECT_LT(image->color().a, 0.5f) << "the backdrop came up dark at once";
+}
+
 // Items dropped where they do nothing come straight back and start nothing: the rod on the
 // steamer (whose two drop areas take only the rice and the fish) and on a diner (the rod is no
 // dish), the rice bowl on the cabinet.
