@@ -38,6 +38,8 @@ void endTrigger::update() {
     if (!item || !isIn) return;
     auto* d = item->getComponent<drag>();
     if (!d || !d->endFlag) return;
+    // Taken by another target in this frame (a dish dropped between two diners): served once.
+    if (item->destroyPending()) return;
     auto found = endDic.find(item->name());
     if (found == endDic.end()) return;
     // The level clock's refusal after its time-out is tested here once the clock exists.

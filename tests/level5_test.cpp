@@ -364,6 +364,36 @@ TEST_F(Level5, RetryAsACardOpensLeavesTheBackdropClear) {
     EXPECT_LT(image->color().a, 0.5f) << "the backdrop came up dark at once";
 }
 
+// A dish let go between two diners, its box over both spots: one diner is served, the other
+// never sees the dish, and the brother walks one way.
+TEST_F(Level5, ADishLetGoBetweenTwoDinersIsServedOnce) {
+    // A second item in the bar keeps the dish's slot shown after the dish has gone.
+    ASSERT_NO_FATAL_FAILURE(
+        walk("tap riceBowl\nconfirm\nswipe -400\nwait 0.5\ntap rodPick\n"
+             "confirm\nswipe 400\nwait 0.5\n"));
+    rt::Object* dish = find("itemMount/slot0/itemBowlRice");
+    ASSERT_TRUE(dish);
+    const rt::Vec2 from = rt::TestPlayer::screenPoint(*dish);
+    const rt::Vec2 between =
+        (rt::TestPlayer::screenPoint(*find("red")) + rt::TestPlayer::screenPoint(*find("black"))) *
+        0.5f;
+    auto& input = player->input();
+    input.queuePointer(rt::PointerAction::Down, from);
+    player->frames(1);
+    for (int step = 1; step <= 12; ++step) {
+        input.queuePointer(rt::PointerAction::Move, from + (between - from) * (step / 12.0f));
+        player->frames(1);
+    }
+    player->frames(1);  // over both spots for a whole frame
+    input.queuePointer(rt::PointerAction::Up, between);
+    player->seconds(1.8);
+
+    EXPECT_EQ(int(shown("redBowlRice")) + int(shown("blackBowlRice")), 1);
+    EXPECT_EQ(int(shown("redDispleased")) + int(shown("blackDispleased")), 1);
+    EXPECT_EQ(game::itemControl::itemNum, 1);
+    EXPECT_TRUE(shown("itemMount/slot0/itemRod"));
+}
+
 // Items dropped where they do nothing come straight back and start nothing: the rod on the
 // steamer (whose two drop areas take only the rice and the fish) and on a diner (the rod is no
 // dish), the rice bowl on the cabinet.
