@@ -267,6 +267,33 @@ TEST_F(Level5, SwipesOnTheScriptStripAndOnAPickUpMoveTheRooms) {
     }
 }
 
+// A swipe begun while the view still glides to the room of the last swipe lands the same way
+// wherever it starts: on the floor, on the script's strip or on a pick-up. The touch stops the
+// glide and the finger moves the rooms; here a small swipe back brings the view to room 1.
+TEST_F(Level5, ASwipeDuringAGlideLandsTheSameWayWhereverItStarts) {
+    for (const char* from : {"floor", "plotManager/plot", "riceBowl"}) {
+        SCOPED_TRACE(from);
+        ASSERT_NO_FATAL_FAILURE(play());
+        rt::Object* view = find("Scroll View");
+        auto* slider = view->getComponent<game::SliderControl>();
+        const rt::Vec2 floor = rt::TestPlayer::screenPoint(*view) + rt::Vec2{0, 200};
+        ASSERT_EQ(player->input().raycast(floor).object, view) << "not the floor";
+        player->swipeScreen(floor, floor + rt::Vec2{-150, 0});
+        ASSERT_EQ(slider->roomNow, 2);
+        player->frames(1);
+        ASSERT_LT(slider->scrollValue(), 0.5f) << "the glide is not under way";
+
+        const rt::Vec2 start =
+            std::string(from) == "floor" ? floor : rt::TestPlayer::screenPoint(*find(from));
+        player->swipeScreen(start, start + rt::Vec2{20, 0}, 20);
+        EXPECT_EQ(slider->roomNow, 1);
+        player->seconds(1.5);
+        EXPECT_EQ(slider->roomNow, 1);
+        EXPECT_NEAR(slider->scrollValue(), 0.0f, 0.01f);
+        EXPECT_TRUE(shown("riceBowl")) << "the swipe was taken as a tap";
+    }
+}
+
 // The settings panel opened while the walnut falls, the level's longest animation, freezes it;
 // closed again, the fall ends where it would have, and the walnut can be picked up.
 TEST_F(Level5, SettingsPanelFreezesTheWalnutFall) {
