@@ -89,6 +89,13 @@ protected:
 
     game::plot5& script() const { return *find("plotManager/plot")->getComponent<game::plot5>(); }
     std::string archive() const { return world->store().getString("stepsArchive_5", "-"); }
+    // The item in the bar called `item`; nullptr when the bar holds none.
+    rt::Object* inBar(const std::string& item) const {
+        for (int slot = 0; slot < 5; ++slot)
+            if (rt::Object* i = find("itemMount/slot" + std::to_string(slot) + "/" + item))
+                return i;
+        return nullptr;
+    }
 
     std::unique_ptr<rt::World> world;
     std::unique_ptr<rt::TestPlayer> player;
@@ -419,6 +426,34 @@ TEST_F(Level5, ADishLetGoBetweenTwoDinersIsServedOnce) {
     EXPECT_EQ(int(shown("redDispleased")) + int(shown("blackDispleased")), 1);
     EXPECT_EQ(game::itemControl::itemNum, 1);
     EXPECT_TRUE(shown("itemMount/slot0/itemRod"));
+}
+
+// The cooked rice's card opens in the middle of the screen, its rice over the walnut tree, while
+// the finger holds the rod there: the rice on the open card is out of play, so the tree still
+// takes the rod when the finger lets go.
+TEST_F(Level5, ACardOpeningUnderTheFingerLeavesTheDropToTheDraggedItem) {
+    ASSERT_NO_FATAL_FAILURE(
+        walk("tap riceBowl\nconfirm\nswipe -400\nwait 0.5\ntap rodPick\nconfirm\n"
+             "swipe 400\nwait 0.5\ndrag itemBowlRice steamer\nswipe -400\nwait 0.5\n"));
+    rt::Object* rod = find("itemMount/slot0/itemRod");
+    ASSERT_TRUE(rod);
+    const rt::Vec2 from = rt::TestPlayer::screenPoint(*rod);
+    const rt::Vec2 tree = rt::TestPlayer::screenPoint(*find("walnutTree"));
+    auto& input = player->input();
+    input.queuePointer(rt::PointerAction::Down, from);
+    player->frames(1);
+    for (int step = 1; step <= 12; ++step) {
+        input.queuePointer(rt::PointerAction::Move, from + (tree - from) * (step / 12.0f));
+        player->frames(1);
+    }
+    rt::Object* mask = find("itemMask");
+    for (int frame = 0; frame < 200 && !mask->activeSelf(); ++frame) player->frames(1);
+    ASSERT_TRUE(mask->activeSelf()) << "the rice's card did not open";
+    player->seconds(0.4);  // the card has scaled in over the tree
+    input.queuePointer(rt::PointerAction::Up, tree);
+    player->frames(2);
+    EXPECT_TRUE(shown("snRod")) << "the tree did not take the rod";
+    EXPECT_FALSE(inBar("itemRod"));
 }
 
 // Items dropped where they do nothing come straight back and start nothing: the rod on the
