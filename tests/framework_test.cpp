@@ -73,6 +73,8 @@ constexpr const char* kMain = R"({"name": "main", "children": [
       "hsTrigger": {"needItem": "itemB"}}},
     {"name": "counterB", "rect": [200, 200], "pos": [220, 50], "components": {"BoxArea": {"isTrigger": true},
       "endTrigger": {"plot": "Canvas/gameLayer/testLevel/plotManager", "strList": ["itemB"], "intList": [1]}}},
+    {"name": "counterC", "rect": [200, 200], "pos": [220, 50], "components": {"BoxArea": {"isTrigger": true},
+      "hsTrigger": {"needItem": "itemB"}}},
     {"name": "plotManager", "components": {"plotManager": {"plot": "Canvas/gameLayer/testLevel/plotManager/plot"}}, "children": [
      {"name": "plot", "components": {"testPlot": {}, "endControl": {"triggerNum": 1, "maskLayer": "Canvas/gameLayer/testLevel/maskLayer"}}}]},
     {"name": "maskLayer", "active": false, "rect": {"anchor": "stretch"}}
@@ -255,9 +257,10 @@ TEST_F(FrameworkPlay, RemovingTheOnlyItemHidesSlotZero) {
     EXPECT_EQ(game::itemControl::itemNum, 0);
 }
 
-// Two targets stacked on one place that both take the item dropped there: the first takes it,
-// the other finds it gone (one item, one use), and the item leaves the bar once. Two actions
-// (shelfA over shelfB), and a scene target over an ending spot (counterA over counterB).
+// Targets stacked on one place that all take the item dropped there: the first takes it, the
+// others find it gone (one item, one use), and the item leaves the bar once. Two actions (shelfA
+// over shelfB), and a scene target over an ending spot and another scene target (counterA over
+// counterB and counterC).
 TEST_F(FrameworkPlay, TwoTargetsTakingOneItemCloseItsGapOnce) {
     struct Case {
         const char* target;
@@ -275,6 +278,7 @@ TEST_F(FrameworkPlay, TwoTargetsTakingOneItemCloseItsGapOnce) {
         dragSlotTo(0, c.target);
         EXPECT_EQ(script().calls, c.calls);
         EXPECT_EQ(!find("Canvas/gameLayer/testLevel/counterA")->activeSelf(), c.counterUsed);
+        EXPECT_TRUE(find("Canvas/gameLayer/testLevel/counterC")->activeSelf());
         EXPECT_EQ(game::itemControl::itemNum, 2);
         EXPECT_EQ(inSlot(0), "itemC");
         EXPECT_EQ(inSlot(1), "itemD");

@@ -276,10 +276,21 @@ TEST_F(Level5, SwipesOnTheScriptStripAndOnAPickUpMoveTheRooms) {
 
 // A swipe begun while the view still glides to the room of the last swipe lands the same way
 // wherever it starts: on the floor, on the script's strip or on a pick-up. The touch stops the
-// glide and the finger moves the rooms; here a small swipe back brings the view to room 1.
+// glide and the finger moves the rooms; here a small swipe back brings the view to room 1. A
+// touch that lifts without a swipe stops the glide too, and its lift lets the view settle on a
+// room: the one the glide had made current decides, as on the floor.
 TEST_F(Level5, ASwipeDuringAGlideLandsTheSameWayWhereverItStarts) {
-    for (const char* from : {"floor", "plotManager/plot", "riceBowl"}) {
-        SCOPED_TRACE(from);
+    struct Case {
+        const char* from;
+        bool swipe;  // else a touch that holds still and lifts
+    };
+    const Case cases[] = {{"floor", true},
+                          {"plotManager/plot", true},
+                          {"riceBowl", true},
+                          {"floor", false},
+                          {"plotManager/plot", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + (c.swipe ? ", a swipe" : ", a touch"));
         ASSERT_NO_FATAL_FAILURE(play());
         rt::Object* view = find("Scroll View");
         auto* slider = view->getComponent<game::SliderControl>();
@@ -291,8 +302,19 @@ TEST_F(Level5, ASwipeDuringAGlideLandsTheSameWayWhereverItStarts) {
         ASSERT_LT(slider->scrollValue(), 0.5f) << "the glide is not under way";
 
         const rt::Vec2 start =
-            std::string(from) == "floor" ? floor : rt::TestPlayer::screenPoint(*find(from));
-        player->swipeScreen(start, start + rt::Vec2{20, 0}, 20);
+            std::string(c.from) == "floor" ? floor : rt::TestPlayer::screenPoint(*find(c.from));
+        if (c.swipe) {
+            player->swipeScreen(start, start + rt::Vec2{20, 0}, 20);
+        } else {
+            auto& input = player->input();
+            input.queuePointer(rt::PointerAction::Down, start);
+            player->frames(1);
+            const float held = slider->scrollValue();
+            player->frames(10);
+            EXPECT_FLOAT_EQ(slider->scrollValue(), held) << "the touch did not stop the glide";
+            input.queuePointer(rt::PointerAction::Up, start);
+            player->frames(1);
+        }
         EXPECT_EQ(slider->roomNow, 1);
         player->seconds(1.5);
         EXPECT_EQ(slider->roomNow, 1);
