@@ -17,6 +17,7 @@
 #include "framework/SliderControl.h"
 #include "framework/itemControl.h"
 #include "levels/plot5.h"
+#include "platform/audio.h"
 #include "platform/headless.h"
 #include "platform/store.h"
 #include "platform/test_player.h"
@@ -321,6 +322,24 @@ TEST_F(Level5, ASwipeDuringAGlideLandsTheSameWayWhereverItStarts) {
         EXPECT_NEAR(slider->scrollValue(), 0.0f, 0.01f);
         EXPECT_TRUE(shown("riceBowl")) << "the swipe was taken as a tap";
     }
+}
+
+// After the first wrong serve the level stays playable until its failure screen shows. A swipe
+// just before the screen: the view still glides when the screen mutes every room, and every room
+// stays muted behind the screen.
+TEST_F(Level5, ASwipeJustBeforeTheFailureScreenLeavesEveryRoomMuted) {
+    ASSERT_NO_FATAL_FAILURE(
+        walk("tap riceBowl\nconfirm\ndrag itemBowlRice red\nwait 3.15\n"
+             "expect hidden Canvas/uiLayer/overLayer\nswipe -400\n"));
+    auto* slider = find("Scroll View")->getComponent<game::SliderControl>();
+    ASSERT_EQ(slider->roomNow, 2);
+    ASSERT_TRUE(slider->mNeedMove) << "the view no longer glides";
+    ASSERT_NO_FATAL_FAILURE(walk("wait 1\nexpect screen failure\n"));
+    ASSERT_FALSE(slider->mNeedMove);
+    for (int room = 1; room <= 3; ++room)
+        EXPECT_TRUE(
+            find("room" + std::to_string(room) + "Source")->getComponent<rt::AudioSource>()->mute())
+            << "room " << room;
 }
 
 // The settings panel opened while the walnut falls, the level's longest animation, freezes it;
