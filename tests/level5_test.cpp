@@ -1,8 +1,10 @@
 // Level 5 beyond its walkthroughs: a full bar when the steamer or the fish hands something out,
 // the fish's leap and splash, the live fish struggling on the plates, swipes that start on the
-// script's strip or on a pick-up, the settings panel during the walnut's fall, a restart after
-// an ending, wrong drops and a misnamed ending spot. Everything the player does goes through
-// pointer events at the objects' screen positions, mostly written as walkthrough lines.
+// script's strip or on a pick-up (also while the view still glides, and just before the failure
+// screen), the settings panel during the walnut's fall, a restart after an ending and a retry in
+// the middle of a serve or of a card's opening, a dish let go between two diners, a card opening
+// under the finger, wrong drops and a misnamed ending spot. Everything the player does goes
+// through pointer events at the objects' screen positions, mostly written as walkthrough lines.
 #include <gtest/gtest.h>
 
 #include <cmath>
