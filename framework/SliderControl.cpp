@@ -1,6 +1,7 @@
 #include "framework/SliderControl.h"
 
 #include <cmath>
+#include <utility>
 
 #include "platform/math.h"
 #include "platform/world.h"
@@ -102,6 +103,7 @@ void SliderControl::getTargetValue() {
     }
     mMoveSpeed = 0;
     mNeedMove = true;
+    m_mutesPending = true;
 }
 
 void SliderControl::MoveOne() {
@@ -109,6 +111,7 @@ void SliderControl::MoveOne() {
     roomNow = 1;
     mMoveSpeed = 0;
     mNeedMove = true;
+    m_mutesPending = true;
 }
 
 void SliderControl::muteByRoom() const {
@@ -123,7 +126,7 @@ void SliderControl::update() {
     // The room on screen is the one just picked, also when the lift left the view (almost)
     // exactly on it: the thresholds of the next lift and the mutes follow it either way.
     nowValue = mTargetValue;
-    muteByRoom();
+    if (std::exchange(m_mutesPending, false)) muteByRoom();
     if (std::fabs(v - mTargetValue) < 0.01f) {
         setScrollValue(mTargetValue);
         mNeedMove = false;

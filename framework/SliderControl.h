@@ -61,6 +61,9 @@ private:
     void muteByRoom() const;
 
     rt::Ref<rt::ScrollRect> m_scrollRect;
+    // The room just picked has not had its mutes yet. They are set once per glide, on its first
+    // frame: an end screen that mutes every room while the view still glides stays silent.
+    bool m_mutesPending = false;
 };
 
 }  // namespace game

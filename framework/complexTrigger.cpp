@@ -41,6 +41,8 @@ void complexTrigger::update() {
     if (!item || !isIn) return;
     auto* d = item->getComponent<drag>();
     if (!d || !d->endFlag || item->name() != needItem) return;
+    // Taken by another target in this frame (two areas under one drop): one item, one use.
+    if (item->destroyPending()) return;
 
     if (item->childCount() > 0)
         if (auto* label = item->child(0)->getComponent<rt::Text>())

@@ -39,6 +39,8 @@ void endTrigger::update() {
     if (!item || !isIn) return;
     auto* d = item->getComponent<drag>();
     if (!d || !d->endFlag) return;
+    // Taken by another target in this frame (a dish dropped between two diners): served once.
+    if (item->destroyPending()) return;
     auto found = endDic.find(item->name());
     if (found == endDic.end()) return;
     // After the level clock's time-out every serve is refused: the item goes back to the bar.

@@ -46,6 +46,8 @@ void hsTrigger::update() {
     if (!acceptTrigger || !item || !isIn) return;
     auto* d = item->getComponent<drag>();
     if (!d || !d->endFlag || item->name() != needItem) return;
+    // Taken by another target in this frame (two areas under one drop): one item, one use.
+    if (item->destroyPending()) return;
     inItem = nullptr;
     isIn = false;
 

@@ -136,16 +136,27 @@ bool itemControl::newItem(std::string itemName, bool isGet, bool isTip, std::str
 
     rt::Object* card = world().instantiate(*cardTemplate, uiItemList.get());
     if (!card) return false;  // the template could not be built; already logged
-    newItemBg = card;
     auto* button = mask->getComponent<rt::Button>();
     auto* tip = isTip ? card->getComponent<getTipButton>() : nullptr;
     auto* get = isTip ? nullptr : card->getComponent<getItemButton>();
-    if (tip && button) {
+    if (!button || !(isTip ? tip != nullptr : get != nullptr)) {
+        // Nothing could ever confirm this card: its backdrop would lie over the game for good.
+        rt::log::contentError("main scene", card->path(),
+                              button ? (isTip ? "itemTipBg" : "itemBg") : "itemMask",
+                              button ? (isTip ? "the tip card has no getTipButton"
+                                              : "the item card has no getItemButton")
+                                     : "the backdrop has no button to confirm cards with");
+        card->destroy();
+        if (liveChildren(uiItemList.get()) == 0) hideMask(mask);
+        return false;
+    }
+    newItemBg = card;
+    if (tip) {
         rt::Ref<getTipButton> ref(tip);
         button->addListener(*tip, [ref] {
             if (ref) ref->OnClick();
         });
-    } else if (get && button) {
+    } else {
         rt::Ref<getItemButton> ref(get);
         button->addListener(*get, [ref] {
             if (ref) ref->OnClick();

@@ -247,6 +247,16 @@ void plot5::findScroll() {
     if (!scrollRect) contentError("scrollRect", "no \"Scroll View\" with a scroll view");
 }
 
+void plot5::onPointerDown(rt::PointerEvent&) {
+    findScroll();
+    stopRoomGlide(scrollControl);
+}
+
+void plot5::onPointerUp(rt::PointerEvent& event) {
+    if (event.dragging) return;  // a swipe: its drag end picks the room
+    settleRoom(scrollControl);
+}
+
 void plot5::onBeginDrag(rt::PointerEvent& event) {
     findScroll();
     if (rt::ScrollRect* view = scrollRect.get()) {

@@ -14,6 +14,8 @@
 namespace game {
 
 class plot5 : public plotBase,
+              public rt::PointerDownHandler,
+              public rt::PointerUpHandler,
               public rt::BeginDragHandler,
               public rt::DragHandler,
               public rt::EndDragHandler {
@@ -109,6 +111,11 @@ public:
     /// Finds "Scroll View" and its scroll component unless known already.
     void findScroll();
 
+    /// A touch on this script's object is a touch on the rooms: it stops a running glide, as on
+    /// the background, so that a swipe from here lands where the same swipe there would.
+    void onPointerDown(rt::PointerEvent& event) override;
+    /// The finger lifting after a touch without a swipe lets the view settle on a room again.
+    void onPointerUp(rt::PointerEvent& event) override;
     /// A swipe that starts on this script's object moves the rooms like one on the background.
     void onBeginDrag(rt::PointerEvent& event) override;
     void onDrag(rt::PointerEvent& event) override;

@@ -234,6 +234,11 @@ void plotBase::settleRoom(const rt::Ref<rt::Object>& scrollView) {
         slider->getTargetValue();
 }
 
+void plotBase::stopRoomGlide(const rt::Ref<rt::Object>& scrollView) {
+    if (auto* slider = scrollView ? scrollView->getComponent<SliderControl>() : nullptr)
+        slider->mNeedMove = false;
+}
+
 void plotBase::serveFood(const std::string& itemName, rt::Vec3 stop, rt::Vec3 rest,
                          const rt::Ref<rt::Object>& servedGroup, std::function<void()> reaction,
                          std::string_view groupField) {

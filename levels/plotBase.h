@@ -135,6 +135,8 @@ protected:
     /// Lets the room pager on `scrollView` ("Scroll View") pick the room to settle on after a
     /// swipe and glide there.
     void settleRoom(const rt::Ref<rt::Object>& scrollView);
+    /// Stops a glide of the room pager on `scrollView` where it is, as a touch on the rooms does.
+    void stopRoomGlide(const rt::Ref<rt::Object>& scrollView);
 
     // --- the feed ending --------------------------------------------------------------------
     /// The common walk of `endAni`: shows the blocker and the served food in the brother's hand,

@@ -55,12 +55,16 @@ void choiceMenu::clearUI() {
     else
         missing("itemMount", "no itemControl to empty");
     if (itemLayer) {
+        // Hidden and clear, with a fade-in of a card opened a moment ago stopped: left running it
+        // would darken the hidden backdrop again.
         if (rt::Object* mask = itemLayer->find("itemMask")) {
-            if (auto* image = mask->getComponent<rt::Image>()) image->setColor({0, 0, 0, 0});
-            mask->setActive(false);
+            itemControl::hideMask(mask);
         } else {
             missing("itemLayer", "no \"itemMask\" under the item layer");
         }
+        // The input blocker of the level's scripted animations: a level left in the middle of one
+        // (a retry on the end screen while a second serve still walks) never hides it again.
+        if (rt::Object* blocker = itemLayer->find("aniMask")) blocker->setActive(false);
         if (rt::Object* cards = itemLayer->find("uiItemList")) {
             for (size_t i = 0; i < cards->childCount(); ++i) cards->child(i)->destroy();
         } else {

@@ -42,7 +42,8 @@ public:
     /// Starts level `levelInt` (0-based) as the only level under the game layer. A missing
     /// template is a content error that leaves the screen as it was.
     void newLevel(int levelInt);
-    /// Empties the in-level interface: bar, cards, backdrop, hint panel, the previous clock.
+    /// Empties the in-level interface: bar, cards, backdrop, input blocker, hint panel, the
+    /// previous clock.
     void clearUI();
     /// Destroys every level under `gameLayer` (at the end of the frame): the game layer holds the
     /// running level and nothing else.

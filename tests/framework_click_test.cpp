@@ -388,6 +388,35 @@ TEST_F(FrameworkClick, APickUpWhoseItemHasNoTemplateStays) {
     EXPECT_FALSE(inRoom1("tree")->activeSelf());
 }
 
+// A card template that nothing can confirm (its button component left out) is a content error:
+// no card opens, so no backdrop is left over the game for good, and the pick-up stays.
+TEST_F(FrameworkClick, ACardTemplateWithoutItsButtonOpensNoCard) {
+    struct Case {
+        const char* card;
+        const char* pickUp;
+        const char* field;
+    };
+    for (const Case& c :
+         {Case{"ui/itemBg", "apple", "itemBg"}, Case{"ui/itemTipBg", "note", "itemTipBg"}}) {
+        SCOPED_TRACE(c.card);
+        game->world->templates().add(
+            c.card, game->world->templates().compile(R"({"name": "card", "rect": [220, 220]})",
+                                                     c.card, c.card));
+        testing_support::LogCapture log;
+        ASSERT_NO_FATAL_FAILURE(tapInRoom1(c.pickUp));
+        player().frames(1);
+        EXPECT_TRUE(log.hasError({"content error", c.field}));
+        EXPECT_EQ(openCards(), 0u);
+        EXPECT_FALSE(game->at("main/Canvas/uiLayer/itemLayer/itemMask").activeSelf());
+        EXPECT_EQ(game::itemControl::itemNum, 0);
+        ASSERT_TRUE(inRoom1(c.pickUp)) << "the pick-up is lost";
+        // The scene still takes taps.
+        ASSERT_NO_FATAL_FAILURE(tapInRoom1("lamp"));
+        EXPECT_TRUE(inRoom1("light")->activeSelf());
+        inRoom1("light")->setActive(false);
+    }
+}
+
 // The bar holds four items and a level action has opened a card for the fifth slot: the bar
 // refuses the pick-up's item, and the pick-up stays for a later tap. (The open card's backdrop
 // takes every tap on the scene, so the pick-up is asked in code, as a second listener would.)

@@ -69,6 +69,12 @@ constexpr const char* kMain = R"({"name": "main", "children": [
       "complexTrigger": {"plot": "Canvas/gameLayer/testLevel/plotManager", "aniName": "OnGive", "needItem": "itemB", "who": "x"}}},
     {"name": "sisMount", "rect": [200, 200], "pos": [0, 50], "components": {"BoxArea": {"isTrigger": true},
       "endTrigger": {"plot": "Canvas/gameLayer/testLevel/plotManager", "strList": ["itemJuice", "itemPear"], "intList": [3, 0]}}},
+    {"name": "counterA", "rect": [200, 200], "pos": [220, 50], "components": {"BoxArea": {"isTrigger": true},
+      "hsTrigger": {"needItem": "itemB"}}},
+    {"name": "counterB", "rect": [200, 200], "pos": [220, 50], "components": {"BoxArea": {"isTrigger": true},
+      "endTrigger": {"plot": "Canvas/gameLayer/testLevel/plotManager", "strList": ["itemB"], "intList": [1]}}},
+    {"name": "counterC", "rect": [200, 200], "pos": [220, 50], "components": {"BoxArea": {"isTrigger": true},
+      "hsTrigger": {"needItem": "itemB"}}},
     {"name": "plotManager", "components": {"plotManager": {"plot": "Canvas/gameLayer/testLevel/plotManager/plot"}}, "children": [
      {"name": "plot", "components": {"testPlot": {}, "endControl": {"triggerNum": 1, "maskLayer": "Canvas/gameLayer/testLevel/maskLayer"}}}]},
     {"name": "maskLayer", "active": false, "rect": {"anchor": "stretch"}}
@@ -251,20 +257,37 @@ TEST_F(FrameworkPlay, RemovingTheOnlyItemHidesSlotZero) {
     EXPECT_EQ(game::itemControl::itemNum, 0);
 }
 
-// Two targets stacked on one place take the same item in one frame: each acts, and the item
-// leaves the bar once.
+// Targets stacked on one place that all take the item dropped there: the first takes it, the
+// others find it gone (one item, one use), and the item leaves the bar once. Two actions (shelfA
+// over shelfB), and a scene target over an ending spot and another scene target (counterA over
+// counterB and counterC).
 TEST_F(FrameworkPlay, TwoTargetsTakingOneItemCloseItsGapOnce) {
-    give({"itemB", "itemC", "itemD"});
-    dragSlotTo(0, "shelfA");
-    EXPECT_EQ(script().calls, (std::vector<std::string>{"OnPut", "OnGive:x"}));
-    EXPECT_EQ(game::itemControl::itemNum, 2);
-    EXPECT_EQ(inSlot(0), "itemC");
-    EXPECT_EQ(inSlot(1), "itemD");
-    EXPECT_TRUE(slot(1)->activeSelf());
-    EXPECT_FALSE(slot(2)->activeSelf());
-    give({"itemA"});
-    EXPECT_EQ(inSlot(2), "itemA");
-    EXPECT_TRUE(slot(2)->activeSelf());
+    struct Case {
+        const char* target;
+        std::vector<std::string> calls;
+        bool counterUsed;  // counterA's hsTrigger acted: it hides its own object
+    };
+    const Case cases[] = {
+        {"shelfA", {"OnPut"}, false},
+        {"counterA", {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        ASSERT_NO_FATAL_FAILURE(makePlay());
+        give({"itemB", "itemC", "itemD"});
+        dragSlotTo(0, c.target);
+        EXPECT_EQ(script().calls, c.calls);
+        EXPECT_EQ(!find("Canvas/gameLayer/testLevel/counterA")->activeSelf(), c.counterUsed);
+        EXPECT_TRUE(find("Canvas/gameLayer/testLevel/counterC")->activeSelf());
+        EXPECT_EQ(game::itemControl::itemNum, 2);
+        EXPECT_EQ(inSlot(0), "itemC");
+        EXPECT_EQ(inSlot(1), "itemD");
+        EXPECT_TRUE(slot(1)->activeSelf());
+        EXPECT_FALSE(slot(2)->activeSelf());
+        give({"itemA"});
+        EXPECT_EQ(inSlot(2), "itemA");
+        EXPECT_TRUE(slot(2)->activeSelf());
+    }
 }
 
 TEST_F(FrameworkPlay, WrongItemSnapsBackAndChangesNothing) {

@@ -170,6 +170,18 @@ TEST_F(Level3, WrongItemOnATargetChangesNothing) {
     }
 }
 
+// A cup of plain water served for a meal reaches ending 3 on its own (the walkthrough of ending 3
+// reaches it with the burnt egg first): on a fresh store the ending is unlocked and new.
+TEST_F(Level3, PlainWaterServedUnlocksEndingThree) {
+    ASSERT_NO_FATAL_FAILURE(play());
+    ASSERT_NO_FATAL_FAILURE(
+        walk("swipe -400\nwait 0.5\ntap cupPick\nconfirm\ndrag itemCupEmpty tapSpot\nconfirm\n"
+             "swipe 400\nwait 0.5\ndrag itemCupWater sisMount\nwait 1.7\nexpect shown no\n"
+             "expect ending 3\nwait 2.2\nexpect screen failure\nexpect screen new\n"
+             "expect key achievementString "
+             "00010000000000000000000000000000000000000000000000000000000\n"));
+}
+
 // A swipe that starts on a pick-up or on a picture moves to the other room and takes nothing.
 TEST_F(Level3, SwipeStartedOnThePictureMovesTheRoomAndTakesNothing) {
     struct Case {

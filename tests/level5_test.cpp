@@ -1,8 +1,10 @@
 // Level 5 beyond its walkthroughs: a full bar when the steamer or the fish hands something out,
 // the fish's leap and splash, the live fish struggling on the plates, swipes that start on the
-// script's strip or on a pick-up, the settings panel during the walnut's fall, a restart after
-// an ending, wrong drops and a misnamed ending spot. Everything the player does goes through
-// pointer events at the objects' screen positions, mostly written as walkthrough lines.
+// script's strip or on a pick-up (also while the view still glides, and just before the failure
+// screen), the settings panel during the walnut's fall, a restart after an ending and a retry in
+// the middle of a serve or of a card's opening, a dish let go between two diners, a card opening
+// under the finger, wrong drops and a misnamed ending spot. Everything the player does goes
+// through pointer events at the objects' screen positions, mostly written as walkthrough lines.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,6 +19,7 @@
 #include "framework/SliderControl.h"
 #include "framework/itemControl.h"
 #include "levels/plot5.h"
+#include "platform/audio.h"
 #include "platform/headless.h"
 #include "platform/store.h"
 #include "platform/test_player.h"
@@ -89,6 +92,13 @@ protected:
 
     game::plot5& script() const { return *find("plotManager/plot")->getComponent<game::plot5>(); }
     std::string archive() const { return world->store().getString("stepsArchive_5", "-"); }
+    // The item in the bar called `item`; nullptr when the bar holds none.
+    rt::Object* inBar(const std::string& item) const {
+        for (int slot = 0; slot < 5; ++slot)
+            if (rt::Object* i = find("itemMount/slot" + std::to_string(slot) + "/" + item))
+                return i;
+        return nullptr;
+    }
 
     std::unique_ptr<rt::World> world;
     std::unique_ptr<rt::TestPlayer> player;
@@ -267,6 +277,73 @@ TEST_F(Level5, SwipesOnTheScriptStripAndOnAPickUpMoveTheRooms) {
     }
 }
 
+// A swipe begun while the view still glides to the room of the last swipe lands the same way
+// wherever it starts: on the floor, on the script's strip or on a pick-up. The touch stops the
+// glide and the finger moves the rooms; here a small swipe back brings the view to room 1. A
+// touch that lifts without a swipe stops the glide too, and its lift lets the view settle on a
+// room: the one the glide had made current decides, as on the floor.
+TEST_F(Level5, ASwipeDuringAGlideLandsTheSameWayWhereverItStarts) {
+    struct Case {
+        const char* from;
+        bool swipe;  // else a touch that holds still and lifts
+    };
+    const Case cases[] = {{"floor", true},
+                          {"plotManager/plot", true},
+                          {"riceBowl", true},
+                          {"floor", false},
+                          {"plotManager/plot", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + (c.swipe ? ", a swipe" : ", a touch"));
+        ASSERT_NO_FATAL_FAILURE(play());
+        rt::Object* view = find("Scroll View");
+        auto* slider = view->getComponent<game::SliderControl>();
+        const rt::Vec2 floor = rt::TestPlayer::screenPoint(*view) + rt::Vec2{0, 200};
+        ASSERT_EQ(player->input().raycast(floor).object, view) << "not the floor";
+        player->swipeScreen(floor, floor + rt::Vec2{-150, 0});
+        ASSERT_EQ(slider->roomNow, 2);
+        player->frames(1);
+        ASSERT_LT(slider->scrollValue(), 0.5f) << "the glide is not under way";
+
+        const rt::Vec2 start =
+            std::string(c.from) == "floor" ? floor : rt::TestPlayer::screenPoint(*find(c.from));
+        if (c.swipe) {
+            player->swipeScreen(start, start + rt::Vec2{20, 0}, 20);
+        } else {
+            auto& input = player->input();
+            input.queuePointer(rt::PointerAction::Down, start);
+            player->frames(1);
+            const float held = slider->scrollValue();
+            player->frames(10);
+            EXPECT_FLOAT_EQ(slider->scrollValue(), held) << "the touch did not stop the glide";
+            input.queuePointer(rt::PointerAction::Up, start);
+            player->frames(1);
+        }
+        EXPECT_EQ(slider->roomNow, 1);
+        player->seconds(1.5);
+        EXPECT_EQ(slider->roomNow, 1);
+        EXPECT_NEAR(slider->scrollValue(), 0.0f, 0.01f);
+        EXPECT_TRUE(shown("riceBowl")) << "the swipe was taken as a tap";
+    }
+}
+
+// After the first wrong serve the level stays playable until its failure screen shows. A swipe
+// just before the screen: the view still glides when the screen mutes every room, and every room
+// stays muted behind the screen.
+TEST_F(Level5, ASwipeJustBeforeTheFailureScreenLeavesEveryRoomMuted) {
+    ASSERT_NO_FATAL_FAILURE(
+        walk("tap riceBowl\nconfirm\ndrag itemBowlRice red\nwait 3.15\n"
+             "expect hidden Canvas/uiLayer/overLayer\nswipe -400\n"));
+    auto* slider = find("Scroll View")->getComponent<game::SliderControl>();
+    ASSERT_EQ(slider->roomNow, 2);
+    ASSERT_TRUE(slider->mNeedMove) << "the view no longer glides";
+    ASSERT_NO_FATAL_FAILURE(walk("wait 1\nexpect screen failure\n"));
+    ASSERT_FALSE(slider->mNeedMove);
+    for (int room = 1; room <= 3; ++room)
+        EXPECT_TRUE(
+            find("room" + std::to_string(room) + "Source")->getComponent<rt::AudioSource>()->mute())
+            << "room " << room;
+}
+
 // The settings panel opened while the walnut falls, the level's longest animation, freezes it;
 // closed again, the fall ends where it would have, and the walnut can be picked up.
 TEST_F(Level5, SettingsPanelFreezesTheWalnutFall) {
@@ -324,6 +401,102 @@ TEST_F(Level5, RestartAfterAnEndingPlaysAFreshLevel) {
     ASSERT_NO_FATAL_FAILURE(
         walk("drag itemFish black\nwait 3.8\nexpect screen failure\nexpect ending 6\n"
              "expect hidden Canvas/uiLayer/overLayer/commandButton/restartButton/new\n"));
+}
+
+// The failure screen shows 2 s after the first wrong serve even while another serve still walks
+// under the input blocker; its retry button ends that walk with the old level, and the new play
+// is not left under the blocker.
+TEST_F(Level5, RetryWhileAServeStillWalksLeavesNoBlocker) {
+    ASSERT_NO_FATAL_FAILURE(
+        walk("tap riceBowl\nconfirm\nswipe -400\nwait 0.5\ntap rodPick\nconfirm\n"
+             "drag itemRod walnutTree\nwait 4.6\ntap snWalnut\nconfirm\nswipe 400\nwait 0.5\n"
+             // The raw rice fails the level at red; the walnut goes to black 2.3 s later.
+             "drag itemBowlRice red\nwait 2.3\ndrag itemWalnut black\nwait 1\n"
+             "expect shown aniMask\nexpect screen failure\n"
+             "tap Canvas/uiLayer/overLayer/commandButton/restartButton\nwait 0.2\n"
+             "expect hidden Canvas/uiLayer/overLayer\nexpect hidden aniMask\n"
+             "tap riceBowl\nconfirm\nexpect shown itemMount/slot0/itemBowlRice\n"));
+}
+
+// A cooked dish's card that opens under the failure screen, retried at once while its backdrop
+// still fades in: the next play finds the backdrop hidden and clear, and its first card fades
+// the backdrop in from clear again.
+TEST_F(Level5, RetryAsACardOpensLeavesTheBackdropClear) {
+    ASSERT_NO_FATAL_FAILURE(walk(kCatchFish));
+    // The live fish fails the level at black; once the blocker is gone the rice goes to cook, and
+    // its card opens after the failure screen came up.
+    ASSERT_NO_FATAL_FAILURE(
+        walk("drag itemFish black\nwait 1.6\ndrag itemBowlRice steamer\nwait 1.5\n"
+             "expect screen failure\n"));
+    rt::Object* mask = find("itemMask");
+    for (int frame = 0; frame < 120 && !mask->activeSelf(); ++frame) player->frames(1);
+    ASSERT_TRUE(mask->activeSelf()) << "no card opened";
+    ASSERT_NO_FATAL_FAILURE(
+        walk("tap Canvas/uiLayer/overLayer/commandButton/restartButton\nwait 0.3\n"));
+    auto* image = mask->getComponent<rt::Image>();
+    EXPECT_FALSE(mask->activeSelf());
+    EXPECT_EQ(image->color(), rt::Color::clear());
+    ASSERT_TRUE(tap("riceBowl"));
+    EXPECT_TRUE(mask->activeSelf());
+    EXPECT_LT(image->color().a, 0.5f) << "the backdrop came up dark at once";
+}
+
+// A dish let go between two diners, its box over both spots: one diner is served, the other
+// never sees the dish, and the brother walks one way.
+TEST_F(Level5, ADishLetGoBetweenTwoDinersIsServedOnce) {
+    // A second item in the bar keeps the dish's slot shown after the dish has gone.
+    ASSERT_NO_FATAL_FAILURE(
+        walk("tap riceBowl\nconfirm\nswipe -400\nwait 0.5\ntap rodPick\n"
+             "confirm\nswipe 400\nwait 0.5\n"));
+    rt::Object* dish = find("itemMount/slot0/itemBowlRice");
+    ASSERT_TRUE(dish);
+    const rt::Vec2 from = rt::TestPlayer::screenPoint(*dish);
+    const rt::Vec2 between =
+        (rt::TestPlayer::screenPoint(*find("red")) + rt::TestPlayer::screenPoint(*find("black"))) *
+        0.5f;
+    auto& input = player->input();
+    input.queuePointer(rt::PointerAction::Down, from);
+    player->frames(1);
+    for (int step = 1; step <= 12; ++step) {
+        input.queuePointer(rt::PointerAction::Move, from + (between - from) * (step / 12.0f));
+        player->frames(1);
+    }
+    player->frames(1);  // over both spots for a whole frame
+    input.queuePointer(rt::PointerAction::Up, between);
+    player->seconds(1.8);
+
+    EXPECT_EQ(int(shown("redBowlRice")) + int(shown("blackBowlRice")), 1);
+    EXPECT_EQ(int(shown("redDispleased")) + int(shown("blackDispleased")), 1);
+    EXPECT_EQ(game::itemControl::itemNum, 1);
+    EXPECT_TRUE(shown("itemMount/slot0/itemRod"));
+}
+
+// The cooked rice's card opens in the middle of the screen, its rice over the walnut tree, while
+// the finger holds the rod there: the rice on the open card is out of play, so the tree still
+// takes the rod when the finger lets go.
+TEST_F(Level5, ACardOpeningUnderTheFingerLeavesTheDropToTheDraggedItem) {
+    ASSERT_NO_FATAL_FAILURE(
+        walk("tap riceBowl\nconfirm\nswipe -400\nwait 0.5\ntap rodPick\nconfirm\n"
+             "swipe 400\nwait 0.5\ndrag itemBowlRice steamer\nswipe -400\nwait 0.5\n"));
+    rt::Object* rod = find("itemMount/slot0/itemRod");
+    ASSERT_TRUE(rod);
+    const rt::Vec2 from = rt::TestPlayer::screenPoint(*rod);
+    const rt::Vec2 tree = rt::TestPlayer::screenPoint(*find("walnutTree"));
+    auto& input = player->input();
+    input.queuePointer(rt::PointerAction::Down, from);
+    player->frames(1);
+    for (int step = 1; step <= 12; ++step) {
+        input.queuePointer(rt::PointerAction::Move, from + (tree - from) * (step / 12.0f));
+        player->frames(1);
+    }
+    rt::Object* mask = find("itemMask");
+    for (int frame = 0; frame < 200 && !mask->activeSelf(); ++frame) player->frames(1);
+    ASSERT_TRUE(mask->activeSelf()) << "the rice's card did not open";
+    player->seconds(0.4);  // the card has scaled in over the tree
+    input.queuePointer(rt::PointerAction::Up, tree);
+    player->frames(2);
+    EXPECT_TRUE(shown("snRod")) << "the tree did not take the rod";
+    EXPECT_FALSE(inBar("itemRod"));
 }
 
 // Items dropped where they do nothing come straight back and start nothing: the rod on the

@@ -69,14 +69,15 @@ TEST_F(ShellLevel, RestartClearsTheBarTheCardsTheBackdropTheHintPanelAndTheOldCl
     rt::Object* oldLevel = gameLayer().child(0);
     ASSERT_NE(oldLevel->find("clock"), nullptr);
 
-    // What a play leaves behind: an item in the bar, an open card over a dark backdrop, the
+    // What a play leaves behind: an item in the bar, two open cards over a dark backdrop, the
     // hint panel open.
     rt::Object& slot0 = game.at("main/Canvas/uiLayer/itemLayer/itemMount/slot0");
     slot0.setActive(true);
     rt::Object* item = game.world->createObject("itemApple", &slot0);
     game::itemControl::itemNum = 1;
-    rt::Object* card =
-        game.world->createObject("card", &game.at("main/Canvas/uiLayer/itemLayer/uiItemList"));
+    rt::Object& cards = game.at("main/Canvas/uiLayer/itemLayer/uiItemList");
+    rt::Object* card = game.world->createObject("card", &cards);
+    rt::Ref<rt::Object> newerCard(game.world->createObject("newerCard", &cards));
     rt::Object& mask = game.at("main/Canvas/uiLayer/itemLayer/itemMask");
     mask.setActive(true);
     game.at("main/Canvas/tipsLayer/tipsMount").setActive(true);
@@ -92,6 +93,7 @@ TEST_F(ShellLevel, RestartClearsTheBarTheCardsTheBackdropTheHintPanelAndTheOldCl
     game.player->frames(1);
     EXPECT_FALSE(itemRef);
     EXPECT_FALSE(cardRef);
+    EXPECT_FALSE(newerCard) << "every open card goes";
     EXPECT_FALSE(oldClock) << "the previous clock is destroyed";
     EXPECT_FALSE(oldRef) << "the start replaces the level that was running";
     EXPECT_EQ(gameLayer().childCount(), 1u);
