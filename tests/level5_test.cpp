@@ -278,7 +278,8 @@ TEST_F(Level5, SwipesOnTheScriptStripAndOnAPickUpMoveTheRooms) {
 }
 
 // A swipe begun while the view still glides to the room of the last swipe lands the same way
-// wherever it starts: on the floor, on the script's strip or on a pick-up. The touch stops the
+// wherever it starts: on the floor, on the script's strip or on a pick-up (the walnut in the tree
+// of room 2, on screen while the view glides there). The touch stops the
 // glide and the finger moves the rooms; here a small swipe back brings the view to room 1. A
 // touch that lifts without a swipe stops the glide too, and its lift lets the view settle on a
 // room: the one the glide had made current decides, as on the floor.
@@ -289,7 +290,7 @@ TEST_F(Level5, ASwipeDuringAGlideLandsTheSameWayWhereverItStarts) {
     };
     const Case cases[] = {{"floor", true},
                           {"plotManager/plot", true},
-                          {"riceBowl", true},
+                          {"snWalnut", true},
                           {"floor", false},
                           {"plotManager/plot", false}};
     for (const Case& c : cases) {
@@ -322,7 +323,7 @@ TEST_F(Level5, ASwipeDuringAGlideLandsTheSameWayWhereverItStarts) {
         player->seconds(1.5);
         EXPECT_EQ(slider->roomNow, 1);
         EXPECT_NEAR(slider->scrollValue(), 0.0f, 0.01f);
-        EXPECT_TRUE(shown("riceBowl")) << "the swipe was taken as a tap";
+        EXPECT_TRUE(shown("snWalnut")) << "the swipe was taken as a tap";
     }
 }
 
