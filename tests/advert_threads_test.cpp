@@ -65,7 +65,11 @@ TEST(AdvertThreads, CallbacksFromManyThreadsOnlyReachTheGameOnTheMainThread) {
         }
         // Meanwhile the player keeps asking for videos and the level asks for banners.
         rt::Object* watch = g.find("watchButton");
-        for (int frame = 0; frame < 3000 && fired.load() < 4000; ++frame) {
+        // At least 3000 frames, and on a busy machine on until the threads have fired a few
+        // hundred callbacks.
+        for (int frame = 0;
+             fired.load() < 4000 && frame < 100000 && (frame < 3000 || fired.load() < 300);
+             ++frame) {
             if (frame % 20 == 0 && watch && watch->activeInHierarchy() &&
                 !g.player->input().overlayCovers(rt::TestPlayer::screenPoint(*watch)))
                 g.player->tap(*watch);
