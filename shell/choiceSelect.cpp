@@ -117,9 +117,11 @@ void choiceSelect::LevelPageAni(rt::Object* level) {
 }
 
 void choiceSelect::levelLockInit() {
-    // A stored value outside 0 .. 30 opens no more than every level, and no less than none.
+    if (LockList.empty()) return;
+    // A stored value outside 0 .. 30 counts as the nearest end: above it every level is open,
+    // below it level 1 still is (0 levels cleared), so the player is never locked out of the game.
     const long last =
-        std::min<long>(world().store().getInt("level", 29), long(LockList.size()) - 1);
+        std::clamp<long>(world().store().getInt("level", 29), 0, long(LockList.size()) - 1);
     for (long i = 0; i <= last; ++i)
         if (rt::Object* lock = LockList[size_t(i)].get()) lock->setActive(false);
 }

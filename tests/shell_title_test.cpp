@@ -88,11 +88,12 @@ public:
 };
 
 // The level select opens on the page of the next level to play, whose button pulses, with the
-// locks of the levels reached hidden; stored values outside 0 .. 30 count as the nearest end.
+// locks of the levels reached hidden; stored values outside 0 .. 30 count as the nearest end, so
+// level 1 is always open. A value that is not a number reads as missing.
 TEST(TitleSelect, OpensOnTheNextLevelsPageWithItsPulseAndTheLocksOfTheStoredProgress) {
     struct Case {
         const char* what;
-        std::optional<int> level;
+        std::optional<rt::StoreValue> level;
         int pulsing;
         int page;
         int openLocks;  // locks of levels 1 .. openLocks hidden, the others shown
@@ -100,10 +101,14 @@ TEST(TitleSelect, OpensOnTheNextLevelsPageWithItsPulseAndTheLocksOfTheStoredProg
     const Case cases[] = {
         {"fresh install: every lock open", std::nullopt, 1, 1, 30},
         {"twelve cleared", 12, 13, 2, 13},
+        {"29 cleared", 29, 30, 3, 30},
         {"all cleared", 30, 30, 3, 30},
+        {"just above 30", 31, 30, 3, 30},
         {"above 30", 99, 30, 3, 30},
-        {"below 0", -5, 1, 1, 0},
+        {"just below 0", -1, 1, 1, 1},
+        {"below 0", -5, 1, 1, 1},
         {"none cleared, stored", 0, 1, 1, 1},
+        {"a text, not a number", std::string("12"), 1, 1, 30},
     };
     for (const Case& c : cases) {
         rt::StoreValues stored;
