@@ -103,7 +103,14 @@ void choiceSelect::GotoPage(rt::Object* level) {
     }
     roomNow = int(i) + 1;
     for (const auto& dot : numList) {
-        show(childAt(dot.get(), 0), false);
+        rt::Object* now = childAt(dot.get(), 0);
+        // So are the dot changes of that move: finishing later, they would undo the dots set
+        // here.
+        if (now) {
+            rt::tween::killTweensOf(*now);
+            now->setLocalScale({1, 1, 1});
+        }
+        show(now, false);
         show(childAt(dot.get(), 1), true);
     }
     rt::Object* current = childAt(numMount.get(), i);

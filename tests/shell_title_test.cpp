@@ -171,6 +171,24 @@ TEST(TitleSelect, ArrowsAndSwipesTurnOnePageAndNothingIsTurnedDuringAMoveOrPastT
     EXPECT_FALSE(g.dotNow(3));
 }
 
+// The book opened and closed while a page turn still runs: the level select comes back on the
+// next level's page, and the dots of the cut-short turn do not change afterwards.
+TEST(TitleSelect, APageTurnCutShortByTheBookLeavesOneCurrentDot) {
+    TitleGame g({{"level", 30}});
+    g.openSelect();
+    ASSERT_EQ(g.select().roomNow, 3);
+    g.tap(std::string(kSelect) + "/toLeft");
+    g.tap(std::string(kSelect) + "/openAchievementButton");
+    g.tap("Canvas/achievementLayer/closeAchievementButton");
+    g.player->seconds(1);
+    EXPECT_EQ(g.select().roomNow, 3);
+    EXPECT_FLOAT_EQ(g.pageX(), -1280);
+    for (int d = 1; d <= 3; ++d) EXPECT_EQ(g.dotNow(d), d == 3) << "dot " << d;
+    rt::Object& dots = g.at(std::string(kSelect) + "/numMount");
+    for (size_t d = 0; d < dots.childCount(); ++d)
+        EXPECT_FLOAT_EQ(dots.child(d)->child(0)->localScale().x, 1) << "dot " << d + 1;
+}
+
 TEST(TitleSelect, ALockTakesTheTapOfItsLevelButNotTheSwipe) {
     TitleGame g({{"level", 0}});
     g.openSelect();
