@@ -22,6 +22,8 @@ class TestPlayer;
 
 namespace game {
 
+class choiceSelect;
+
 /// One line of a walkthrough file.
 struct WalkLine {
     int line = 0;                    // 1-based line number in the file
@@ -64,6 +66,11 @@ private:
     bool beginFront(rt::World& world, const WalkLine& line);
     /// Checks an expectation of those lines; false when the line is not one of them.
     bool checkFront(rt::World& world, const WalkLine& line);
+    /// Plans the rest of a `choose` line once no page turn runs: the arrow taps to the level's
+    /// page, then the tap on its button.
+    void chooseLevel(const WalkLine& line, choiceSelect& select);
+    /// Taps `target` once it is frontmost under the finger; else fails `line` naming the cover.
+    void tapFrontmost(const WalkLine& line, rt::Object& target);
     void fail(const WalkLine& line, const std::string& message);
     void check(rt::World& world, const WalkLine& line);
     /// Queues a pointer event for the frame about to run.
