@@ -236,6 +236,22 @@ TEST(TitleSelect, ALevelButtonHidesTheSelectAndStartsItsLevelAndAnUnbuiltOneStay
     EXPECT_EQ(layer.child(0)->name(), "level2");
 }
 
+// Every page's buttons take their taps where they are drawn once the page is turned to: the
+// first and last level of each page start (a built level's scene stands in for unbuilt ones).
+TEST(TitleSelect, ALevelStartsFromEveryPage) {
+    for (int level : {1, 12, 13, 24, 25, 30}) {
+        TitleGame g({{"level", 30}, {"tip2", "false"}});
+        const fs::path walk =
+            fs::path(::testing::TempDir()) / ("title-page-" + std::to_string(::getpid()) + ".walk");
+        const std::string n = std::to_string(level);
+        std::ofstream(walk) << "template " << n << " test/clock\ntitle\nchoose " << n
+                            << "\nexpect shown Canvas/gameLayer/level" << n << "\n";
+        std::string report;
+        EXPECT_TRUE(game::runWalkthrough(*g.world, walk, report)) << level << ": " << report;
+        EXPECT_FALSE(g.visible(kSelect)) << level;
+    }
+}
+
 TEST(TitleSelect, BackToTheTitleAndTheBooksWaysInAndOut) {
     TitleGame g;
     // The book from the title before the level select was ever open: closing it opens the
