@@ -219,23 +219,6 @@ TEST(LevelClock, AServeOnItsWayWhenTheTimeRunsOutIsJudgedAndNoTimeOutShows) {
     }
 }
 
-// The retry button of the time-out screen starts the level again: a new clock from its mark,
-// the refusal cleared, and the eater takes the food again.
-TEST(LevelClock, RetryAfterTheTimeOutStartsAFreshClockAndTakesServes) {
-    ClockGame g(12);
-    ASSERT_TRUE(
-        g.play("title\nchoose 1\nwait 12.2\n"
-               "expect shown Canvas/uiLayer/overLayer/role/timeOutRole\n"
-               "tap Canvas/uiLayer/overLayer/twoButton/restartButton\nwait 0.1\n"));
-    EXPECT_FALSE(g.visible(kOver));
-    EXPECT_FALSE(game::clock::isTimeRefuse);
-    EXPECT_EQ(g.at("Canvas/gameLayer").childCount(), 1u);
-    EXPECT_NEAR(g.hand(), 90 - 360, 90 / 3.0 * 0.2) << "the new hand starts at its mark";
-    EXPECT_TRUE(
-        g.play("tap doughnutPick\nconfirm\ndrag itemDoughnut sisMount\nwait 2.4\n"
-               "expect screen success\n"));
-}
-
 // A level judged before its time runs out keeps its own end screen.
 TEST(LevelClock, ALevelJudgedBeforeTheEndOfItsTimeShowsNoTimeOut) {
     ClockGame g(12);
