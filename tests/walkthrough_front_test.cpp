@@ -17,24 +17,32 @@ namespace fs = std::filesystem;
 
 TEST(WalkFrontFormat, RefusesBadTitleAndLevelSelectLinesNamingFileAndLine) {
     const char* bad[] = {
-        "title now",    "choose",       "choose 0",           "choose 31",
-        "choose one",   "template 1",   "template x test/clock", "template 1 a b",
-        "expect text",  "expect localized tapToStart 101", "expect localized a 101 en x",
+        "title now",
+        "choose",
+        "choose 0",
+        "choose 31",
+        "choose one",
+        "template 1",
+        "template x test/clock",
+        "template 1 a b",
+        "expect text",
+        "expect localized tapToStart 101",
+        "expect localized a 101 en x",
     };
     for (const char* line : bad) {
         std::vector<game::WalkLine> lines;
         std::string error;
-        EXPECT_FALSE(game::parseWalkthrough(std::string("title\n") + line + "\n", "bad.walk",
-                                            lines, &error))
+        EXPECT_FALSE(
+            game::parseWalkthrough(std::string("title\n") + line + "\n", "bad.walk", lines, &error))
             << line;
         EXPECT_EQ(error.rfind("bad.walk:2: ", 0), 0u) << line << " -> " << error;
     }
     std::vector<game::WalkLine> lines;
     std::string error;
-    EXPECT_TRUE(game::parseWalkthrough(
-        "title\nchoose 30\ntemplate 1 test/clock\nexpect text a Two words\n"
-        "expect localized a 101 jap\n",
-        "good.walk", lines, &error))
+    EXPECT_TRUE(
+        game::parseWalkthrough("title\nchoose 30\ntemplate 1 test/clock\nexpect text a Two words\n"
+                               "expect localized a 101 jap\n",
+                               "good.walk", lines, &error))
         << error;
     EXPECT_EQ(lines.size(), 5u);
 }
@@ -85,8 +93,8 @@ TEST(WalkFrontRunner, ChooseBeginsAfterAPageTurnThatIsStillRunning) {
             fs::path(::testing::TempDir()) / std::to_string(::getpid()) / "turn.walk";
         fs::create_directories(file.parent_path());
         // The select opens on page 2 (level 13).
-        std::ofstream(file) << "template 3 test/clock\ntitle\ntap Canvas/gameChoiceLayer/"
-                            << turn << "\nchoose 3\nexpect shown Canvas/gameLayer/level3\n";
+        std::ofstream(file) << "template 3 test/clock\ntitle\ntap Canvas/gameChoiceLayer/" << turn
+                            << "\nchoose 3\nexpect shown Canvas/gameLayer/level3\n";
         std::string report;
         EXPECT_TRUE(game::runWalkthrough(*world, file, report)) << turn << ": " << report;
     }
