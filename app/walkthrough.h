@@ -23,6 +23,8 @@ class TestPlayer;
 
 namespace game {
 
+class choiceSelect;
+
 /// One line of a walkthrough file.
 struct WalkLine {
     int line = 0;                    // 1-based line number in the file
@@ -83,6 +85,11 @@ private:
     /// The lines of the advert stand-in's video and of the store (walkthrough.cpp's advert part);
     /// answers false when the line failed at once.
     bool beginAdvert(rt::World& world, const WalkLine& line);
+    /// Plans the rest of a `choose` line once no page turn runs: the arrow taps to the level's
+    /// page, then the tap on its button.
+    void chooseLevel(const WalkLine& line, choiceSelect& select);
+    /// Taps `target` once it is frontmost under the finger; else fails `line` naming the cover.
+    void tapFrontmost(const WalkLine& line, rt::Object& target);
     void fail(const WalkLine& line, const std::string& message);
     void check(rt::World& world, const WalkLine& line);
     static Look lookOf(rt::World& world, const std::string& name);

@@ -18,6 +18,7 @@
 #include "platform/world.h"
 #include "shell/choiceMenu.h"
 #include "shell/choiceSelect.h"
+#include "shell/logo.h"
 #include "shell/registerShell.h"
 
 namespace game {
@@ -34,6 +35,13 @@ bool parseLevel(const std::string& word, int& out) {
 
 bool seen(const rt::Object* o) {
     return o && !o->destroyPending() && o->activeInHierarchy();
+}
+
+// Whether the start-up's logo is still on its way to the title screen.
+bool startingUp(rt::World& world) {
+    std::vector<logo*> logos;
+    world.root().getComponentsInChildren<logo>(logos, false);
+    return std::any_of(logos.begin(), logos.end(), [](logo* l) { return seen(&l->object()); });
 }
 
 // The level select's menu, shown or not.
@@ -88,19 +96,6 @@ std::optional<std::string> checkFrontLine(const WalkLine& l) {
 
 bool Walkthrough::beginFront(rt::World& world, const WalkLine& line) {
     const auto& w = line.words;
-    // Taps `target` once it is frontmost under the finger; else the line fails naming the cover.
-    auto tapNow = [this, line](rt::Object& target) {
-        const rt::Vec2 p = rt::TestPlayer::screenPoint(target);
-        rt::Object* hit = m_player->input().raycast(p).object;
-        if (!hit || !(hit == &target || hit->isChildOf(&target))) {
-            fail(line, "'" + target.path() + "' is covered by " +
-                           (hit ? "'" + hit->path() + "'" : std::string("nothing")));
-            return;
-        }
-        pointer(rt::PointerAction::Down, p);
-        later(rt::PointerAction::Up, p);
-        idle(1);
-    };
 
     if (line.verb == "title") {
         // As a player: the title takes taps once the start-up cover is gone; the item package
@@ -108,13 +103,21 @@ bool Walkthrough::beginFront(rt::World& world, const WalkLine& line) {
         rt::Object* mount = findForWalk(world, "itemMount");
         rt::Ref<itemControl> bar(mount ? mount->getComponent<itemControl>() : nullptr);
         waitFor(
-            [bar, &world] {
+            [this, bar, &world, line] {
+                const bool titleShown = seen(findForWalk(world, "titleLayer"));
+                // Only the start-up's logo brings the title up by itself; after it, a hidden
+                // title stays hidden until the player goes back there.
+                if (!titleShown && !startingUp(world)) {
+                    fail(line, "the title screen is not shown");
+                    return true;
+                }
                 rt::Object* cover = findForWalk(world, "Load");
-                return (!bar || bar->itemAb != nullptr) && !seen(cover) &&
-                       seen(findForWalk(world, "titleLayer"));
+                return (!bar || bar->itemAb != nullptr) && !seen(cover) && titleShown;
             },
-            [&world, tapNow] {
-                if (rt::Object* title = findForWalk(world, "titleLayer")) tapNow(*title);
+            [this, &world, line] {
+                if (m_failed) return;
+                if (rt::Object* title = findForWalk(world, "titleLayer"))
+                    tapFrontmost(line, *title);
             });
         return true;
     }
@@ -144,44 +147,68 @@ bool Walkthrough::beginFront(rt::World& world, const WalkLine& line) {
             fail(line, "the level select is not shown");
             return false;
         }
-        const std::string name = "level" + w[0];
-        rt::Object* button = findBelow(select->object(), name);
-        auto page = std::find_if(
-            select->levelPage.begin(), select->levelPage.end(),
-            [button](const rt::Ref<rt::Object>& p) { return button && p == button->parent(); });
-        if (page == select->levelPage.end()) {
-            fail(line, "no level button '" + name + "' on a page");
-            return false;
-        }
-        const int wanted = int(page - select->levelPage.begin()) + 1;
-        rt::Object* arrow =
-            findBelow(select->object(), wanted > select->roomNow ? "toRight" : "toLeft");
-        for (int i = 0; i < std::abs(wanted - select->roomNow); ++i) {
-            if (!arrow) {
-                fail(line, "the level select has no page arrows");
-                return false;
-            }
-            rt::Ref<rt::Object> arrowRef(arrow);
-            for (rt::PointerAction action : {rt::PointerAction::Down, rt::PointerAction::Up})
-                m_frames.push_back([this, arrowRef, action] {
-                    if (arrowRef) pointer(action, rt::TestPlayer::screenPoint(*arrowRef));
-                });
-            idle(kPageMoveFrames);
-        }
-        // The button is tapped where it stands once the pages have moved.
-        rt::Ref<rt::Object> buttonRef(button);
-        waitFor([] { return true; },
-                [this, buttonRef, tapNow, line] {
-                    if (!buttonRef)
-                        fail(line, "the level button went away");
+        // A page turn still running would refuse the arrows: the pages are counted once it ends.
+        rt::Ref<choiceSelect> selectRef(select);
+        waitFor([selectRef] { return !selectRef || !selectRef->isLock; },
+                [this, line, selectRef] {
+                    if (!selectRef)
+                        fail(line, "the level select went away");
                     else
-                        tapNow(*buttonRef);
+                        chooseLevel(line, *selectRef);
                 });
         return true;
     }
 
     check(world, line);
     return !m_failed;
+}
+
+void Walkthrough::tapFrontmost(const WalkLine& line, rt::Object& target) {
+    const rt::Vec2 p = rt::TestPlayer::screenPoint(target);
+    rt::Object* hit = m_player->input().raycast(p).object;
+    if (!hit || !(hit == &target || hit->isChildOf(&target))) {
+        fail(line, "'" + target.path() + "' is covered by " +
+                       (hit ? "'" + hit->path() + "'" : std::string("nothing")));
+        return;
+    }
+    pointer(rt::PointerAction::Down, p);
+    later(rt::PointerAction::Up, p);
+    idle(1);
+}
+
+void Walkthrough::chooseLevel(const WalkLine& line, choiceSelect& select) {
+    const std::string name = "level" + line.words[0];
+    rt::Object* button = findBelow(select.object(), name);
+    auto page = std::find_if(
+        select.levelPage.begin(), select.levelPage.end(),
+        [button](const rt::Ref<rt::Object>& p) { return button && p == button->parent(); });
+    if (page == select.levelPage.end()) {
+        fail(line, "no level button '" + name + "' on a page");
+        return;
+    }
+    const int wanted = int(page - select.levelPage.begin()) + 1;
+    rt::Object* arrow = findBelow(select.object(), wanted > select.roomNow ? "toRight" : "toLeft");
+    for (int i = 0; i < std::abs(wanted - select.roomNow); ++i) {
+        if (!arrow) {
+            fail(line, "the level select has no page arrows");
+            return;
+        }
+        rt::Ref<rt::Object> arrowRef(arrow);
+        for (rt::PointerAction action : {rt::PointerAction::Down, rt::PointerAction::Up})
+            m_frames.push_back([this, arrowRef, action] {
+                if (arrowRef) pointer(action, rt::TestPlayer::screenPoint(*arrowRef));
+            });
+        idle(kPageMoveFrames);
+    }
+    // The button is tapped where it stands once the pages have moved.
+    rt::Ref<rt::Object> buttonRef(button);
+    waitFor([] { return true; },
+            [this, buttonRef, line] {
+                if (!buttonRef)
+                    fail(line, "the level button went away");
+                else
+                    tapFrontmost(line, *buttonRef);
+            });
 }
 
 bool Walkthrough::checkFront(rt::World& world, const WalkLine& line) {

@@ -54,7 +54,10 @@ void clock::resetStatics() {
 
 void clock::start() {
     isTimeRefuse = false;
-    if (rt::Object* ui = world().find("uiLayer")) overLayer = ui->find("overLayer");
+    if (rt::Object* ui = world().find("uiLayer")) {
+        overLayer = ui->find("overLayer");
+        m_inputBlocker = ui->find("itemLayer/aniMask");
+    }
     if (!overLayer)
         rt::log::contentError("main scene", object().path(), "overLayer",
                               "no \"overLayer\" under an active \"uiLayer\"");
@@ -87,7 +90,18 @@ void clock::lastStepDone() {
             break;
         }
     }
+    // Food accepted before the time ran out is still carried to its eater under the input
+    // blocker: that serve counts, so the judge of it comes first.
+    if (m_inputBlocker && m_inputBlocker->activeInHierarchy() && startRoutine(afterBlocker()))
+        return;
     TimeOut();
+}
+
+rt::Routine clock::afterBlocker() {
+    // The routine lives on this clock, so the condition may read the clock's own fields.
+    co_await rt::WaitUntil{
+        [this] { return !m_inputBlocker || !m_inputBlocker->activeInHierarchy(); }};
+    lastStepDone();
 }
 
 void clock::TimeOut() {

@@ -6,6 +6,7 @@
 #include "platform/handle.h"
 #include "platform/math.h"
 #include "platform/object.h"
+#include "platform/routine.h"
 #include "platform/tween.h"
 
 namespace game {
@@ -41,8 +42,13 @@ private:
     /// Turns the hand through quarter step `step` (0 .. 3) in `seconds`, then the next one;
     /// after the last one the time is out.
     rt::Tween quarter(int step, float seconds);
-    /// The time is up: the time-out screen, unless the level has been judged already.
+    /// The time is up: the time-out screen, unless the level has been judged already. While the
+    /// input blocker is up (food on its way to an eater) it waits for that to be judged first.
     void lastStepDone();
+    /// Waits for the input blocker to come down, then decides again.
+    rt::Routine afterBlocker();
+
+    rt::Ref<rt::Object> m_inputBlocker;  // "itemLayer/aniMask" under "uiLayer"
 };
 
 }  // namespace game

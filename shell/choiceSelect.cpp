@@ -103,7 +103,14 @@ void choiceSelect::GotoPage(rt::Object* level) {
     }
     roomNow = int(i) + 1;
     for (const auto& dot : numList) {
-        show(childAt(dot.get(), 0), false);
+        rt::Object* now = childAt(dot.get(), 0);
+        // So are the dot changes of that move: finishing later, they would undo the dots set
+        // here.
+        if (now) {
+            rt::tween::killTweensOf(*now);
+            now->setLocalScale({1, 1, 1});
+        }
+        show(now, false);
         show(childAt(dot.get(), 1), true);
     }
     rt::Object* current = childAt(numMount.get(), i);
@@ -117,9 +124,11 @@ void choiceSelect::LevelPageAni(rt::Object* level) {
 }
 
 void choiceSelect::levelLockInit() {
-    // A stored value outside 0 .. 30 opens no more than every level, and no less than none.
+    if (LockList.empty()) return;
+    // A stored value outside 0 .. 30 counts as the nearest end: above it every level is open,
+    // below it level 1 still is (0 levels cleared), so the player is never locked out of the game.
     const long last =
-        std::min<long>(world().store().getInt("level", 29), long(LockList.size()) - 1);
+        std::clamp<long>(world().store().getInt("level", 29), 0, long(LockList.size()) - 1);
     for (long i = 0; i <= last; ++i)
         if (rt::Object* lock = LockList[size_t(i)].get()) lock->setActive(false);
 }

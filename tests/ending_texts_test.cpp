@@ -105,4 +105,36 @@ TEST(EndingTexts, HowToTextNamesTheEndingsLevelAndTitlesAreDistinct) {
     }
 }
 
+// Whether `text` holds a Chinese character or a Japanese kana (UTF-8 decoded).
+bool hasCjk(const std::string& text) {
+    for (size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const size_t n = lead < 0x80 ? 1 : lead >> 5 == 6 ? 2 : lead >> 4 == 14 ? 3 : 4;
+        if (n == 3 && i + 2 < text.size()) {
+            const char32_t c = char32_t(lead & 0x0F) << 12 |
+                               char32_t(static_cast<unsigned char>(text[i + 1]) & 0x3F) << 6 |
+                               char32_t(static_cast<unsigned char>(text[i + 2]) & 0x3F);
+            if ((c >= 0x3040 && c <= 0x30FF) || (c >= 0x3400 && c <= 0x9FFF)) return true;
+        }
+        i += n;
+    }
+    return false;
+}
+
+// A text left in English in another language passes every check above (it is there, it is not
+// its key): each text of the Chinese and Japanese resources is written in its own script.
+TEST(EndingTexts, TheChineseAndJapaneseTextsAreNotLeftInEnglish) {
+    const rt::TextTable english = loadShipped("en");
+    ASSERT_FALSE(english.empty());
+    for (std::string_view code : {"zh-Hans", "jap", "tw-Hans"}) {
+        const rt::TextTable table = loadShipped(code);
+        for (const auto& [key, text] : english.entries()) {
+            const std::string* own = table.find(key);
+            if (own == nullptr) continue;  // a missing text is reported by the tests above
+            EXPECT_TRUE(hasCjk(*own))
+                << code << " key " << key << " is not written in " << code << ": " << *own;
+        }
+    }
+}
+
 }  // namespace

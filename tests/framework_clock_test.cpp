@@ -49,6 +49,27 @@ public:
         menu().levelList[0] = rt::TemplateRef{name};
     }
 
+    /// Level `level`'s own template with a clock of time limit `timeOut` in its room 1.
+    void withClock(int level, int timeOut) {
+        std::ifstream in(kDataDir / "scenes" / "levels" /
+                         ("level" + std::to_string(level) + ".json"));
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string scene = text.str();
+        const std::string room = R"("name": "room1", "rect": [640, 1136], "children": [)";
+        const size_t at = scene.find(room);
+        ASSERT_NE(at, std::string::npos);
+        scene.insert(at + room.size(),
+                     R"({"name": "clock", "rect": [140, 140], "pos": [-180, 280], "components": {)"
+                     R"("clock": {"timeOut": )" +
+                         std::to_string(timeOut) +
+                         R"(, "seconHand": "Scroll View/content/room1/clock/hand"}}, )"
+                         R"("children": [{"name": "hand", "rect": [8, 60]}]},)");
+        const std::string name = "test/level" + std::to_string(level) + "clock";
+        world->templates().add(name, world->templates().compile(scene, name + ".json", name));
+        menu().levelList[size_t(level - 1)] = rt::TemplateRef{name};
+    }
+
     game::choiceMenu& menu() const {
         std::vector<game::choiceMenu*> all;
         world->root().getComponentsInChildren<game::choiceMenu>(all, true);
@@ -160,6 +181,42 @@ TEST(LevelClock, AfterTheTimeOutAnEndingSpotTakesNothing) {
     EXPECT_TRUE(g.visible("itemMount/slot0/itemDoughnut"));
     EXPECT_FALSE(g.visible(kOver));
     EXPECT_TRUE(g.visible("read"));
+}
+
+// Food accepted just before the time runs out is on its way to the eater (the brother carries it
+// while the input blocker is up): it is judged as served, its own end screen comes, and the
+// time-out screen never shows over it or before it.
+TEST(LevelClock, AServeOnItsWayWhenTheTimeRunsOutIsJudgedAndNoTimeOutShows) {
+    struct Case {
+        const char* food;
+        const char* before;  // the lines that bring the food into the bar
+        const char* screen;
+    };
+    const Case cases[] = {
+        {"itemTomatoSliced",
+         "tap tomatoPick\nconfirm\ndrag itemTomato tomatoSpot\ntap knifePick\nconfirm\n"
+         "drag itemKnife cuttingBoard\nwait 3.2\ntap snTomatoSliced\nconfirm\n",
+         "success"},
+        {"itemTomato", "tap tomatoPick\nconfirm\n", "failure"},
+    };
+    for (const Case& c : cases) {
+        ClockGame g(90);
+        g.withClock(2, 20);
+        ASSERT_TRUE(g.play("title\nchoose 2\n")) << c.food;
+        const double start = g.world->time().time;
+        ASSERT_TRUE(g.play(c.before)) << c.food;
+        // The drag takes a quarter of a second; the walk to the eater 1.5 s.
+        g.player->seconds(20 - (g.world->time().time - start) - 0.8);
+        ASSERT_TRUE(g.play(std::string("drag ") + c.food + " sisMount\n")) << c.food;
+        ASSERT_FALSE(g.visible(kOver)) << c.food << ": served in time";
+        for (int f = 0; f < 60 * 4; ++f) {
+            g.player->frames(1);
+            ASSERT_FALSE(g.timeOutShown())
+                << c.food << ": a time-out " << g.world->time().time - start << " s in";
+        }
+        EXPECT_TRUE(g.play(std::string("expect screen ") + c.screen + "\n")) << c.food;
+        EXPECT_FALSE(game::clock::isTimeRefuse) << c.food;
+    }
 }
 
 // A level judged before its time runs out keeps its own end screen.

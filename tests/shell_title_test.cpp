@@ -88,11 +88,12 @@ public:
 };
 
 // The level select opens on the page of the next level to play, whose button pulses, with the
-// locks of the levels reached hidden; stored values outside 0 .. 30 count as the nearest end.
+// locks of the levels reached hidden; stored values outside 0 .. 30 count as the nearest end, so
+// level 1 is always open. A value that is not a number reads as missing.
 TEST(TitleSelect, OpensOnTheNextLevelsPageWithItsPulseAndTheLocksOfTheStoredProgress) {
     struct Case {
         const char* what;
-        std::optional<int> level;
+        std::optional<rt::StoreValue> level;
         int pulsing;
         int page;
         int openLocks;  // locks of levels 1 .. openLocks hidden, the others shown
@@ -100,10 +101,14 @@ TEST(TitleSelect, OpensOnTheNextLevelsPageWithItsPulseAndTheLocksOfTheStoredProg
     const Case cases[] = {
         {"fresh install: every lock open", std::nullopt, 1, 1, 30},
         {"twelve cleared", 12, 13, 2, 13},
+        {"29 cleared", 29, 30, 3, 30},
         {"all cleared", 30, 30, 3, 30},
+        {"just above 30", 31, 30, 3, 30},
         {"above 30", 99, 30, 3, 30},
-        {"below 0", -5, 1, 1, 0},
+        {"just below 0", -1, 1, 1, 1},
+        {"below 0", -5, 1, 1, 1},
         {"none cleared, stored", 0, 1, 1, 1},
+        {"a text, not a number", std::string("12"), 1, 1, 30},
     };
     for (const Case& c : cases) {
         rt::StoreValues stored;
@@ -166,6 +171,24 @@ TEST(TitleSelect, ArrowsAndSwipesTurnOnePageAndNothingIsTurnedDuringAMoveOrPastT
     EXPECT_FALSE(g.dotNow(3));
 }
 
+// The book opened and closed while a page turn still runs: the level select comes back on the
+// next level's page, and the dots of the cut-short turn do not change afterwards.
+TEST(TitleSelect, APageTurnCutShortByTheBookLeavesOneCurrentDot) {
+    TitleGame g({{"level", 30}});
+    g.openSelect();
+    ASSERT_EQ(g.select().roomNow, 3);
+    g.tap(std::string(kSelect) + "/toLeft");
+    g.tap(std::string(kSelect) + "/openAchievementButton");
+    g.tap("Canvas/achievementLayer/closeAchievementButton");
+    g.player->seconds(1);
+    EXPECT_EQ(g.select().roomNow, 3);
+    EXPECT_FLOAT_EQ(g.pageX(), -1280);
+    for (int d = 1; d <= 3; ++d) EXPECT_EQ(g.dotNow(d), d == 3) << "dot " << d;
+    rt::Object& dots = g.at(std::string(kSelect) + "/numMount");
+    for (size_t d = 0; d < dots.childCount(); ++d)
+        EXPECT_FLOAT_EQ(dots.child(d)->child(0)->localScale().x, 1) << "dot " << d + 1;
+}
+
 TEST(TitleSelect, ALockTakesTheTapOfItsLevelButNotTheSwipe) {
     TitleGame g({{"level", 0}});
     g.openSelect();
@@ -211,6 +234,22 @@ TEST(TitleSelect, ALevelButtonHidesTheSelectAndStartsItsLevelAndAnUnbuiltOneStay
     g.player->frames(2);
     EXPECT_EQ(layer.childCount(), 1u);
     EXPECT_EQ(layer.child(0)->name(), "level2");
+}
+
+// Every page's buttons take their taps where they are drawn once the page is turned to: the
+// first and last level of each page start (a built level's scene stands in for unbuilt ones).
+TEST(TitleSelect, ALevelStartsFromEveryPage) {
+    for (int level : {1, 12, 13, 24, 25, 30}) {
+        TitleGame g({{"level", 30}, {"tip2", "false"}});
+        const fs::path walk =
+            fs::path(::testing::TempDir()) / ("title-page-" + std::to_string(::getpid()) + ".walk");
+        const std::string n = std::to_string(level);
+        std::ofstream(walk) << "template " << n << " test/clock\ntitle\nchoose " << n
+                            << "\nexpect shown Canvas/gameLayer/level" << n << "\n";
+        std::string report;
+        EXPECT_TRUE(game::runWalkthrough(*g.world, walk, report)) << level << ": " << report;
+        EXPECT_FALSE(g.visible(kSelect)) << level;
+    }
 }
 
 TEST(TitleSelect, BackToTheTitleAndTheBooksWaysInAndOut) {

@@ -17,24 +17,32 @@ namespace fs = std::filesystem;
 
 TEST(WalkFrontFormat, RefusesBadTitleAndLevelSelectLinesNamingFileAndLine) {
     const char* bad[] = {
-        "title now",    "choose",       "choose 0",           "choose 31",
-        "choose one",   "template 1",   "template x test/clock", "template 1 a b",
-        "expect text",  "expect localized tapToStart 101", "expect localized a 101 en x",
+        "title now",
+        "choose",
+        "choose 0",
+        "choose 31",
+        "choose one",
+        "template 1",
+        "template x test/clock",
+        "template 1 a b",
+        "expect text",
+        "expect localized tapToStart 101",
+        "expect localized a 101 en x",
     };
     for (const char* line : bad) {
         std::vector<game::WalkLine> lines;
         std::string error;
-        EXPECT_FALSE(game::parseWalkthrough(std::string("title\n") + line + "\n", "bad.walk",
-                                            lines, &error))
+        EXPECT_FALSE(
+            game::parseWalkthrough(std::string("title\n") + line + "\n", "bad.walk", lines, &error))
             << line;
         EXPECT_EQ(error.rfind("bad.walk:2: ", 0), 0u) << line << " -> " << error;
     }
     std::vector<game::WalkLine> lines;
     std::string error;
-    EXPECT_TRUE(game::parseWalkthrough(
-        "title\nchoose 30\ntemplate 1 test/clock\nexpect text a Two words\n"
-        "expect localized a 101 jap\n",
-        "good.walk", lines, &error))
+    EXPECT_TRUE(
+        game::parseWalkthrough("title\nchoose 30\ntemplate 1 test/clock\nexpect text a Two words\n"
+                               "expect localized a 101 jap\n",
+                               "good.walk", lines, &error))
         << error;
     EXPECT_EQ(lines.size(), 5u);
 }
@@ -51,6 +59,8 @@ TEST(WalkFrontRunner, LinesThatCannotBePlayedFailAtTheirLine) {
          "x.walk:2: expect text Canvas/gameChoiceLayer/header Pick one: shows \"Choose a level\""},
         {"title\nexpect localized Canvas/gameChoiceLayer/header 999 en\n",
          "no text 999 in the en texts"},
+        // Nothing will bring the title back: the line fails at once instead of waiting.
+        {"title\ntitle\n", "x.walk:2: title: the title screen is not shown"},
     };
     for (const Case& c : cases) {
         game::GameOptions options;
@@ -66,6 +76,27 @@ TEST(WalkFrontRunner, LinesThatCannotBePlayedFailAtTheirLine) {
         std::string report;
         EXPECT_FALSE(game::runWalkthrough(*world, file, report)) << c.walk;
         EXPECT_NE(report.find(c.report), std::string::npos) << report;
+    }
+}
+
+// A level-select line that begins while a page still turns waits for the turn to end and then
+// pages on from where it ended.
+TEST(WalkFrontRunner, ChooseBeginsAfterAPageTurnThatIsStillRunning) {
+    for (const char* turn : {"toRight", "toLeft"}) {
+        game::GameOptions options;
+        options.dataDir = fs::path(GAME_BINARY_DIR) / "data";
+        options.store = std::make_shared<rt::MemoryStore>(rt::StoreValues{{"level", 12}});
+        std::string error;
+        auto world = game::makeWorld(options, &error);
+        ASSERT_TRUE(world) << error;
+        const fs::path file =
+            fs::path(::testing::TempDir()) / std::to_string(::getpid()) / "turn.walk";
+        fs::create_directories(file.parent_path());
+        // The select opens on page 2 (level 13).
+        std::ofstream(file) << "template 3 test/clock\ntitle\ntap Canvas/gameChoiceLayer/" << turn
+                            << "\nchoose 3\nexpect shown Canvas/gameLayer/level3\n";
+        std::string report;
+        EXPECT_TRUE(game::runWalkthrough(*world, file, report)) << turn << ": " << report;
     }
 }
 
