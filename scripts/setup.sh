@@ -3,7 +3,7 @@
 set -euo pipefail
 pkgs=(build-essential cmake pkg-config
       libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
-      nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
+      nlohmann-json3-dev zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev
       fonts-dejavu-core fonts-noto-cjk)
 missing=()
 for p in "${pkgs[@]}"; do

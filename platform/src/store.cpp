@@ -4,8 +4,8 @@
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
-#include <array>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -103,22 +103,10 @@ std::string_view utf8Text(std::string_view text, std::string& buffer, std::strin
 constexpr std::string_view kFormat = "portrait-puzzle store";
 constexpr int kVersion = 1;
 
-constexpr std::array<std::uint32_t, 256> makeCrcTable() {
-    std::array<std::uint32_t, 256> table{};
-    for (std::uint32_t n = 0; n < 256; ++n) {
-        std::uint32_t c = n;
-        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        table[n] = c;
-    }
-    return table;
-}
-
 // CRC-32 as used by zip and PNG.
 std::uint32_t crc32(std::string_view data) {
-    static constexpr std::array<std::uint32_t, 256> kTable = makeCrcTable();
-    std::uint32_t c = 0xFFFFFFFFu;
-    for (const char ch : data) c = kTable[(c ^ static_cast<unsigned char>(ch)) & 0xFF] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
+    return static_cast<std::uint32_t>(::crc32_z(
+        ::crc32_z(0, nullptr, 0), reinterpret_cast<const Bytef*>(data.data()), data.size()));
 }
 
 std::string serialize(const StoreValues& values) {
