@@ -111,6 +111,22 @@ TEST_F(SceneFileTest, FieldsAndReferencesResolveWithinTheCopy) {
     EXPECT_EQ(a->find("room/door")->rectSize(), (rt::Vec2{100, 50}));
 }
 
+// An object nested `levels` deep, each one the only child of the one above.
+std::string nestedChildren(int levels) {
+    std::string text;
+    for (int i = 0; i < levels; ++i) text += R"({"name": "o", "children": [)";
+    text += R"({"name": "leaf"})";
+    for (int i = 0; i < levels; ++i) text += "]}";
+    return text;
+}
+
+// `n` numbers separated by commas.
+std::string hugeList(int n) {
+    std::string text = "0";
+    for (int i = 1; i < n; ++i) text += ",0";
+    return text;
+}
+
 TEST_F(SceneFileTest, BadFilesAreRefusedWithFileObjectAndField) {
     struct Case {
         const char* what;
@@ -138,6 +154,23 @@ TEST_F(SceneFileTest, BadFilesAreRefusedWithFileObjectAndField) {
          {"x/y", "postion", "unknown key"}},
         {"missing name", R"({"name": "x", "children": [{"active": true}]})", {"name"}},
         {"bad transform", R"({"name": "x", "pos": ["a", 1]})", {"x", "pos"}},
+        {"number beyond a double",
+         R"({"name": "x", "pos": [1e400, 0]})",
+         {"level.json", "not valid JSON", "1e400"}},
+        {"100,000 nested arrays",
+         std::string(100000, '[') + std::string(100000, ']'),
+         {"level.json", "nested more than"}},
+        {"14,000 levels of children", nestedChildren(14000), {"level.json", "nested more than"}},
+        {"a deeply nested field value",
+         R"({"name": "x", "components": {"Linker": {"slots": )" + std::string(50000, '[') +
+             std::string(50000, ']') + "}}}",
+         {"level.json", "nested more than"}},
+        {"a huge value",
+         R"({"name": "x", "pos": [)" + hugeList(2000000) + "]}",
+         {"level.json", "x", "pos", "expected"}},
+        {"a huge field value",
+         R"({"name": "x", "components": {"Linker": {"offset": [)" + hugeList(2000000) + "]}}}",
+         {"x", "Linker.offset"}},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -147,6 +180,8 @@ TEST_F(SceneFileTest, BadFilesAreRefusedWithFileObjectAndField) {
         EXPECT_FALSE(t);
         ASSERT_EQ(log.errors().size(), 1u);
         for (auto part : c.mustName) EXPECT_NE(error.find(part), std::string::npos) << error;
+        // The offending value is cut, not copied whole into the line.
+        EXPECT_LT(log.errors()[0].size(), 1000u);
     }
 }
 

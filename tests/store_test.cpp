@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <array>
@@ -476,6 +477,14 @@ std::string replaced(std::string text, std::string_view from, std::string_view t
     return text;
 }
 
+// A store file with an intact header, length and checksum around any `payload`.
+std::string sealedStoreFile(std::string_view payload) {
+    const auto crc = ::crc32_z(::crc32_z(0, nullptr, 0),
+                               reinterpret_cast<const Bytef*>(payload.data()), payload.size());
+    return R"({"crc32":)" + std::to_string(crc) + R"(,"format":"portrait-puzzle store","length":)" +
+           std::to_string(payload.size()) + R"(,"version":1})" + "\n" + std::string(payload) + "\n";
+}
+
 enum class Loaded { Newer, Older, Nothing };
 
 struct DamageCase {
@@ -524,6 +533,16 @@ std::vector<DamageCase> damageCases() {
     const auto futureVersion = [] {
         return replaced(storeFileWith(kNewer), "\"version\":1", "\"version\":2");
     };
+    // Sealed like a good file: only reading the values tells.
+    const auto deeplyNested = [] {
+        return sealedStoreFile(R"({"level":)" + std::string(100000, '[') +
+                               std::string(100000, ']') + "}");
+    };
+    const auto hugeValue = [] {
+        std::string list = "0";
+        for (int i = 1; i < 2000000; ++i) list += ",0";
+        return sealedStoreFile(R"({"Voice":"true","level":[)" + list + "]}");
+    };
     const auto some = [](auto make) {
         return [make] { return std::optional<std::string>(make()); };
     };
@@ -552,6 +571,10 @@ std::vector<DamageCase> damageCases() {
          {{"store.json.broken-1", plainJson}}},
         {"FutureVersion", some(futureVersion), older, Loaded::Older, "version 2",
          {{"store.json.broken-1", futureVersion}}},
+        {"DeeplyNestedValue", some(deeplyNested), older, Loaded::Older, "nested",
+         {{"store.json.broken-1", deeplyNested}}},
+        {"HugeValue", some(hugeValue), older, Loaded::Older, "neither a string nor an int",
+         {{"store.json.broken-1", hugeValue}}},
         {"BrokenMainNoPrevious", some(garbledValue), missing, Loaded::Nothing, "checksum",
          {{"store.json.broken-1", garbledValue}}},
         {"BrokenMainBrokenPrevious", some(truncated), some(garbledValue), Loaded::Nothing,
@@ -600,6 +623,8 @@ TEST_P(StoreDamagedFile, FallsBackAndKeepsTheBrokenFileAside) {
             EXPECT_THAT(log.errors()[0], HasSubstr("store.json"));
             EXPECT_THAT(log.errors()[0], HasSubstr(c.reason));
             EXPECT_THAT(log.errors()[0], HasSubstr("kept aside as"));
+            // A bad value is quoted in part, never whole.
+            EXPECT_LT(log.errors()[0].size(), 1000u);
         } else {
             EXPECT_THAT(log.errors(), IsEmpty());
             EXPECT_THAT(log.infos(), ::testing::Not(IsEmpty())) << "the load is logged";

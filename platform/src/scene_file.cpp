@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/component.h"
+#include "platform/json_read.h"
 #include "platform/log.h"
 #include "platform/world.h"
 
@@ -35,17 +36,18 @@ Vec3 readVec(const json& v, const std::string& path, const char* field, Vec3 fal
     }
     if (v.is_array() && (v.size() == 2 || v.size() == 3)) {
         for (auto& e : v)
-            if (!e.is_number()) throw SceneError{path, field, "expected numbers, got " + v.dump()};
+            if (!e.is_number())
+                throw SceneError{path, field, "expected numbers, got " + jsonExcerpt(v)};
         return {v[0].get<float>(), v[1].get<float>(),
                 v.size() == 3 ? v[2].get<float>() : fallback.z};
     }
     throw SceneError{path, field,
                      std::string("expected ") + (uniform ? "a number or " : "") +
-                         "[x, y] or [x, y, z], got " + v.dump()};
+                         "[x, y] or [x, y, z], got " + jsonExcerpt(v)};
 }
 
 Vec2 readVec2(const json& v, const std::string& path, const char* field) {
-    if (!floatArray(v, 2)) throw SceneError{path, field, "expected [x, y], got " + v.dump()};
+    if (!floatArray(v, 2)) throw SceneError{path, field, "expected [x, y], got " + jsonExcerpt(v)};
     return {v[0].get<float>(), v[1].get<float>()};
 }
 
@@ -57,7 +59,7 @@ struct Compiler {
     void object(const json& j, Template::ObjectDesc& d, const std::string& parentPath,
                 bool isRoot) {
         if (!j.is_object())
-            throw SceneError{parentPath, "children", "expected an object, got " + j.dump()};
+            throw SceneError{parentPath, "children", "expected an object, got " + jsonExcerpt(j)};
         auto nameIt = j.find("name");
         if (nameIt == j.end() || !nameIt->is_string() || nameIt->get<std::string>().empty())
             throw SceneError{parentPath.empty() ? "<root>" : parentPath + "/?", "name",
@@ -138,7 +140,7 @@ struct Compiler {
                                  "component type cannot be created"};
             if (!fields.is_object())
                 throw SceneError{d.path, typeName,
-                                 "expected a table of fields, got " + fields.dump()};
+                                 "expected a table of fields, got " + jsonExcerpt(fields)};
             Template::ComponentDesc cd;
             cd.type = type;
             for (auto& [fieldName, value] : fields.items()) {
@@ -162,6 +164,12 @@ struct Compiler {
         }
     }
 };
+
+// `text` cut to a length fit for one log line.
+std::string cut(const std::string& text) {
+    constexpr size_t kMaxPart = 300;
+    return text.size() <= kMaxPart ? text : text.substr(0, kMaxPart) + "...";
+}
 
 const Template::ObjectDesc* findDesc(const Template::ObjectDesc& root, std::string_view path) {
     const Template::ObjectDesc* cur = &root;
@@ -193,17 +201,18 @@ std::shared_ptr<const Template> TemplateLibrary::compile(std::string_view text, 
                                                          std::string name, std::string* errorOut) {
     auto fail = [&](const std::string& objectPath, const std::string& field,
                     const std::string& msg) {
-        log::contentError(file, objectPath, field, msg);
+        // Names, keys and values come from the file and may be of any length: each part of the
+        // line is cut, so that one bad file cannot flood the log.
+        log::contentError(file, cut(objectPath), cut(field), cut(msg));
         if (errorOut)
-            *errorOut = "content error: " + file + ": " + objectPath + ": " + field + ": " + msg;
+            *errorOut = "content error: " + file + ": " + cut(objectPath) + ": " + cut(field) +
+                        ": " + cut(msg);
         return nullptr;
     };
-    json j;
-    try {
-        j = json::parse(text, nullptr, true, /*ignore_comments=*/true);
-    } catch (const json::parse_error& ex) {
-        return fail("-", "-", std::string("not valid JSON: ") + ex.what());
-    }
+    std::string parseError;
+    std::optional<json> parsed = parseJson(text, parseError, kMaxSceneJsonDepth, /*comments=*/true);
+    if (!parsed) return fail("-", "-", "not valid JSON: " + parseError);
+    const json& j = *parsed;
     auto t = std::make_shared<Template>();
     t->m_name = std::move(name);
     t->m_file = file;

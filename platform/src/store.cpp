@@ -15,6 +15,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/json_read.h"
 #include "platform/log.h"
 
 namespace rt {
@@ -102,6 +103,9 @@ std::string_view utf8Text(std::string_view text, std::string& buffer, std::strin
 // often still accept.
 constexpr std::string_view kFormat = "portrait-puzzle store";
 constexpr int kVersion = 1;
+// Both lines are flat objects; one level more still gives a clear error about a bad value, and
+// anything deeper is refused while reading, before it is built.
+constexpr int kMaxDepth = 2;
 
 // CRC-32 as used by zip and PNG.
 std::uint32_t crc32(std::string_view data) {
@@ -135,9 +139,11 @@ std::optional<StoreValues> parse(std::string_view contents, std::string& error) 
         return std::nullopt;
     }
     const std::size_t newline = contents.find('\n');
+    std::string ignored;
     const json header = newline == std::string_view::npos
                             ? json(json::value_t::discarded)
-                            : json::parse(contents.substr(0, newline), nullptr, false);
+                            : parseJson(contents.substr(0, newline), ignored, kMaxDepth)
+                                  .value_or(json::value_t::discarded);
     const auto has = [&header](const char* name, bool (json::*kind)() const noexcept) {
         return header.contains(name) && (header[name].*kind)();
     };
@@ -149,7 +155,7 @@ std::optional<StoreValues> parse(std::string_view contents, std::string& error) 
         return std::nullopt;
     }
     if (header["version"].get<std::int64_t>() != kVersion) {
-        error = "it has format version " + header["version"].dump() + ", not " +
+        error = "it has format version " + jsonExcerpt(header["version"]) + ", not " +
                 std::to_string(kVersion);
         return std::nullopt;
     }
@@ -169,11 +175,13 @@ std::optional<StoreValues> parse(std::string_view contents, std::string& error) 
         error = "the checksum does not match: the contents are garbled";
         return std::nullopt;
     }
-    const json object = json::parse(payload, nullptr, false);
-    if (!object.is_object()) {
-        error = "the contents are not a JSON object";
+    std::string parseError;
+    const std::optional<json> parsed = parseJson(payload, parseError, kMaxDepth);
+    if (!parsed || !parsed->is_object()) {
+        error = "the contents are not a JSON object" + (parsed ? "" : " (" + parseError + ")");
         return std::nullopt;
     }
+    const json& object = *parsed;
     StoreValues values;
     for (const auto& [key, value] : object.items()) {
         if (value.is_string()) {
@@ -185,7 +193,8 @@ std::optional<StoreValues> parse(std::string_view contents, std::string& error) 
                    value.get<std::int64_t>() >= INT_MIN && value.get<std::int64_t>() <= INT_MAX) {
             values.emplace(key, static_cast<int>(value.get<std::int64_t>()));
         } else {
-            error = "key '" + key + "' holds " + value.dump() + ", neither a string nor an int";
+            error = "key " + jsonExcerpt(json(key)) + " holds " + jsonExcerpt(value) +
+                    ", neither a string nor an int";
             return std::nullopt;
         }
     }

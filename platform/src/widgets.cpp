@@ -295,7 +295,7 @@ void Text::describe(TypeBuilder<Text>& t) {
 // --- button --------------------------------------------------------------------------------------
 
 std::string FieldCodec<ActionBinding>::check(const nlohmann::json& v) {
-    if (!v.is_object()) return "expected " + kind() + ", got " + v.dump();
+    if (!v.is_object()) return "expected " + kind() + ", got " + jsonExcerpt(v);
     int arguments = 0;
     for (auto& [key, value] : v.items()) {
         if (key == "target" || key == "action" || key == "component") {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/handle.h"
+#include "platform/json_read.h"
 #include "platform/math.h"
 #include "platform/object.h"
 
@@ -41,7 +42,7 @@ inline bool isNumber(const nlohmann::json& v) {
     return v.is_number();
 }
 inline std::string expect(const nlohmann::json& v, bool ok, std::string_view kind) {
-    return ok ? std::string() : "expected " + std::string(kind) + ", got " + v.dump();
+    return ok ? std::string() : "expected " + std::string(kind) + ", got " + jsonExcerpt(v);
 }
 inline bool isFloatArray(const nlohmann::json& v, size_t minN, size_t maxN) {
     if (!v.is_array() || v.size() < minN || v.size() > maxN) return false;
@@ -192,7 +193,7 @@ template <class T>
 struct FieldCodec<std::vector<T>> {
     static std::string kind() { return "list of " + FieldCodec<T>::kind(); }
     static std::string check(const nlohmann::json& v) {
-        if (!v.is_array()) return "expected " + kind() + ", got " + v.dump();
+        if (!v.is_array()) return "expected " + kind() + ", got " + jsonExcerpt(v);
         for (size_t i = 0; i < v.size(); ++i) {
             std::string e = FieldCodec<T>::check(v[i]);
             if (!e.empty()) return "item " + std::to_string(i) + ": " + e;
@@ -213,7 +214,7 @@ template <class T>
 struct FieldCodec<std::map<std::string, T, std::less<>>> {
     static std::string kind() { return "table of " + FieldCodec<T>::kind(); }
     static std::string check(const nlohmann::json& v) {
-        if (!v.is_object()) return "expected " + kind() + ", got " + v.dump();
+        if (!v.is_object()) return "expected " + kind() + ", got " + jsonExcerpt(v);
         for (auto& [k, e] : v.items()) {
             std::string err = FieldCodec<T>::check(e);
             if (!err.empty()) return "entry '" + k + "': " + err;
