@@ -8,6 +8,7 @@
 
 #include "platform/headless.h"
 #include "support/log_capture.h"
+#include "support/recorder.h"
 
 namespace {
 
@@ -183,6 +184,28 @@ TEST_F(SceneFileTest, BadFilesAreRefusedWithFileObjectAndField) {
         // The offending value is cut, not copied whole into the line.
         EXPECT_LT(log.errors()[0].size(), 1000u);
     }
+}
+
+// Components are created, and hear their handlers, in the order the file lists them, not in the
+// order of their type names.
+TEST_F(SceneFileTest, ComponentsFollowTheFilesOrder) {
+    struct Announcer : rt::Component {
+        RT_COMPONENT(Announcer)
+        void awake() override { testing_support::journal().push_back("awake announcer"); }
+    };
+    rt::Registry::global().ensure<Announcer>();
+    rt::Registry::global().ensure<testing_support::Recorder>();
+    testing_support::journal().clear();
+    auto t = compile(R"({"name": "o", "components": {"Recorder": {}, "Linker": {"count": 2},
+                                                      "Announcer": {}}})");
+    ASSERT_TRUE(t);
+    rt::Object* o = world.instantiate(*t);
+    ASSERT_EQ(o->componentCount(), 3u);
+    EXPECT_EQ(o->component(0)->typeInfo().name, "Recorder");
+    EXPECT_EQ(o->component(1)->typeInfo().name, "Linker");
+    EXPECT_EQ(o->component(2)->typeInfo().name, "Announcer");
+    EXPECT_EQ(testing_support::journal(),
+              (std::vector<std::string>{"awake o", "enable o", "awake announcer"}));
 }
 
 TEST_F(SceneFileTest, TemplatesByNameAreLoadedOnceAndUnsafeNamesRefused) {

@@ -14,7 +14,10 @@ namespace rt {
 
 namespace {
 
-using json = nlohmann::json;
+// Objects keep their keys in the file's order: components are created in the order the file
+// lists them, which every lifecycle rule relies on. Field values are handed to the codecs as
+// plain JSON.
+using json = nlohmann::ordered_json;
 
 /// Thrown inside the compiler only; turned into one logged error by `compile`.
 struct SceneError {
@@ -153,12 +156,13 @@ struct Compiler {
                 }
                 const FieldInfo* f = type->field(fieldName);
                 if (!f) throw SceneError{d.path, where, "unknown field"};
-                std::string problem = f->check(value);
+                nlohmann::json plain(value);
+                std::string problem = f->check(plain);
                 if (!problem.empty()) throw SceneError{d.path, where, problem};
                 size_t before = refPaths.size();
-                f->references(value, refPaths);
+                f->references(plain, refPaths);
                 for (size_t i = before; i < refPaths.size(); ++i) refs.emplace_back(d.path, where);
-                cd.fields.emplace_back(f, value);
+                cd.fields.emplace_back(f, std::move(plain));
             }
             d.components.push_back(std::move(cd));
         }
@@ -210,7 +214,8 @@ std::shared_ptr<const Template> TemplateLibrary::compile(std::string_view text, 
         return nullptr;
     };
     std::string parseError;
-    std::optional<json> parsed = parseJson(text, parseError, kMaxSceneJsonDepth, /*comments=*/true);
+    std::optional<json> parsed =
+        parseOrderedJson(text, parseError, kMaxSceneJsonDepth, /*comments=*/true);
     if (!parsed) return fail("-", "-", "not valid JSON: " + parseError);
     const json& j = *parsed;
     auto t = std::make_shared<Template>();
