@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <limits>
 
 #include "platform/headless.h"
 #include "support/log_capture.h"
@@ -155,6 +156,19 @@ TEST_F(SceneFileTest, BadFilesAreRefusedWithFileObjectAndField) {
          {"x/y", "postion", "unknown key"}},
         {"missing name", R"({"name": "x", "children": [{"active": true}]})", {"name"}},
         {"bad transform", R"({"name": "x", "pos": ["a", 1]})", {"x", "pos"}},
+        {"integer beyond an int",
+         R"({"name": "x", "components": {"Linker": {"count": 4294967297}}})",
+         {"x", "Linker.count", "out of range"}},
+        {"integer below an int",
+         R"({"name": "x", "components": {"Linker": {"count": -2147483649}}})",
+         {"x", "Linker.count", "out of range"}},
+        {"integers beyond an int in a table",
+         R"({"name": "x", "components": {"Linker": {"scores": {"a": 1, "b": 2147483648}}}})",
+         {"x", "Linker.scores", "'b'", "out of range"}},
+        {"number beyond a float",
+         R"({"name": "x", "components": {"Linker": {"speed": 1e39}}})",
+         {"x", "Linker.speed", "out of range"}},
+        {"position beyond a float", R"({"name": "x", "pos": [1e39, 0]})", {"x", "pos"}},
         {"number beyond a double",
          R"({"name": "x", "pos": [1e400, 0]})",
          {"level.json", "not valid JSON", "1e400"}},
@@ -184,6 +198,21 @@ TEST_F(SceneFileTest, BadFilesAreRefusedWithFileObjectAndField) {
         // The offending value is cut, not copied whole into the line.
         EXPECT_LT(log.errors()[0].size(), 1000u);
     }
+}
+
+TEST_F(SceneFileTest, NumbersAtTheEdgesOfTheirRangeAreKept) {
+    testing_support::LogCapture log;
+    auto low = compile(R"({"name": "x", "components": {"Linker": {"count": -2147483648,
+                                                                   "speed": -3.4e38}}})");
+    auto high = compile(R"({"name": "x", "components": {"Linker": {"count": 2147483647,
+                                                                    "speed": 3.4e38}}})");
+    ASSERT_TRUE(low && high) << (log.errors().empty() ? "" : log.errors()[0]);
+    auto* l = world.instantiate(*low)->getComponent<Linker>();
+    auto* h = world.instantiate(*high)->getComponent<Linker>();
+    EXPECT_EQ(l->count, std::numeric_limits<int>::min());
+    EXPECT_EQ(h->count, std::numeric_limits<int>::max());
+    EXPECT_FLOAT_EQ(l->speed, -3.4e38f);
+    EXPECT_FLOAT_EQ(h->speed, 3.4e38f);
 }
 
 // Components are created, and hear their handlers, in the order the file lists them, not in the

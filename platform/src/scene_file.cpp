@@ -27,19 +27,19 @@ struct SceneError {
 bool floatArray(const json& v, size_t n) {
     if (!v.is_array() || v.size() != n) return false;
     for (auto& e : v)
-        if (!e.is_number()) return false;
+        if (!detail::isFloat(e)) return false;
     return true;
 }
 
 Vec3 readVec(const json& v, const std::string& path, const char* field, Vec3 fallback,
              bool uniform) {
-    if (uniform && v.is_number()) {
+    if (uniform && detail::isFloat(v)) {
         float s = v.get<float>();
         return {s, s, s};
     }
     if (v.is_array() && (v.size() == 2 || v.size() == 3)) {
         for (auto& e : v)
-            if (!e.is_number())
+            if (!detail::isFloat(e))
                 throw SceneError{path, field, "expected numbers, got " + jsonExcerpt(v)};
         return {v[0].get<float>(), v[1].get<float>(),
                 v.size() == 3 ? v[2].get<float>() : fallback.z};
@@ -80,8 +80,8 @@ struct Compiler {
             } else if (key == "pos") {
                 d.position = readVec(v, d.path, "pos", {}, false);
             } else if (key == "rot") {
-                d.euler = v.is_number() ? Vec3{0, 0, v.get<float>()}
-                                        : readVec(v, d.path, "rot", {}, false);
+                d.euler = detail::isFloat(v) ? Vec3{0, 0, v.get<float>()}
+                                             : readVec(v, d.path, "rot", {}, false);
             } else if (key == "scale") {
                 d.scale = readVec(v, d.path, "scale", {1, 1, 1}, true);
             } else if (key == "rect") {

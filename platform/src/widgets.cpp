@@ -306,6 +306,7 @@ std::string FieldCodec<ActionBinding>::check(const nlohmann::json& v) {
             ++arguments;
         } else if (key == "int") {
             if (!value.is_number_integer()) return "'int' must be an integer";
+            if (!detail::isInt(value)) return "'int' " + value.dump() + " is out of range";
             ++arguments;
         } else if (key == "sender") {
             if (value != true) return "'sender' must be true";

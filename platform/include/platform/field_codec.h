@@ -3,6 +3,9 @@
 // reads the value into the field when a template is instantiated.
 #pragma once
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -41,13 +44,31 @@ namespace detail {
 inline bool isNumber(const nlohmann::json& v) {
     return v.is_number();
 }
+/// A number that a float holds: beyond its range a value would become infinite.
+template <class J>
+bool isFloat(const J& v) {
+    if (!v.is_number()) return false;
+    if (!v.is_number_float()) return true;  // every 64-bit integer lies within a float's range
+    const double d = v.template get<double>();
+    return std::fabs(d) <= std::numeric_limits<float>::max();
+}
+/// An integer that an int holds: beyond its range a value would wrap.
+template <class J>
+bool isInt(const J& v) {
+    if (v.is_number_unsigned())
+        return v.template get<std::uint64_t>() <=
+               static_cast<std::uint64_t>(std::numeric_limits<int>::max());
+    if (!v.is_number_integer()) return false;
+    const std::int64_t i = v.template get<std::int64_t>();
+    return i >= std::numeric_limits<int>::min() && i <= std::numeric_limits<int>::max();
+}
 inline std::string expect(const nlohmann::json& v, bool ok, std::string_view kind) {
     return ok ? std::string() : "expected " + std::string(kind) + ", got " + jsonExcerpt(v);
 }
 inline bool isFloatArray(const nlohmann::json& v, size_t minN, size_t maxN) {
     if (!v.is_array() || v.size() < minN || v.size() > maxN) return false;
     for (auto& e : v)
-        if (!e.is_number()) return false;
+        if (!isFloat(e)) return false;
     return true;
 }
 }  // namespace detail
@@ -68,6 +89,10 @@ template <>
 struct FieldCodec<int> {
     static std::string kind() { return "integer"; }
     static std::string check(const nlohmann::json& v) {
+        if (v.is_number_integer() && !detail::isInt(v))
+            return "integer " + v.dump() + " is out of range (" +
+                   std::to_string(std::numeric_limits<int>::min()) + " .. " +
+                   std::to_string(std::numeric_limits<int>::max()) + ")";
         return detail::expect(v, v.is_number_integer(), kind());
     }
     static void references(const nlohmann::json&, std::vector<std::string>&) {}
@@ -78,6 +103,8 @@ template <>
 struct FieldCodec<float> {
     static std::string kind() { return "number"; }
     static std::string check(const nlohmann::json& v) {
+        if (v.is_number() && !detail::isFloat(v))
+            return "number " + v.dump() + " is out of range for a float";
         return detail::expect(v, v.is_number(), kind());
     }
     static void references(const nlohmann::json&, std::vector<std::string>&) {}
