@@ -27,6 +27,7 @@ public:
     std::map<std::string, int, std::less<>> scores;
     rt::TemplateRef prefab;
     rt::Ref<Linker> peer;
+    std::vector<rt::Ref<Linker>> peers;
     std::vector<std::string> calls;
     bool targetSeenInAwake = false;
 
@@ -42,6 +43,7 @@ public:
             .field("scores", &Linker::scores)
             .field("prefab", &Linker::prefab)
             .field("peer", &Linker::peer)
+            .field("peers", &Linker::peers)
             .action("OnNone", &Linker::OnNone)
             .action("OnWho", &Linker::OnWho)
             .action("endAni", &Linker::endAni)
@@ -155,6 +157,18 @@ TEST_F(SceneFileTest, BadFilesAreRefusedWithFileObjectAndField) {
          R"({"name": "x", "children": [{"name": "y", "postion": [1, 2]}]})",
          {"x/y", "postion", "unknown key"}},
         {"missing name", R"({"name": "x", "children": [{"active": true}]})", {"name"}},
+        {"reference to an object without the component",
+         R"({"name": "x", "components": {"Linker": {"peer": "room"}}, "children": [{"name": "room"}]})",
+         {"x", "Linker.peer", "'room' has no Linker"}},
+        {"list of references with one object without the component",
+         R"({"name": "x", "components": {"Linker": {"peers": [".", "room"]}},
+             "children": [{"name": "room"}]})",
+         {"x", "Linker.peers", "'room' has no Linker"}},
+        {"object named '..'",
+         R"({"name": "x", "components": {"Linker": {"target": "a/.."}},
+             "children": [{"name": "a", "children": [{"name": ".."}]}]})",
+         {"x/a", "name", "'..'"}},
+        {"object named '.'", R"({"name": "x", "children": [{"name": "."}]})", {"x", "name", "'.'"}},
         {"bad transform", R"({"name": "x", "pos": ["a", 1]})", {"x", "pos"}},
         {"integer beyond an int",
          R"({"name": "x", "components": {"Linker": {"count": 4294967297}}})",
@@ -198,6 +212,40 @@ TEST_F(SceneFileTest, BadFilesAreRefusedWithFileObjectAndField) {
         // The offending value is cut, not copied whole into the line.
         EXPECT_LT(log.errors()[0].size(), 1000u);
     }
+}
+
+struct Shape : rt::Component {
+    RT_COMPONENT(Shape)
+};
+struct Circle : Shape {
+    RT_COMPONENT(Circle)
+    using Base = Shape;
+};
+struct Square : Shape {  // no Base declared
+    RT_COMPONENT(Square)
+};
+struct Holder : rt::Component {
+    RT_COMPONENT(Holder)
+    std::vector<rt::Ref<Shape>> shapes;
+    static void describe(rt::TypeBuilder<Holder>& t) { t.field("shapes", &Holder::shapes); }
+};
+
+// A component reference is met by a component of a derived type, whether or not the derived
+// type declares its base to the registry.
+TEST_F(SceneFileTest, AComponentReferenceTakesDerivedTypes) {
+    rt::Registry::global().ensure<Circle>();
+    rt::Registry::global().ensure<Square>();
+    rt::Registry::global().ensure<Holder>();
+    testing_support::LogCapture log;
+    auto t = compile(R"({"name": "x", "components": {"Holder": {"shapes": ["c", "s"]}},
+        "children": [{"name": "c", "components": {"Circle": {}}},
+                     {"name": "s", "components": {"Square": {}}}]})");
+    ASSERT_TRUE(t) << (log.errors().empty() ? "" : log.errors()[0]);
+    rt::Object* o = world.instantiate(*t);
+    auto& shapes = o->getComponent<Holder>()->shapes;
+    ASSERT_EQ(shapes.size(), 2u);
+    EXPECT_EQ(shapes[0].get(), o->find("c")->getComponent<Circle>());
+    EXPECT_EQ(shapes[1].get(), o->find("s")->getComponent<Square>());
 }
 
 TEST_F(SceneFileTest, NumbersAtTheEdgesOfTheirRangeAreKept) {

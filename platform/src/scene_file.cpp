@@ -55,9 +55,15 @@ Vec2 readVec2(const json& v, const std::string& path, const char* field) {
 }
 
 struct Compiler {
+    /// A reference that needs a component, with the object and field that make it.
+    struct Need {
+        std::string objectPath, field;
+        ComponentNeed need;
+    };
     size_t count = 0;
     std::vector<std::pair<std::string, std::string>> refs;  // (object path, field) per reference
     std::vector<std::string> refPaths;
+    std::vector<Need> needs;
 
     void object(const json& j, Template::ObjectDesc& d, const std::string& parentPath,
                 bool isRoot) {
@@ -70,6 +76,11 @@ struct Compiler {
         d.name = nameIt->get<std::string>();
         if (d.name.find('/') != std::string::npos)
             throw SceneError{parentPath, "name", "an object name may not contain '/': " + d.name};
+        // In a path these two mean the object itself and its parent, so an object of that name
+        // could never be reached, and a reference meant for it would point elsewhere.
+        if (d.name == "." || d.name == "..")
+            throw SceneError{parentPath.empty() ? "<root>" : parentPath, "name",
+                             "an object may not be named '" + d.name + "'"};
         d.path = isRoot ? d.name : parentPath + "/" + d.name;
         ++count;
         for (auto& [key, v] : j.items()) {
@@ -162,6 +173,11 @@ struct Compiler {
                 size_t before = refPaths.size();
                 f->references(plain, refPaths);
                 for (size_t i = before; i < refPaths.size(); ++i) refs.emplace_back(d.path, where);
+                if (f->componentNeeds) {
+                    std::vector<ComponentNeed> found;
+                    f->componentNeeds(plain, found);
+                    for (auto& n : found) needs.push_back({d.path, where, std::move(n)});
+                }
                 cd.fields.emplace_back(f, std::move(plain));
             }
             d.components.push_back(std::move(cd));
@@ -191,6 +207,19 @@ const Template::ObjectDesc* findDesc(const Template::ObjectDesc& root, std::stri
         cur = next;
     }
     return cur;
+}
+
+// Whether a component of `type` is a `need.typeName`: by the registered bases, else (for a type
+// that derives from another without declaring it) by asking a component made for the purpose.
+bool carries(const Template::ObjectDesc& d, const ComponentNeed& need) {
+    for (auto& cd : d.components)
+        for (const TypeInfo* t = cd.type; t; t = t->base)
+            if (t->name == need.typeName) return true;
+    for (auto& cd : d.components) {
+        std::shared_ptr<Component> probe = cd.type->create();
+        if (probe && need.fits(*probe)) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -228,6 +257,16 @@ std::shared_ptr<const Template> TemplateLibrary::compile(std::string_view text, 
             if (!findDesc(t->m_root, c.refPaths[i]))
                 throw SceneError{c.refs[i].first, c.refs[i].second,
                                  "no object at path '" + c.refPaths[i] + "' in this file"};
+        for (const auto& n : c.needs) {
+            const Template::ObjectDesc* target = findDesc(t->m_root, n.need.path);
+            if (!target)
+                throw SceneError{n.objectPath, n.field,
+                                 "no object at path '" + n.need.path + "' in this file"};
+            if (!carries(*target, n.need))
+                throw SceneError{
+                    n.objectPath, n.field,
+                    "object '" + n.need.path + "' has no " + std::string(n.need.typeName)};
+        }
     } catch (const SceneError& e) {
         return fail(e.objectPath, e.field, e.message);
     } catch (const std::exception& e) {

@@ -37,6 +37,18 @@ public:
     virtual void error(std::string_view message) const = 0;
 };
 
+class Component;
+
+/// A field's reference to an object that must carry a component of a given type, checked when a
+/// scene file is loaded. Codecs of component references list them with
+/// `static void componentNeeds(const nlohmann::json& value, std::vector<ComponentNeed>& out)`.
+struct ComponentNeed {
+    std::string path;           // as written in the field
+    std::string_view typeName;  // the component type the object must carry
+    /// Whether `c` is of that type (or derives from it).
+    bool (*fits)(const Component& c);
+};
+
 template <class T>
 struct FieldCodec;
 
@@ -205,6 +217,12 @@ struct FieldCodec<Ref<C>> {
     static void references(const nlohmann::json& v, std::vector<std::string>& out) {
         if (v.is_string()) out.push_back(v.get<std::string>());
     }
+    static void componentNeeds(const nlohmann::json& v, std::vector<ComponentNeed>& out) {
+        if (v.is_string())
+            out.push_back({v.get<std::string>(), C::typeName(), [](const Component& c) {
+                               return dynamic_cast<const C*>(&c) != nullptr;
+                           }});
+    }
     static void read(const nlohmann::json& v, Ref<C>& out, const FieldContext& ctx) {
         out = nullptr;
         if (!v.is_string()) return;
@@ -230,6 +248,10 @@ struct FieldCodec<std::vector<T>> {
     static void references(const nlohmann::json& v, std::vector<std::string>& out) {
         for (auto& e : v) FieldCodec<T>::references(e, out);
     }
+    static void componentNeeds(const nlohmann::json& v, std::vector<ComponentNeed>& out) {
+        if constexpr (requires { FieldCodec<T>::componentNeeds(v, out); })
+            for (auto& e : v) FieldCodec<T>::componentNeeds(e, out);
+    }
     static void read(const nlohmann::json& v, std::vector<T>& out, const FieldContext& ctx) {
         out.clear();
         out.resize(v.size());
@@ -250,6 +272,10 @@ struct FieldCodec<std::map<std::string, T, std::less<>>> {
     }
     static void references(const nlohmann::json& v, std::vector<std::string>& out) {
         for (auto& [k, e] : v.items()) FieldCodec<T>::references(e, out);
+    }
+    static void componentNeeds(const nlohmann::json& v, std::vector<ComponentNeed>& out) {
+        if constexpr (requires { FieldCodec<T>::componentNeeds(v, out); })
+            for (auto& [k, e] : v.items()) FieldCodec<T>::componentNeeds(e, out);
     }
     static void read(const nlohmann::json& v, std::map<std::string, T, std::less<>>& out,
                      const FieldContext& ctx) {

@@ -63,6 +63,10 @@ struct FieldInfo {
     std::function<std::string(const nlohmann::json& value)> check;
     /// Object paths that `value` refers to (checked against the template at load time).
     std::function<void(const nlohmann::json& value, std::vector<std::string>& paths)> references;
+    /// The references in `value` whose object must carry a component (empty for fields that
+    /// hold none).
+    std::function<void(const nlohmann::json& value, std::vector<ComponentNeed>& needs)>
+        componentNeeds;
     /// Sets the field of `component` from `value`; references resolve through `ctx`.
     std::function<void(Component& component, const nlohmann::json& value, const FieldContext& ctx)>
         apply;
@@ -100,6 +104,13 @@ public:
         f.apply = [member](Component& c, const nlohmann::json& v, const FieldContext& ctx) {
             Codec::read(v, static_cast<T&>(c).*member, ctx);
         };
+        if constexpr (requires(const nlohmann::json& v, std::vector<ComponentNeed>& out) {
+                          Codec::componentNeeds(v, out);
+                      }) {
+            f.componentNeeds = [](const nlohmann::json& v, std::vector<ComponentNeed>& out) {
+                Codec::componentNeeds(v, out);
+            };
+        }
         m_info.fields.push_back(std::move(f));
         return *this;
     }
