@@ -319,13 +319,15 @@ void World::step(double realSeconds) {
     m_time.unscaledTime += realSeconds;
     runPosted();
     tickSystems(Phase::Input);
-    // Time scale changes made by posted work or input apply to this frame already.
-    m_time.deltaTime = static_cast<float>(realSeconds * m_time.timeScale);
-    m_time.time += m_time.deltaTime;
+    // Time scale changes made by posted work or input apply to this frame already. The clock
+    // sums in double, so that long waits measured on it end on the right frame.
+    const double scaled = realSeconds * m_time.timeScale;
+    m_time.deltaTime = static_cast<float>(scaled);
+    m_time.time += scaled;
     runFixedSteps();
     runStarts();
     runUpdates();
-    if (m_time.timeScale > 0) m_routines->tick(m_time.deltaTime, m_time.frame);
+    if (m_time.timeScale > 0) m_routines->tick(scaled, m_time.frame);
     tickSystems(Phase::Tweens);
     tickSystems(Phase::Overlap);
     tickSystems(Phase::EndOfFrame);
