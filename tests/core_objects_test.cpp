@@ -84,6 +84,25 @@ TEST_F(ObjectsTest, ShowingAndHidingRunHandlersSynchronously) {
               (std::vector<std::string>{"enable top", "enable a", "enable hidden", "enable deep"}));
 }
 
+// An object shown and hidden again within one frame has its components created and enabled,
+// then disabled; their first frame waits until the object is shown again.
+TEST_F(ObjectsTest, ShownAndHiddenInOneFrameStartsNothingUntilShownAgain) {
+    rt::Object* o = world.createObject("o");
+    o->setActive(false);
+    auto* r = o->addComponent<Recorder>();
+    run.frames(1);
+    journal().clear();
+    o->setActive(true);
+    o->setActive(false);
+    run.frames(2);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"awake o", "enable o", "disable o"}));
+    EXPECT_EQ(r->updates, 0);
+    journal().clear();
+    o->setActive(true);
+    run.frames(1);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"enable o", "start o", "update o"}));
+}
+
 TEST_F(ObjectsTest, HiddenObjectsGetNoUpdatesAndDisabledComponentsNeither) {
     rt::Object* o = world.createObject("o");
     auto* r = o->addComponent<Recorder>();
