@@ -124,10 +124,12 @@ void Object::setSiblingIndex(int index) {
     if (!m_parent) return;
     auto& sib = m_parent->m_children;
     int current = siblingIndex();
+    index = std::clamp(index, 0, static_cast<int>(sib.size()) - 1);
+    if (index == current) return;
     auto self = sib[current];
     sib.erase(sib.begin() + current);
-    index = std::clamp(index, 0, static_cast<int>(sib.size()));
     sib.insert(sib.begin() + index, std::move(self));
+    m_world->objectMoved(*this);
 }
 
 void Object::setAsLastSibling() {
@@ -154,6 +156,7 @@ void Object::setParent(Object* newParent, Reparent mode) {
     if (m_parent) m_parent->detachChildNow(this);
     m_parent = newParent;
     newParent->m_children.push_back(self);
+    m_world->objectMoved(*this);
     markTransformDirty();
     switch (mode) {
         case Reparent::KeepLocal:

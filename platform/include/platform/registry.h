@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cassert>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -19,6 +20,12 @@ namespace rt {
 
 class Component;
 class Object;
+
+namespace detail {
+/// The per-frame handlers T overrides (defined with Component).
+template <class T>
+constexpr uint8_t frameHooksOf();
+}  // namespace detail
 
 /// The argument shapes that actions take.
 enum class ArgShape {
@@ -79,6 +86,8 @@ struct TypeInfo {
     std::vector<FieldInfo> fields;
     std::map<std::string, ActionInfo, std::less<>> actions;
     const TypeInfo* base = nullptr;
+    /// The per-frame handlers the type overrides (FrameHook bits).
+    uint8_t frameHooks = 0xFF;
 
     const FieldInfo* field(std::string_view fieldName) const;
     const ActionInfo* action(std::string_view actionName) const;
@@ -173,6 +182,7 @@ public:
         }
         if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
             info->create = [] { return std::make_shared<T>(); };
+        info->frameHooks = detail::frameHooksOf<T>();
         if constexpr (requires(TypeBuilder<T> & b) { T::describe(b); }) {
             TypeBuilder<T> builder(*info);
             T::describe(builder);
