@@ -428,6 +428,36 @@ TEST_F(ObjectsTest, RectanglesFollowAnchorsAndParentSize) {
     EXPECT_NEAR(c[2].x, 500, 1e-3);
 }
 
+// Sizes of stretched rectangles follow every change above them, however they were read before.
+TEST_F(ObjectsTest, StretchedSizesFollowEveryChangeAbove) {
+    rt::Object* a = world.createObject("a");
+    rt::Object* mid = world.createObject("mid", a);
+    rt::Object* leaf = world.createObject("leaf", mid);
+    mid->makeRect();
+    mid->stretch({10, 0}, {-10, 0});
+    leaf->makeRect();
+    leaf->stretch();
+    EXPECT_EQ(leaf->rectSize(), (rt::Vec2{-20, 0})) << "a parent without a rectangle has no size";
+    a->makeRect();
+    a->setSizeDelta({200, 100});
+    EXPECT_EQ(leaf->rectSize(), (rt::Vec2{180, 100}));
+    rt::Object* b = world.createObject("b");
+    b->makeRect();
+    b->setSizeDelta({400, 300});
+    mid->localPosition();  // read between the changes: the middle one's world matrix stays dirty
+    mid->setParent(b, rt::Reparent::KeepLocal);
+    EXPECT_EQ(leaf->rectSize(), (rt::Vec2{380, 300}));
+    b->setAnchors({0, 0}, {0, 0});  // keeps its size
+    EXPECT_EQ(leaf->rectSize(), (rt::Vec2{380, 300}));
+    b->stretch();  // over a parent without a rectangle
+    EXPECT_EQ(leaf->rectSize(), (rt::Vec2{-20, 0}));
+    b->setSizeDelta({50, 60});
+    mid->setAnchors({0, 0}, {0.5f, 1});  // keeps its size
+    EXPECT_EQ(leaf->rectSize(), (rt::Vec2{30, 60}));
+    b->setSizeDelta({100, 60});  // now half of it, and 5 more
+    EXPECT_EQ(leaf->rectSize(), (rt::Vec2{55, 60}));
+}
+
 TEST_F(ObjectsTest, ComponentsByTypeAndByNameAndAtRunTime) {
     rt::Object* o = world.createObject("o");
     EXPECT_EQ(o->addComponent("NoSuchType"), nullptr);
