@@ -79,7 +79,49 @@ TEST_F(FrameTest, RoutinesRunAtOnceToTheirFirstWaitAndNest) {
     EXPECT_EQ(host->marks, (std::vector<std::string>{"begin@1"}));
     run.frames(10);
     EXPECT_EQ(host->marks,
-              (std::vector<std::string>{"begin@1", "next@2", "nested@5", "after-nested@6"}));
+              (std::vector<std::string>{"begin@1", "next@2", "nested@5", "after-nested@5"}));
+}
+
+// A routine that waits for a nested one goes on in the frame the nested one ends, however deep
+// the nesting.
+TEST_F(FrameTest, NestedRoutinesResumeTheirParentsInTheFrameTheyEnd) {
+    std::vector<std::string> marks;
+    auto level = [&](auto& self, int depth) -> rt::Routine {
+        if (depth == 0) {
+            co_await rt::WaitSeconds{0.05f};  // 3 frames
+        } else {
+            co_await self(self, depth - 1);
+        }
+        marks.push_back(std::to_string(depth) + "@" + std::to_string(world.time().frame));
+    };
+    host->startRoutine(level(level, 3));
+    run.frames(6);
+    EXPECT_EQ(marks, (std::vector<std::string>{"0@4", "1@4", "2@4", "3@4"}));
+}
+
+// Long waits are measured on the world's clock, in double: every length from 12 s to 42 s in
+// steps of 10 ms ends on the first frame at which it has passed, at 60 frames a second.
+TEST_F(FrameTest, LongWaitsEndOnTheRightFrame) {
+    constexpr int kLengths = 3000;
+    std::vector<uint64_t> ended(kLengths, 0);
+    auto wait = [&](int i) -> rt::Routine {
+        co_await rt::WaitSeconds{static_cast<float>(12.0 + i / 100.0)};
+        ended[static_cast<size_t>(i)] = world.time().frame;
+    };
+    for (int i = 0; i < kLengths; ++i) host->startRoutine(wait(i));
+    run.frames(2600);
+    int wrong = 0;
+    for (int i = 0; i < kLengths; ++i) {
+        // (1200 + i) hundredths of a second are (1200 + i) * 3 / 5 frames, rounded up; the waits
+        // began with frame 1.
+        const uint64_t frames = static_cast<uint64_t>(((1200 + i) * 3 + 4) / 5);
+        if (ended[static_cast<size_t>(i)] != 1 + frames) {
+            if (++wrong <= 5)
+                ADD_FAILURE() << "a wait of " << 12.0 + i / 100.0 << " s ended on frame "
+                              << ended[static_cast<size_t>(i)] << ", not " << 1 + frames;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(FrameTest, WaitUntilAndStoppingOneOfSeveral) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 
 #include "platform/headless.h"
 #include "platform/scene_file.h"
@@ -84,6 +85,25 @@ TEST_F(ObjectsTest, ShowingAndHidingRunHandlersSynchronously) {
               (std::vector<std::string>{"enable top", "enable a", "enable hidden", "enable deep"}));
 }
 
+// An object shown and hidden again within one frame has its components created and enabled,
+// then disabled; their first frame waits until the object is shown again.
+TEST_F(ObjectsTest, ShownAndHiddenInOneFrameStartsNothingUntilShownAgain) {
+    rt::Object* o = world.createObject("o");
+    o->setActive(false);
+    auto* r = o->addComponent<Recorder>();
+    run.frames(1);
+    journal().clear();
+    o->setActive(true);
+    o->setActive(false);
+    run.frames(2);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"awake o", "enable o", "disable o"}));
+    EXPECT_EQ(r->updates, 0);
+    journal().clear();
+    o->setActive(true);
+    run.frames(1);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"enable o", "start o", "update o"}));
+}
+
 TEST_F(ObjectsTest, HiddenObjectsGetNoUpdatesAndDisabledComponentsNeither) {
     rt::Object* o = world.createObject("o");
     auto* r = o->addComponent<Recorder>();
@@ -99,6 +119,99 @@ TEST_F(ObjectsTest, HiddenObjectsGetNoUpdatesAndDisabledComponentsNeither) {
     r->setEnabled(true);
     run.frames(1);
     EXPECT_EQ(r->updates, 3);
+}
+
+// Records its updates and fixed steps, by its tag, into one list.
+class Ticks : public rt::Component {
+public:
+    RT_COMPONENT(Ticks)
+    std::vector<std::string>* out = nullptr;
+    std::string tag;
+
+protected:
+    void update() override { out->push_back(tag); }
+    void fixedUpdate() override { out->push_back("fixed " + tag); }
+};
+
+// Updates and fixed steps run in the order of the tree as it is at the time, through moves,
+// hiding and showing, switching off and on and components added later: depth first, an object's
+// components before its children.
+TEST_F(ObjectsTest, UpdatesFollowTheTreeThroughEveryChange) {
+    std::vector<std::string> ran;
+    rt::Object* room = world.createObject("room");
+    rt::Object* a = world.createObject("a", room);
+    rt::Object* b = world.createObject("b", room);
+    rt::Object* c = world.createObject("c", room);
+    std::map<std::string, Ticks*> ticks;
+    auto add = [&](rt::Object* o, std::string tag) {
+        auto* t = o->addComponent<Ticks>();
+        t->out = &ran;
+        t->tag = tag;
+        ticks[tag] = t;
+    };
+    add(a, "a");
+    add(b, "b");
+    add(c, "c");
+    add(room, "room");
+    run.frames(1);  // first frames
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        std::vector<std::string> order;
+        // When a component starts in this frame, after the fixed steps: the order of updates.
+        std::vector<std::string> updates = {};
+    } steps[] = {
+        {"as made", [] {}, {"room", "a", "b", "c"}},
+        {"c first", [&] { c->setAsFirstSibling(); }, {"room", "c", "a", "b"}},
+        {"a under c", [&] { a->setParent(c); }, {"room", "c", "a", "b"}},
+        {"c last", [&] { c->setAsLastSibling(); }, {"room", "b", "c", "a"}},
+        {"c hidden", [&] { c->setActive(false); }, {"room", "b"}},
+        {"c shown", [&] { c->setActive(true); }, {"room", "b", "c", "a"}},
+        {"b off", [&] { ticks["b"]->setEnabled(false); }, {"room", "c", "a"}},
+        {"b on", [&] { ticks["b"]->setEnabled(true); }, {"room", "b", "c", "a"}},
+        {"a second component on b",
+         [&] { add(b, "b2"); },
+         {"room", "b", "c", "a"},
+         {"room", "b", "b2", "c", "a"}},
+        {"room after b",
+         [&] {
+             rt::Object* top = world.createObject("top");
+             b->setParent(top);
+             room->setParent(top);
+         },
+         {"b", "b2", "room", "c", "a"}},
+        {"a destroyed", [&] { a->destroy(); }, {"b", "b2", "room", "c", "a"}},
+        {"", [] {}, {"b", "b2", "room", "c"}},
+    };
+    for (auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        ran.clear();
+        world.step(0.02);  // one fixed step, then the updates
+        std::vector<std::string> expected;
+        for (auto& t : step.order) expected.push_back("fixed " + t);
+        const auto& updates = step.updates.empty() ? step.order : step.updates;
+        expected.insert(expected.end(), updates.begin(), updates.end());
+        EXPECT_EQ(ran, expected);
+    }
+}
+
+// A component class that takes its registration from its base, and overrides a per-frame
+// handler that the base does not, still has it called.
+TEST_F(ObjectsTest, AnUnregisteredSubclassGetsItsUpdates) {
+    struct Plain : rt::Component {
+        RT_COMPONENT(Plain)
+    };
+    struct Busy : Plain {
+        int updates = 0;
+        void update() override { ++updates; }
+    };
+    rt::Object* o = world.createObject("o");
+    o->addComponent<Plain>();
+    auto* busy = o->addComponent<Busy>();
+    run.frames(3);
+    EXPECT_EQ(busy->updates, 3);
 }
 
 TEST_F(ObjectsTest, FindSkipsInactiveObjectsButPathsDoNot) {
@@ -313,6 +426,36 @@ TEST_F(ObjectsTest, RectanglesFollowAnchorsAndParentSize) {
     EXPECT_NEAR(c[0].x, 400, 1e-3);
     EXPECT_NEAR(c[0].y, 518, 1e-3);
     EXPECT_NEAR(c[2].x, 500, 1e-3);
+}
+
+// Sizes of stretched rectangles follow every change above them, however they were read before.
+TEST_F(ObjectsTest, StretchedSizesFollowEveryChangeAbove) {
+    rt::Object* a = world.createObject("a");
+    rt::Object* mid = world.createObject("mid", a);
+    rt::Object* leaf = world.createObject("leaf", mid);
+    mid->makeRect();
+    mid->stretch({10, 0}, {-10, 0});
+    leaf->makeRect();
+    leaf->stretch();
+    EXPECT_EQ(leaf->rectSize(), (rt::Vec2{-20, 0})) << "a parent without a rectangle has no size";
+    a->makeRect();
+    a->setSizeDelta({200, 100});
+    EXPECT_EQ(leaf->rectSize(), (rt::Vec2{180, 100}));
+    rt::Object* b = world.createObject("b");
+    b->makeRect();
+    b->setSizeDelta({400, 300});
+    mid->localPosition();  // read between the changes: the middle one's world matrix stays dirty
+    mid->setParent(b, rt::Reparent::KeepLocal);
+    EXPECT_EQ(leaf->rectSize(), (rt::Vec2{380, 300}));
+    b->setAnchors({0, 0}, {0, 0});  // keeps its size
+    EXPECT_EQ(leaf->rectSize(), (rt::Vec2{380, 300}));
+    b->stretch();  // over a parent without a rectangle
+    EXPECT_EQ(leaf->rectSize(), (rt::Vec2{-20, 0}));
+    b->setSizeDelta({50, 60});
+    mid->setAnchors({0, 0}, {0.5f, 1});  // keeps its size
+    EXPECT_EQ(leaf->rectSize(), (rt::Vec2{30, 60}));
+    b->setSizeDelta({100, 60});  // now half of it, and 5 more
+    EXPECT_EQ(leaf->rectSize(), (rt::Vec2{55, 60}));
 }
 
 TEST_F(ObjectsTest, ComponentsByTypeAndByNameAndAtRunTime) {

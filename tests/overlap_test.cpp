@@ -133,6 +133,48 @@ public:
     }
 };
 
+// Several triggers entered in one frame report in the order of the tree at that time, through
+// moves and hiding.
+TEST_F(OverlapTest, EntersInOneFrameFollowTheTree) {
+    rt::BoxArea* item = area("item", {1000, 0}, false);
+    rt::BoxArea* t1 = area("t1", {0, 0}, true);
+    area("t2", {10, 0}, true);
+    rt::BoxArea* t3 = area("t3", {20, 0}, true);
+    auto enterOrder = [&] {
+        reports().clear();
+        item->object().setAnchoredPosition({10, 0});
+        frame();
+        std::vector<std::string> order;
+        for (auto& r : reports())
+            if (r.ends_with("enter item")) order.push_back(r.substr(0, r.find(' ')));
+        item->object().setAnchoredPosition({1000, 0});
+        frame();
+        return order;
+    };
+    EXPECT_EQ(enterOrder(), (std::vector<std::string>{"t1", "t2", "t3"}));
+    t3->object().setAsFirstSibling();
+    EXPECT_EQ(enterOrder(), (std::vector<std::string>{"t3", "t1", "t2"}));
+    t1->object().setActive(false);
+    t1->object().setActive(true);
+    t3->object().setParent(&t1->object(), rt::Reparent::KeepWorld);
+    EXPECT_EQ(enterOrder(), (std::vector<std::string>{"t1", "t3", "t2"}));
+}
+
+// An overlap service added to a world that already has areas takes them in.
+TEST(OverlapLate, AServiceAddedLaterSeesTheAreasThereAlready) {
+    reports().clear();
+    rt::World world;
+    for (const char* name : {"item", "target"}) {
+        rt::Object* o = world.createObject(name);
+        o->makeRect();
+        o->addComponent<rt::BoxArea>()->setTrigger(std::string_view(name) == "target");
+        o->addComponent<Watcher>();
+    }
+    world.addSystem(std::make_unique<rt::Overlap>(world));
+    world.step(1.0 / 60);
+    EXPECT_EQ(reports(), (std::vector<std::string>{"target enter item", "item enter target"}));
+}
+
 TEST_F(OverlapTest, HandlersMayTurnAreasOffWhileReportsAreDelivered) {
     rt::BoxArea* target = area("target", {0, 0}, true);
     target->object().addComponent<Closer>();

@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <limits>
 
 #include "platform/headless.h"
 #include "support/log_capture.h"
+#include "support/recorder.h"
 
 namespace {
 
@@ -25,6 +27,7 @@ public:
     std::map<std::string, int, std::less<>> scores;
     rt::TemplateRef prefab;
     rt::Ref<Linker> peer;
+    std::vector<rt::Ref<Linker>> peers;
     std::vector<std::string> calls;
     bool targetSeenInAwake = false;
 
@@ -40,6 +43,7 @@ public:
             .field("scores", &Linker::scores)
             .field("prefab", &Linker::prefab)
             .field("peer", &Linker::peer)
+            .field("peers", &Linker::peers)
             .action("OnNone", &Linker::OnNone)
             .action("OnWho", &Linker::OnWho)
             .action("endAni", &Linker::endAni)
@@ -111,6 +115,22 @@ TEST_F(SceneFileTest, FieldsAndReferencesResolveWithinTheCopy) {
     EXPECT_EQ(a->find("room/door")->rectSize(), (rt::Vec2{100, 50}));
 }
 
+// An object nested `levels` deep, each one the only child of the one above.
+std::string nestedChildren(int levels) {
+    std::string text;
+    for (int i = 0; i < levels; ++i) text += R"({"name": "o", "children": [)";
+    text += R"({"name": "leaf"})";
+    for (int i = 0; i < levels; ++i) text += "]}";
+    return text;
+}
+
+// `n` numbers separated by commas.
+std::string hugeList(int n) {
+    std::string text = "0";
+    for (int i = 1; i < n; ++i) text += ",0";
+    return text;
+}
+
 TEST_F(SceneFileTest, BadFilesAreRefusedWithFileObjectAndField) {
     struct Case {
         const char* what;
@@ -137,7 +157,49 @@ TEST_F(SceneFileTest, BadFilesAreRefusedWithFileObjectAndField) {
          R"({"name": "x", "children": [{"name": "y", "postion": [1, 2]}]})",
          {"x/y", "postion", "unknown key"}},
         {"missing name", R"({"name": "x", "children": [{"active": true}]})", {"name"}},
+        {"reference to an object without the component",
+         R"({"name": "x", "components": {"Linker": {"peer": "room"}}, "children": [{"name": "room"}]})",
+         {"x", "Linker.peer", "'room' has no Linker"}},
+        {"list of references with one object without the component",
+         R"({"name": "x", "components": {"Linker": {"peers": [".", "room"]}},
+             "children": [{"name": "room"}]})",
+         {"x", "Linker.peers", "'room' has no Linker"}},
+        {"object named '..'",
+         R"({"name": "x", "components": {"Linker": {"target": "a/.."}},
+             "children": [{"name": "a", "children": [{"name": ".."}]}]})",
+         {"x/a", "name", "'..'"}},
+        {"object named '.'", R"({"name": "x", "children": [{"name": "."}]})", {"x", "name", "'.'"}},
         {"bad transform", R"({"name": "x", "pos": ["a", 1]})", {"x", "pos"}},
+        {"integer beyond an int",
+         R"({"name": "x", "components": {"Linker": {"count": 4294967297}}})",
+         {"x", "Linker.count", "out of range"}},
+        {"integer below an int",
+         R"({"name": "x", "components": {"Linker": {"count": -2147483649}}})",
+         {"x", "Linker.count", "out of range"}},
+        {"integers beyond an int in a table",
+         R"({"name": "x", "components": {"Linker": {"scores": {"a": 1, "b": 2147483648}}}})",
+         {"x", "Linker.scores", "'b'", "out of range"}},
+        {"number beyond a float",
+         R"({"name": "x", "components": {"Linker": {"speed": 1e39}}})",
+         {"x", "Linker.speed", "out of range"}},
+        {"position beyond a float", R"({"name": "x", "pos": [1e39, 0]})", {"x", "pos"}},
+        {"number beyond a double",
+         R"({"name": "x", "pos": [1e400, 0]})",
+         {"level.json", "not valid JSON", "1e400"}},
+        {"100,000 nested arrays",
+         std::string(100000, '[') + std::string(100000, ']'),
+         {"level.json", "nested more than"}},
+        {"14,000 levels of children", nestedChildren(14000), {"level.json", "nested more than"}},
+        {"a deeply nested field value",
+         R"({"name": "x", "components": {"Linker": {"slots": )" + std::string(50000, '[') +
+             std::string(50000, ']') + "}}}",
+         {"level.json", "nested more than"}},
+        {"a huge value",
+         R"({"name": "x", "pos": [)" + hugeList(2000000) + "]}",
+         {"level.json", "x", "pos", "expected"}},
+        {"a huge field value",
+         R"({"name": "x", "components": {"Linker": {"offset": [)" + hugeList(2000000) + "]}}}",
+         {"x", "Linker.offset"}},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -147,7 +209,80 @@ TEST_F(SceneFileTest, BadFilesAreRefusedWithFileObjectAndField) {
         EXPECT_FALSE(t);
         ASSERT_EQ(log.errors().size(), 1u);
         for (auto part : c.mustName) EXPECT_NE(error.find(part), std::string::npos) << error;
+        // The offending value is cut, not copied whole into the line.
+        EXPECT_LT(log.errors()[0].size(), 1000u);
     }
+}
+
+struct Shape : rt::Component {
+    RT_COMPONENT(Shape)
+};
+struct Circle : Shape {
+    RT_COMPONENT(Circle)
+    using Base = Shape;
+};
+struct Square : Shape {  // no Base declared
+    RT_COMPONENT(Square)
+};
+struct Holder : rt::Component {
+    RT_COMPONENT(Holder)
+    std::vector<rt::Ref<Shape>> shapes;
+    static void describe(rt::TypeBuilder<Holder>& t) { t.field("shapes", &Holder::shapes); }
+};
+
+// A component reference is met by a component of a derived type, whether or not the derived
+// type declares its base to the registry.
+TEST_F(SceneFileTest, AComponentReferenceTakesDerivedTypes) {
+    rt::Registry::global().ensure<Circle>();
+    rt::Registry::global().ensure<Square>();
+    rt::Registry::global().ensure<Holder>();
+    testing_support::LogCapture log;
+    auto t = compile(R"({"name": "x", "components": {"Holder": {"shapes": ["c", "s"]}},
+        "children": [{"name": "c", "components": {"Circle": {}}},
+                     {"name": "s", "components": {"Square": {}}}]})");
+    ASSERT_TRUE(t) << (log.errors().empty() ? "" : log.errors()[0]);
+    rt::Object* o = world.instantiate(*t);
+    auto& shapes = o->getComponent<Holder>()->shapes;
+    ASSERT_EQ(shapes.size(), 2u);
+    EXPECT_EQ(shapes[0].get(), o->find("c")->getComponent<Circle>());
+    EXPECT_EQ(shapes[1].get(), o->find("s")->getComponent<Square>());
+}
+
+TEST_F(SceneFileTest, NumbersAtTheEdgesOfTheirRangeAreKept) {
+    testing_support::LogCapture log;
+    auto low = compile(R"({"name": "x", "components": {"Linker": {"count": -2147483648,
+                                                                   "speed": -3.4e38}}})");
+    auto high = compile(R"({"name": "x", "components": {"Linker": {"count": 2147483647,
+                                                                    "speed": 3.4e38}}})");
+    ASSERT_TRUE(low && high) << (log.errors().empty() ? "" : log.errors()[0]);
+    auto* l = world.instantiate(*low)->getComponent<Linker>();
+    auto* h = world.instantiate(*high)->getComponent<Linker>();
+    EXPECT_EQ(l->count, std::numeric_limits<int>::min());
+    EXPECT_EQ(h->count, std::numeric_limits<int>::max());
+    EXPECT_FLOAT_EQ(l->speed, -3.4e38f);
+    EXPECT_FLOAT_EQ(h->speed, 3.4e38f);
+}
+
+// Components are created, and hear their handlers, in the order the file lists them, not in the
+// order of their type names.
+TEST_F(SceneFileTest, ComponentsFollowTheFilesOrder) {
+    struct Announcer : rt::Component {
+        RT_COMPONENT(Announcer)
+        void awake() override { testing_support::journal().push_back("awake announcer"); }
+    };
+    rt::Registry::global().ensure<Announcer>();
+    rt::Registry::global().ensure<testing_support::Recorder>();
+    testing_support::journal().clear();
+    auto t = compile(R"({"name": "o", "components": {"Recorder": {}, "Linker": {"count": 2},
+                                                      "Announcer": {}}})");
+    ASSERT_TRUE(t);
+    rt::Object* o = world.instantiate(*t);
+    ASSERT_EQ(o->componentCount(), 3u);
+    EXPECT_EQ(o->component(0)->typeInfo().name, "Recorder");
+    EXPECT_EQ(o->component(1)->typeInfo().name, "Linker");
+    EXPECT_EQ(o->component(2)->typeInfo().name, "Announcer");
+    EXPECT_EQ(testing_support::journal(),
+              (std::vector<std::string>{"awake o", "enable o", "awake announcer"}));
 }
 
 TEST_F(SceneFileTest, TemplatesByNameAreLoadedOnceAndUnsafeNamesRefused) {

@@ -4,8 +4,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <array>
@@ -14,6 +16,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <future>
+#include <map>
 #include <memory>
 #include <optional>
 #include <random>
@@ -29,6 +33,7 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::Not;
 
 // A fresh folder under the system's temporary folder, removed with everything in it at the end.
 class TempFolder {
@@ -347,6 +352,223 @@ TEST(StoreFile, SavesNoTemporaryFileAndKeepsTheFilePrivate) {
     EXPECT_EQ(perms & (fs::perms::group_all | fs::perms::others_all), fs::perms::none);
 }
 
+// ---- The order of a save, crashes and power cuts -----------------------------------------------
+
+// A disk in memory that keeps through a power cut only what a real one must keep: a file's bytes
+// once the file is flushed, and the folder's names once the folder is flushed. It logs its calls.
+class MemoryDisk final : public rt::StoreFiles {
+public:
+    /// False: links fail, as on file systems that have none.
+    bool linksWork = true;
+    /// Called after each call that changes the disk.
+    std::function<void()> afterChange;
+
+    const std::vector<std::string>& calls() const { return m_calls; }
+    void clearCalls() { m_calls.clear(); }
+    /// The disk as a process killed now leaves it: everything the system was told is there.
+    std::shared_ptr<MemoryDisk> afterCrash() const { return copy(m_names, false); }
+    /// The disk as a power cut now leaves it.
+    std::shared_ptr<MemoryDisk> afterPowerCut() const { return copy(m_flushedNames, true); }
+    void erase(const fs::path& file) { m_names.erase(file); }
+
+    Read read(const fs::path& file, std::string& contents, std::string& error) override {
+        log("read " + name(file));
+        const auto it = m_names.find(file);
+        if (it == m_names.end()) return Read::Missing;
+        contents = it->second->bytes;
+        return Read::Ok;
+    }
+    int create(const fs::path& file, std::string& error) override {
+        log("create " + name(file));
+        if (m_names.count(file)) {
+            error = "exists";
+            return -1;
+        }
+        auto f = std::make_shared<File>();
+        m_names[file] = f;
+        m_open[m_nextHandle] = {file, f};
+        changed();
+        return m_nextHandle++;
+    }
+    bool write(int handle, std::string_view data, std::string&) override {
+        log("write " + name(m_open.at(handle).first));
+        m_open.at(handle).second->bytes += data;
+        changed();
+        return true;
+    }
+    bool flush(int handle, std::string&) override {
+        log("flush " + name(m_open.at(handle).first));
+        auto& f = *m_open.at(handle).second;
+        f.flushedBytes = f.bytes;
+        changed();
+        return true;
+    }
+    bool close(int handle, std::string&) override {
+        log("close " + name(m_open.at(handle).first));
+        m_open.erase(handle);
+        return true;
+    }
+    bool rename(const fs::path& from, const fs::path& to, std::string& error) override {
+        log("rename " + name(from) + " " + name(to));
+        const auto it = m_names.find(from);
+        if (it == m_names.end()) {
+            error = "missing";
+            return false;
+        }
+        m_names[to] = it->second;
+        m_names.erase(from);
+        changed();
+        return true;
+    }
+    bool link(const fs::path& from, const fs::path& to, std::string& error) override {
+        log("link " + name(from) + " " + name(to));
+        if (!linksWork || !m_names.count(from) || m_names.count(to)) {
+            error = "no link";
+            return false;
+        }
+        m_names[to] = m_names[from];
+        changed();
+        return true;
+    }
+    bool remove(const fs::path& file, std::string&) override {
+        log("remove " + name(file));
+        if (m_names.erase(file)) changed();
+        return true;
+    }
+    bool flushFolder(const fs::path&, std::string&) override {
+        log("flush folder");
+        m_flushedNames = m_names;
+        changed();
+        return true;
+    }
+    bool exists(const fs::path& path) override { return m_names.count(path) > 0; }
+    bool createFolders(const fs::path&, std::string&) override { return true; }
+
+private:
+    struct File {
+        std::string bytes, flushedBytes;
+    };
+    using Names = std::map<fs::path, std::shared_ptr<File>>;
+
+    static std::string name(const fs::path& file) { return file.filename().string(); }
+    void log(std::string call) { m_calls.push_back(std::move(call)); }
+    void changed() {
+        if (afterChange) afterChange();
+    }
+    // A disk holding `names`, each file with the bytes it has now or (`flushedOnly`) those that
+    // reached the disk; files with two names stay one file.
+    std::shared_ptr<MemoryDisk> copy(const Names& names, bool flushedOnly) const {
+        auto disk = std::make_shared<MemoryDisk>();
+        std::map<const File*, std::shared_ptr<File>> copies;
+        for (const auto& [path, file] : names) {
+            auto& c = copies[file.get()];
+            if (!c)
+                c = std::make_shared<File>(
+                    File{flushedOnly ? file->flushedBytes : file->bytes, file->flushedBytes});
+            disk->m_names[path] = c;
+        }
+        disk->m_flushedNames = disk->m_names;
+        return disk;
+    }
+
+    Names m_names;         // what the system shows
+    Names m_flushedNames;  // what the folder held when it was last flushed
+    std::map<int, std::pair<fs::path, std::shared_ptr<File>>> m_open;
+    int m_nextHandle = 3;
+    std::vector<std::string> m_calls;
+};
+
+const fs::path kDiskFolder = "/data";
+
+// A disk whose store holds "level" = 2, with a previous copy holding 1, all flushed.
+std::shared_ptr<MemoryDisk> diskWithTwoSaves() {
+    const LogCapture quiet;
+    auto disk = std::make_shared<MemoryDisk>();
+    rt::FileStore store(kDiskFolder, disk);
+    store.setInt("level", 1);
+    store.setInt("level", 2);
+    disk->clearCalls();
+    return disk;
+}
+
+// The level that `disk` holds in its store file (-1 when the store did not load from it, which
+// fails the test).
+int levelInStoreFile(const std::shared_ptr<MemoryDisk>& disk) {
+    LogCapture log;
+    rt::FileStore store(kDiskFolder, disk);
+    EXPECT_THAT(log.errors(), IsEmpty());
+    const std::string fromFile = "from " + (kDiskFolder / "store.json").string();
+    const bool fromMain = std::any_of(log.infos().begin(), log.infos().end(), [&](auto& line) {
+        return line.find(fromFile) != std::string::npos &&
+               line.find("previous copy") == std::string::npos;
+    });
+    EXPECT_TRUE(fromMain) << (log.infos().empty() ? std::string() : log.infos()[0]);
+    return fromMain ? store.getInt("level", -1) : -1;
+}
+
+TEST(StoreSave, WritesFlushesRenamesOverTheOldFileThenFlushesTheFolder) {
+    const LogCapture quiet;
+    for (const bool links : {true, false}) {
+        SCOPED_TRACE(links ? "with links" : "without links");
+        const auto disk = diskWithTwoSaves();
+        disk->linksWork = links;
+        rt::FileStore store(kDiskFolder, disk);
+        disk->clearCalls();
+        store.setInt("level", 3);
+        const std::vector<std::string>& calls = disk->calls();
+        const auto at = [&](const std::string& call) {
+            const auto it = std::find(calls.begin(), calls.end(), call);
+            EXPECT_TRUE(it != calls.end()) << "no " << call;
+            return it - calls.begin();
+        };
+        EXPECT_LT(at("write store.json.tmp"), at("flush store.json.tmp"));
+        EXPECT_LT(at("flush store.json.tmp"), at("rename store.json.tmp store.json"));
+        EXPECT_LT(at("rename store.json.prev.tmp store.json.prev"),
+                  at("rename store.json.tmp store.json"));
+        EXPECT_EQ(calls.back(), "flush folder");
+        EXPECT_EQ(at("rename store.json.tmp store.json") + 1, at("flush folder"));
+        // The old file is replaced by the rename: never moved away or removed before it.
+        for (const std::string& call : calls) {
+            EXPECT_NE(call, "remove store.json");
+            EXPECT_FALSE(call.starts_with("rename store.json ")) << call;
+        }
+    }
+}
+
+// After a crash or a power cut at any step of a save, the store file is there and complete,
+// holding the state before the change or after it, and so is the previous copy; a finished save
+// survives a power cut.
+TEST(StoreSave, ACrashOrPowerCutAtAnyStepLeavesCompleteFiles) {
+    const LogCapture quiet;
+    for (const bool links : {true, false}) {
+        SCOPED_TRACE(links ? "with links" : "without links");
+        const auto disk = diskWithTwoSaves();
+        disk->linksWork = links;
+        rt::FileStore store(kDiskFolder, disk);
+        std::vector<std::pair<std::string, std::shared_ptr<MemoryDisk>>> states;
+        auto snapshot = [&] {
+            const std::string step = disk->calls().empty() ? "start" : disk->calls().back();
+            states.emplace_back("crash after " + step, disk->afterCrash());
+            states.emplace_back("power cut after " + step, disk->afterPowerCut());
+        };
+        snapshot();
+        disk->afterChange = snapshot;
+        store.setInt("level", 3);
+        disk->afterChange = nullptr;
+        for (const auto& [what, state] : states) {
+            SCOPED_TRACE(what);
+            const int level = levelInStoreFile(state);
+            EXPECT_TRUE(level == 2 || level == 3) << level;
+            // Without the file, the previous copy holds the state before it.
+            state->erase(kDiskFolder / "store.json");
+            const int previous = rt::FileStore(kDiskFolder, state).getInt("level", -1);
+            EXPECT_TRUE(previous == 1 || previous == 2) << previous;
+            EXPECT_LE(previous, level);
+        }
+        EXPECT_EQ(levelInStoreFile(disk->afterPowerCut()), 3);
+    }
+}
+
 // ---- Crash safety ---------------------------------------------------------------------------
 
 // The child process's writes: step j stores j in key j % 4, as an integer in the even keys and
@@ -388,6 +610,73 @@ long reachedStep(const rt::Store& store) {
     return reached;
 }
 
+// The system's files, except that the calls stop for good before call number `stopBefore`,
+// after telling the parent with a report of -1 through `reportFd`: a kill then lands exactly
+// between two steps of a save.
+class StoppingFiles final : public rt::StoreFiles {
+public:
+    StoppingFiles(int stopBefore, int reportFd) : m_stopBefore(stopBefore), m_reportFd(reportFd) {}
+
+    Read read(const fs::path& file, std::string& contents, std::string& error) override {
+        step();
+        return m_files->read(file, contents, error);
+    }
+    int create(const fs::path& file, std::string& error) override {
+        step();
+        return m_files->create(file, error);
+    }
+    bool write(int handle, std::string_view data, std::string& error) override {
+        step();
+        return m_files->write(handle, data, error);
+    }
+    bool flush(int handle, std::string& error) override {
+        step();
+        return m_files->flush(handle, error);
+    }
+    bool close(int handle, std::string& error) override {
+        step();
+        return m_files->close(handle, error);
+    }
+    bool rename(const fs::path& from, const fs::path& to, std::string& error) override {
+        step();
+        return m_files->rename(from, to, error);
+    }
+    bool link(const fs::path& from, const fs::path& to, std::string& error) override {
+        step();
+        return m_files->link(from, to, error);
+    }
+    bool remove(const fs::path& file, std::string& error) override {
+        step();
+        return m_files->remove(file, error);
+    }
+    bool flushFolder(const fs::path& folder, std::string& error) override {
+        step();
+        return m_files->flushFolder(folder, error);
+    }
+    bool exists(const fs::path& path) override {
+        step();
+        return m_files->exists(path);
+    }
+    bool createFolders(const fs::path& folder, std::string& error) override {
+        step();
+        return m_files->createFolders(folder, error);
+    }
+
+private:
+    void step() {
+        if (++m_calls != m_stopBefore) return;
+        const long stopped = -1;
+        if (::write(m_reportFd, &stopped, sizeof stopped) != sizeof stopped) ::_exit(1);
+        for (;;) ::pause();
+    }
+    std::shared_ptr<rt::StoreFiles> m_files = rt::StoreFiles::posix();
+    int m_stopBefore;
+    int m_reportFd;
+    int m_calls = 0;
+};
+
+// A writer process is killed at a random moment, or stopped between two file calls and killed
+// there, again and again: every time the store file is complete and holds each key old or new.
 TEST(StoreCrash, KilledWriterLeavesEachKeyOldOrNew) {
     TempFolder dir;
     const unsigned seed = std::random_device{}();
@@ -395,9 +684,16 @@ TEST(StoreCrash, KilledWriterLeavesEachKeyOldOrNew) {
     std::mt19937 random(seed);
     std::uniform_int_distribution<int> delayMicroseconds(0, 4000);
 
+    // 30 kills at random moments, then one before each of the first 36 file calls of a writer:
+    // its loading and its first three saves.
+    std::vector<int> stopBefore(30, 0);
+    for (int call = 1; call <= 36; ++call) stopBefore.push_back(call);
+
     long reached = 0;
-    for (int round = 0; round < 30; ++round) {
-        SCOPED_TRACE("round " + std::to_string(round));
+    for (size_t round = 0; round < stopBefore.size(); ++round) {
+        const int stop = stopBefore[round];
+        SCOPED_TRACE("round " + std::to_string(round) +
+                     (stop ? ", stopped before file call " + std::to_string(stop) : ""));
         int pipeEnds[2];
         ASSERT_EQ(::pipe2(pipeEnds, O_CLOEXEC), 0);
         const pid_t child = ::fork();
@@ -407,7 +703,9 @@ TEST(StoreCrash, KilledWriterLeavesEachKeyOldOrNew) {
             // parent ends it: the report then fails with SIGPIPE.
             ::close(pipeEnds[0]);
             rt::log::setSink([](rt::log::Level, std::string_view) {});
-            rt::FileStore store(dir.path());
+            rt::FileStore store(dir.path(), stop
+                                                ? std::make_shared<StoppingFiles>(stop, pipeEnds[1])
+                                                : rt::StoreFiles::posix());
             for (long step = reached + 1;; ++step) {
                 writeStep(store, step);
                 if (::write(pipeEnds[1], &step, sizeof step) != sizeof step) ::_exit(1);
@@ -415,18 +713,26 @@ TEST(StoreCrash, KilledWriterLeavesEachKeyOldOrNew) {
         }
         ::close(pipeEnds[1]);
         long step = 0;
-        const bool started =
-            ::read(pipeEnds[0], &step, sizeof step) == static_cast<ssize_t>(sizeof step);
-        long reported = step;
-        if (started) {
-            std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
+        long reported = reached;
+        bool started = false;
+        if (stop) {
+            // Up to the stop, then the kill.
+            while (::read(pipeEnds[0], &step, sizeof step) == static_cast<ssize_t>(sizeof step) &&
+                   step >= 0)
+                reported = step;
+            started = step < 0;
+        } else {
+            started = ::read(pipeEnds[0], &step, sizeof step) == static_cast<ssize_t>(sizeof step);
+            reported = step;
+            if (started)
+                std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
         }
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
         while (::read(pipeEnds[0], &step, sizeof step) == static_cast<ssize_t>(sizeof step)) {
-            reported = step;
+            if (step >= 0) reported = step;
         }
         ::close(pipeEnds[0]);
         ASSERT_TRUE(started) << "the writer made no progress";
@@ -438,6 +744,8 @@ TEST(StoreCrash, KilledWriterLeavesEachKeyOldOrNew) {
         EXPECT_TRUE(now == reported || now == reported + 1)
             << "store at step " << now << ", writer had reported step " << reported;
         EXPECT_THAT(log.errors(), IsEmpty());
+        // The store file itself was there: no fallback to the previous copy.
+        for (const std::string& line : log.infos()) EXPECT_THAT(line, Not(HasSubstr("previous")));
         EXPECT_THAT(brokenFiles(dir.path()), IsEmpty());
         if (::testing::Test::HasFailure()) return;
         reached = now;
@@ -474,6 +782,14 @@ std::string replaced(std::string text, std::string_view from, std::string_view t
     EXPECT_NE(at, std::string::npos) << from;
     if (at != std::string::npos) text.replace(at, from.size(), to);
     return text;
+}
+
+// A store file with an intact header, length and checksum around any `payload`.
+std::string sealedStoreFile(std::string_view payload) {
+    const auto crc = ::crc32_z(::crc32_z(0, nullptr, 0),
+                               reinterpret_cast<const Bytef*>(payload.data()), payload.size());
+    return R"({"crc32":)" + std::to_string(crc) + R"(,"format":"portrait-puzzle store","length":)" +
+           std::to_string(payload.size()) + R"(,"version":1})" + "\n" + std::string(payload) + "\n";
 }
 
 enum class Loaded { Newer, Older, Nothing };
@@ -524,6 +840,16 @@ std::vector<DamageCase> damageCases() {
     const auto futureVersion = [] {
         return replaced(storeFileWith(kNewer), "\"version\":1", "\"version\":2");
     };
+    // Sealed like a good file: only reading the values tells.
+    const auto deeplyNested = [] {
+        return sealedStoreFile(R"({"level":)" + std::string(100000, '[') +
+                               std::string(100000, ']') + "}");
+    };
+    const auto hugeValue = [] {
+        std::string list = "0";
+        for (int i = 1; i < 2000000; ++i) list += ",0";
+        return sealedStoreFile(R"({"Voice":"true","level":[)" + list + "]}");
+    };
     const auto some = [](auto make) {
         return [make] { return std::optional<std::string>(make()); };
     };
@@ -552,6 +878,10 @@ std::vector<DamageCase> damageCases() {
          {{"store.json.broken-1", plainJson}}},
         {"FutureVersion", some(futureVersion), older, Loaded::Older, "version 2",
          {{"store.json.broken-1", futureVersion}}},
+        {"DeeplyNestedValue", some(deeplyNested), older, Loaded::Older, "nested",
+         {{"store.json.broken-1", deeplyNested}}},
+        {"HugeValue", some(hugeValue), older, Loaded::Older, "neither a string nor an int",
+         {{"store.json.broken-1", hugeValue}}},
         {"BrokenMainNoPrevious", some(garbledValue), missing, Loaded::Nothing, "checksum",
          {{"store.json.broken-1", garbledValue}}},
         {"BrokenMainBrokenPrevious", some(truncated), some(garbledValue), Loaded::Nothing,
@@ -600,6 +930,8 @@ TEST_P(StoreDamagedFile, FallsBackAndKeepsTheBrokenFileAside) {
             EXPECT_THAT(log.errors()[0], HasSubstr("store.json"));
             EXPECT_THAT(log.errors()[0], HasSubstr(c.reason));
             EXPECT_THAT(log.errors()[0], HasSubstr("kept aside as"));
+            // A bad value is quoted in part, never whole.
+            EXPECT_LT(log.errors()[0].size(), 1000u);
         } else {
             EXPECT_THAT(log.errors(), IsEmpty());
             EXPECT_THAT(log.infos(), ::testing::Not(IsEmpty())) << "the load is logged";
@@ -629,6 +961,91 @@ INSTANTIATE_TEST_SUITE_P(Cases, StoreDamagedFile, ::testing::ValuesIn(damageCase
                          [](const ::testing::TestParamInfo<DamageCase>& param) {
                              return std::string(param.param.name);
                          });
+
+// ---- Not a file -----------------------------------------------------------------------------
+
+// A pipe or a folder in place of the store file, its previous copy or the temporary file is
+// refused at once, without waiting on it, and handled as a broken file.
+TEST(StoreNotAFile, PipesAndFoldersAreRefusedWithoutWaiting) {
+    struct Case {
+        const char* name;
+        const char* at;  // the file that is not one
+        bool pipe;       // else a folder
+        bool withMain;   // an intact store file holding "level" = 5 (the previous copy holds 4)
+        int level;       // what loads; 0: nothing
+        const char* error;
+        std::vector<std::string> keptAside;
+    } cases[] = {
+        {"pipe as the store file",
+         "store.json",
+         true,
+         false,
+         4,
+         "not a regular file",
+         {"store.json.broken-1"}},
+        {"folder as the store file",
+         "store.json",
+         false,
+         false,
+         4,
+         "not a regular file",
+         {"store.json.broken-1"}},
+        {"pipe as the previous copy",
+         "store.json.prev",
+         true,
+         false,
+         0,
+         "not a regular file",
+         {"store.json.prev.broken-1"}},
+        {"pipe as the temporary file", "store.json.tmp", true, true, 5, nullptr, {}},
+        {"pipe as the previous copy's temporary file",
+         "store.json.prev.tmp",
+         true,
+         true,
+         5,
+         nullptr,
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder dir;
+        if (c.withMain) writeFile(dir.path() / "store.json", storeFileWith({{"level", 5}}));
+        writeFile(dir.path() / "store.json.prev", storeFileWith({{"level", 4}}));
+        const fs::path odd = dir.path() / c.at;
+        fs::remove(odd);
+        if (c.pipe) {
+            ASSERT_EQ(::mkfifo(odd.c_str(), 0600), 0);
+        } else {
+            fs::create_directory(odd);
+        }
+
+        LogCapture log;
+        auto opened = std::async(std::launch::async, [&] {
+            rt::FileStore store(dir.path());
+            const int level = store.getInt("level", 0);
+            store.setInt("probe", 1);
+            return level;
+        });
+        if (opened.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            // Let the blocked open go on, so that the test can end.
+            for (int mode : {O_RDONLY | O_NONBLOCK, O_WRONLY | O_NONBLOCK})
+                if (const int fd = ::open(odd.c_str(), mode); fd >= 0) ::close(fd);
+            ADD_FAILURE() << "the store waited on the pipe";
+        }
+        EXPECT_EQ(opened.get(), c.level);
+        if (c.error) {
+            ASSERT_THAT(log.errors(), Not(IsEmpty()));
+            EXPECT_THAT(log.errors()[0], HasSubstr(odd.string()));
+            EXPECT_THAT(log.errors()[0], HasSubstr(c.error));
+            EXPECT_THAT(log.errors()[0], HasSubstr("kept aside"));
+        } else {
+            EXPECT_THAT(log.errors(), IsEmpty());
+        }
+        EXPECT_EQ(brokenFiles(dir.path()), c.keptAside);
+        const LogCapture quiet;
+        EXPECT_EQ(rt::FileStore(dir.path()).getInt("probe"), 1) << "the next save works";
+    }
+}
 
 // ---- A folder that cannot be written --------------------------------------------------------
 

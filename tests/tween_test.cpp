@@ -319,6 +319,36 @@ TEST_F(TweenControl, StartValuesAreReadWhenTheTweenFirstRunsAfterItsDelay) {
     EXPECT_NEAR(obj->localPosition().x, 75, 1e-3);
 }
 
+// One long frame (a stall) that covers a tween's delay and all of its loops ends the tween in
+// that frame, at its end value, with its completion.
+TEST_F(TweenControl, OneFrameOverTheDelayAndTheWholeTweenEndsIt) {
+    struct Case {
+        float delay, duration;
+        int loops;
+        rt::LoopType type;
+        double frame;
+        float endX;
+    } cases[] = {
+        {0.5f, 1, 1, rt::LoopType::Restart, 1.5, 100},
+        {0.5f, 1, 1, rt::LoopType::Restart, 4, 100},
+        {0.25f, 0.5f, 3, rt::LoopType::Yoyo, 1.75, 100},
+        {0.25f, 0.5f, 2, rt::LoopType::Yoyo, 1.25, 0},
+        {1, 0.2f, 2, rt::LoopType::Incremental, 1.4, 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.delay) + " s delay, " + std::to_string(c.loops) + " x " +
+                     std::to_string(c.duration) + " s, one frame of " + std::to_string(c.frame));
+        obj->setLocalPosition({0, 0, 0});
+        int completed = 0;
+        auto t = rt::tween::moveLocalX(*obj, 100, c.duration);
+        t->delay(c.delay)->loops(c.loops, c.type)->onComplete([&] { ++completed; });
+        step(c.frame);
+        EXPECT_FALSE(t.active());
+        EXPECT_EQ(completed, 1);
+        EXPECT_FLOAT_EQ(obj->localPosition().x, c.endX);
+    }
+}
+
 TEST_F(TweenControl, RestartGoesBackToTheFirstStartValuesAndWaitsOutTheDelayAgain) {
     obj->setLocalPosition({10, 0, 0});
     auto t = rt::tween::moveLocalX(*obj, 110, 1);

@@ -396,6 +396,10 @@ TEST_F(WidgetsTest, SceneBindingsCallActionsByNameAndBadOnesAreLeftOut) {
         R"({"name": "x", "components": {"Button": {"onClick": [{"action": "A"}]}}})", "bad.json",
         "bad", &error));
     EXPECT_NE(error.find("target"), std::string::npos) << error;
+    EXPECT_FALSE(world.templates().compile(
+        R"({"name": "x", "components": {"Button": {"onClick": [{"target": ".", "action": "A", "int": 4294967297}]}}})",
+        "bad.json", "bad", &error));
+    EXPECT_NE(error.find("out of range"), std::string::npos) << error;
 }
 
 TEST_F(WidgetsTest, ImagesShareNamedMaterialsAndSizeToTheirSprites) {

@@ -124,10 +124,12 @@ void Object::setSiblingIndex(int index) {
     if (!m_parent) return;
     auto& sib = m_parent->m_children;
     int current = siblingIndex();
+    index = std::clamp(index, 0, static_cast<int>(sib.size()) - 1);
+    if (index == current) return;
     auto self = sib[current];
     sib.erase(sib.begin() + current);
-    index = std::clamp(index, 0, static_cast<int>(sib.size()));
     sib.insert(sib.begin() + index, std::move(self));
+    m_world->objectMoved(*this);
 }
 
 void Object::setAsLastSibling() {
@@ -154,6 +156,7 @@ void Object::setParent(Object* newParent, Reparent mode) {
     if (m_parent) m_parent->detachChildNow(this);
     m_parent = newParent;
     newParent->m_children.push_back(self);
+    m_world->objectMoved(*this);
     markTransformDirty();
     switch (mode) {
         case Reparent::KeepLocal:
@@ -312,16 +315,21 @@ const Affine& Object::localToWorld() const {
     return m_worldMatrix;
 }
 
-void Object::markTransformDirty() {
-    if (m_worldDirty) return;
+void Object::markTransformDirty(bool force) {
+    // Below an object whose world matrix is dirty every world matrix is dirty too, and below a
+    // rectangle whose size is not known no size that depends on it is known: nothing to do there.
+    if (!force && m_worldDirty && !m_rectSizeKnown) return;
     m_worldDirty = true;
-    for (auto& c : m_children) c->markTransformDirty();
+    m_rectSizeKnown = false;
+    for (auto& c : m_children) c->markTransformDirty(force);
 }
 
 void Object::makeRect() {
     if (m_hasRect) return;
     Vec3 local = localPosition();
     m_hasRect = true;
+    // The rectangles below were sized against a parent without one.
+    markTransformDirty(true);
     setLocalPosition(local);
 }
 
@@ -363,9 +371,13 @@ void Object::stretch(Vec2 offsetMin, Vec2 offsetMax) {
 
 Vec2 Object::rectSize() const {
     if (!m_hasRect) return {0, 0};
-    Vec2 ps = parentRectSize();
-    return {ps.x * (m_rect.anchorMax.x - m_rect.anchorMin.x) + m_rect.sizeDelta.x,
-            ps.y * (m_rect.anchorMax.y - m_rect.anchorMin.y) + m_rect.sizeDelta.y};
+    if (!m_rectSizeKnown) {
+        Vec2 ps = parentRectSize();
+        m_rectSize = {ps.x * (m_rect.anchorMax.x - m_rect.anchorMin.x) + m_rect.sizeDelta.x,
+                      ps.y * (m_rect.anchorMax.y - m_rect.anchorMin.y) + m_rect.sizeDelta.y};
+        m_rectSizeKnown = true;
+    }
+    return m_rectSize;
 }
 
 Rect Object::localRect() const {

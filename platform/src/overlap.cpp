@@ -34,6 +34,10 @@ void BoxArea::worldCorners(Vec2 out[4]) const {
     out[3] = m.apply({r.x + r.w, r.y, 0}).xy();
 }
 
+void BoxArea::onEnable() {
+    if (auto* overlap = world().findSystem<Overlap>()) overlap->areaShown(*this);
+}
+
 void BoxArea::onDisable() {
     if (auto* overlap = world().findSystem<Overlap>()) overlap->areaGone(*this);
 }
@@ -90,34 +94,58 @@ void Overlap::deliver(BoxArea& to, BoxArea& other, bool enter) {
     }
 }
 
+Overlap::Overlap(World& world) : m_world(world) {
+    std::vector<BoxArea*> areas;
+    world.root().getComponentsInChildren<BoxArea>(areas);
+    for (BoxArea* a : areas)
+        if (a->enabled()) areaShown(*a);
+}
+
+void Overlap::areaShown(BoxArea& area) {
+    m_areas.set(area, true, m_world.treeVersion());
+}
+
+void Overlap::componentRemoved(Component& component) {
+    if (!m_areas.contains(component)) return;
+    auto& area = static_cast<BoxArea&>(component);
+    std::erase_if(m_pairs, [&](const Pair& p) { return p.moving == &area || p.trigger == &area; });
+    m_areas.remove(area);
+}
+
 void Overlap::tick(Phase phase) {
     if (phase != Phase::Overlap) return;
-    m_scratch.clear();
-    m_world.root().getComponentsInChildren<BoxArea>(m_scratch);
-    std::vector<BoxArea*> moving, triggers;
-    for (BoxArea* a : m_scratch) {
-        if (!a->enabled()) continue;
-        (a->isTrigger() ? triggers : moving).push_back(a);
+    // Only the listed areas, in tree order: the scene's size costs nothing here.
+    m_moving.clear();
+    m_triggers.clear();
+    for (Component* c : m_areas.ordered(m_world.treeVersion())) {
+        auto* a = static_cast<BoxArea*>(c);
+        (a->isTrigger() ? m_triggers : m_moving).push_back(a);
     }
-    std::vector<std::array<Vec2, 4>> triggerCorners(triggers.size());
-    for (size_t i = 0; i < triggers.size(); ++i)
-        triggers[i]->worldCorners(triggerCorners[i].data());
+    m_triggerCorners.resize(m_triggers.size());
+    for (size_t i = 0; i < m_triggers.size(); ++i)
+        m_triggers[i]->worldCorners(m_triggerCorners[i].data());
 
-    std::vector<Pair> now;
-    for (BoxArea* m : moving) {
+    std::vector<Pair>& now = m_now;
+    now.clear();
+    for (BoxArea* m : m_moving) {
         Vec2 mc[4];
         m->worldCorners(mc);
-        for (size_t i = 0; i < triggers.size(); ++i)
-            if (boxesOverlap(mc, triggerCorners[i].data()))
-                now.push_back({m, triggers[i], Ref<BoxArea>(m), Ref<BoxArea>(triggers[i])});
+        for (size_t i = 0; i < m_triggers.size(); ++i)
+            if (boxesOverlap(mc, m_triggerCorners[i].data()))
+                now.push_back({m, m_triggers[i], Ref<BoxArea>(m), Ref<BoxArea>(m_triggers[i])});
     }
 
-    std::vector<Pair> exits, enters;
+    // The handlers below may report again (areaGone) or tick another world's service; the lists
+    // they use are taken out for the length of this report.
+    std::vector<Pair> exits = std::move(m_exits);
+    std::vector<Pair> enters = std::move(m_enters);
+    exits.clear();
+    enters.clear();
     for (auto& p : m_pairs)
         if (std::find(now.begin(), now.end(), p) == now.end()) exits.push_back(p);
     for (auto& p : now)
         if (std::find(m_pairs.begin(), m_pairs.end(), p) == m_pairs.end()) enters.push_back(p);
-    m_pairs = std::move(now);
+    std::swap(m_pairs, now);
 
     // Handlers may turn areas off or hide objects; those exits are reported at once by
     // areaGone, and a pair that ended that way gets no late enter.
@@ -137,9 +165,12 @@ void Overlap::tick(Phase phase) {
         if (std::find(m_pairs.begin(), m_pairs.end(), p) == m_pairs.end()) continue;
         if (p.movingRef && p.triggerRef) deliver(*m, *t, true);
     }
+    m_exits = std::move(exits);
+    m_enters = std::move(enters);
 }
 
 void Overlap::areaGone(BoxArea& area) {
+    m_areas.remove(area);
     std::vector<Pair> gone;
     for (auto it = m_pairs.begin(); it != m_pairs.end();) {
         if (it->moving == &area || it->trigger == &area) {

@@ -1,5 +1,7 @@
 // Timed routines: the awaitables and the scheduler that resumes them.
 #include <cassert>
+#include <cmath>
+#include <limits>
 
 #include "platform/component.h"
 #include "platform/log.h"
@@ -10,13 +12,16 @@
 namespace rt {
 
 namespace {
-// Nudge for float accumulation, so that 30 frames of 1/60 s complete a wait of 0.5 s.
-constexpr float kWaitEpsilon = 1e-5f;
+// How far short of its length a wait may end: the length arrives as a float, whose rounding
+// (a relative 6e-8) must not cost a whole frame, plus what summing frame times in double loses.
+double waitMargin(double seconds) {
+    return seconds * 6e-8 + 1e-9;
+}
 }  // namespace
 
 Routine::promise_type::Awaiter Routine::promise_type::await_transform(WaitSeconds w) {
     wait = w;
-    waited = 0;
+    waitStart = std::numeric_limits<double>::quiet_NaN();
     return {this, false};
 }
 
@@ -35,6 +40,7 @@ Routine::promise_type::Awaiter Routine::promise_type::await_transform(Routine ch
     RoutineId childId = scheduler->startNested(*this, std::move(child));
     if (childId == 0 || !scheduler->running(childId)) return {this, true};
     wait = childId;
+    scheduler->setParent(childId, id);
     return {this, false};
 }
 
@@ -123,7 +129,8 @@ void RoutineScheduler::stopAll(const Component& host) {
     if (m_running == 0) collect();
 }
 
-void RoutineScheduler::tick(float deltaTime, uint64_t frame) {
+void RoutineScheduler::tick(double deltaTime, uint64_t frame) {
+    const double now = m_world.time().time;
     size_t n = m_entries.size();  // routines started during this pass wait for the next frame
     for (size_t i = 0; i < n && i < m_entries.size(); ++i) {
         Entry& e = m_entries[i];
@@ -132,8 +139,11 @@ void RoutineScheduler::tick(float deltaTime, uint64_t frame) {
         if (p.waitFrame >= frame) continue;  // its wait began in this frame
         bool ready = false;
         if (auto* w = std::get_if<WaitSeconds>(&p.wait)) {
-            p.waited += deltaTime;
-            ready = p.waited + kWaitEpsilon >= w->seconds;
+            // A wait counts from the end of the frame it began in: the world's time before this
+            // frame's step (no pass runs while the time scale is 0, so no time was lost).
+            if (std::isnan(p.waitStart)) p.waitStart = now - deltaTime;
+            const double seconds = w->seconds;
+            ready = now - p.waitStart + waitMargin(seconds) >= seconds;
         } else if (std::holds_alternative<NextFrame>(p.wait) ||
                    std::holds_alternative<std::monostate>(p.wait)) {
             ready = true;
@@ -162,9 +172,33 @@ void RoutineScheduler::tick(float deltaTime, uint64_t frame) {
         if (ready) {
             p.wait = std::monostate{};
             resume(i);
+            resumeParents(i, frame);
         }
     }
     collect();
+}
+
+void RoutineScheduler::setParent(RoutineId child, RoutineId parent) {
+    if (Entry* e = entry(child)) e->parent = parent;
+}
+
+void RoutineScheduler::resumeParents(size_t index, uint64_t frame) {
+    // A parent stands before its nested routines in the list, so this pass has already been
+    // past it: without this it would only see the end of its child in the next frame.
+    for (;;) {
+        const Entry& child = m_entries[index];
+        if (!child.dead || !child.handle.done() || child.parent == 0) return;
+        const RoutineId childId = child.id;
+        size_t p = 0;
+        while (p < m_entries.size() && m_entries[p].id != child.parent) ++p;
+        if (p == m_entries.size() || m_entries[p].dead) return;
+        auto& promise = m_entries[p].handle.promise();
+        const RoutineId* awaited = std::get_if<RoutineId>(&promise.wait);
+        if (!awaited || *awaited != childId || promise.waitFrame >= frame) return;
+        promise.wait = std::monostate{};
+        resume(p);
+        index = p;
+    }
 }
 
 void RoutineScheduler::collect() {

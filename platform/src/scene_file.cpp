@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/component.h"
+#include "platform/json_read.h"
 #include "platform/log.h"
 #include "platform/world.h"
 
@@ -13,7 +14,10 @@ namespace rt {
 
 namespace {
 
-using json = nlohmann::json;
+// Objects keep their keys in the file's order: components are created in the order the file
+// lists them, which every lifecycle rule relies on. Field values are handed to the codecs as
+// plain JSON.
+using json = nlohmann::ordered_json;
 
 /// Thrown inside the compiler only; turned into one logged error by `compile`.
 struct SceneError {
@@ -23,41 +27,48 @@ struct SceneError {
 bool floatArray(const json& v, size_t n) {
     if (!v.is_array() || v.size() != n) return false;
     for (auto& e : v)
-        if (!e.is_number()) return false;
+        if (!detail::isFloat(e)) return false;
     return true;
 }
 
 Vec3 readVec(const json& v, const std::string& path, const char* field, Vec3 fallback,
              bool uniform) {
-    if (uniform && v.is_number()) {
+    if (uniform && detail::isFloat(v)) {
         float s = v.get<float>();
         return {s, s, s};
     }
     if (v.is_array() && (v.size() == 2 || v.size() == 3)) {
         for (auto& e : v)
-            if (!e.is_number()) throw SceneError{path, field, "expected numbers, got " + v.dump()};
+            if (!detail::isFloat(e))
+                throw SceneError{path, field, "expected numbers, got " + jsonExcerpt(v)};
         return {v[0].get<float>(), v[1].get<float>(),
                 v.size() == 3 ? v[2].get<float>() : fallback.z};
     }
     throw SceneError{path, field,
                      std::string("expected ") + (uniform ? "a number or " : "") +
-                         "[x, y] or [x, y, z], got " + v.dump()};
+                         "[x, y] or [x, y, z], got " + jsonExcerpt(v)};
 }
 
 Vec2 readVec2(const json& v, const std::string& path, const char* field) {
-    if (!floatArray(v, 2)) throw SceneError{path, field, "expected [x, y], got " + v.dump()};
+    if (!floatArray(v, 2)) throw SceneError{path, field, "expected [x, y], got " + jsonExcerpt(v)};
     return {v[0].get<float>(), v[1].get<float>()};
 }
 
 struct Compiler {
+    /// A reference that needs a component, with the object and field that make it.
+    struct Need {
+        std::string objectPath, field;
+        ComponentNeed need;
+    };
     size_t count = 0;
     std::vector<std::pair<std::string, std::string>> refs;  // (object path, field) per reference
     std::vector<std::string> refPaths;
+    std::vector<Need> needs;
 
     void object(const json& j, Template::ObjectDesc& d, const std::string& parentPath,
                 bool isRoot) {
         if (!j.is_object())
-            throw SceneError{parentPath, "children", "expected an object, got " + j.dump()};
+            throw SceneError{parentPath, "children", "expected an object, got " + jsonExcerpt(j)};
         auto nameIt = j.find("name");
         if (nameIt == j.end() || !nameIt->is_string() || nameIt->get<std::string>().empty())
             throw SceneError{parentPath.empty() ? "<root>" : parentPath + "/?", "name",
@@ -65,6 +76,11 @@ struct Compiler {
         d.name = nameIt->get<std::string>();
         if (d.name.find('/') != std::string::npos)
             throw SceneError{parentPath, "name", "an object name may not contain '/': " + d.name};
+        // In a path these two mean the object itself and its parent, so an object of that name
+        // could never be reached, and a reference meant for it would point elsewhere.
+        if (d.name == "." || d.name == "..")
+            throw SceneError{parentPath.empty() ? "<root>" : parentPath, "name",
+                             "an object may not be named '" + d.name + "'"};
         d.path = isRoot ? d.name : parentPath + "/" + d.name;
         ++count;
         for (auto& [key, v] : j.items()) {
@@ -75,8 +91,8 @@ struct Compiler {
             } else if (key == "pos") {
                 d.position = readVec(v, d.path, "pos", {}, false);
             } else if (key == "rot") {
-                d.euler = v.is_number() ? Vec3{0, 0, v.get<float>()}
-                                        : readVec(v, d.path, "rot", {}, false);
+                d.euler = detail::isFloat(v) ? Vec3{0, 0, v.get<float>()}
+                                             : readVec(v, d.path, "rot", {}, false);
             } else if (key == "scale") {
                 d.scale = readVec(v, d.path, "scale", {1, 1, 1}, true);
             } else if (key == "rect") {
@@ -138,7 +154,7 @@ struct Compiler {
                                  "component type cannot be created"};
             if (!fields.is_object())
                 throw SceneError{d.path, typeName,
-                                 "expected a table of fields, got " + fields.dump()};
+                                 "expected a table of fields, got " + jsonExcerpt(fields)};
             Template::ComponentDesc cd;
             cd.type = type;
             for (auto& [fieldName, value] : fields.items()) {
@@ -151,17 +167,29 @@ struct Compiler {
                 }
                 const FieldInfo* f = type->field(fieldName);
                 if (!f) throw SceneError{d.path, where, "unknown field"};
-                std::string problem = f->check(value);
+                nlohmann::json plain(value);
+                std::string problem = f->check(plain);
                 if (!problem.empty()) throw SceneError{d.path, where, problem};
                 size_t before = refPaths.size();
-                f->references(value, refPaths);
+                f->references(plain, refPaths);
                 for (size_t i = before; i < refPaths.size(); ++i) refs.emplace_back(d.path, where);
-                cd.fields.emplace_back(f, value);
+                if (f->componentNeeds) {
+                    std::vector<ComponentNeed> found;
+                    f->componentNeeds(plain, found);
+                    for (auto& n : found) needs.push_back({d.path, where, std::move(n)});
+                }
+                cd.fields.emplace_back(f, std::move(plain));
             }
             d.components.push_back(std::move(cd));
         }
     }
 };
+
+// `text` cut to a length fit for one log line.
+std::string cut(const std::string& text) {
+    constexpr size_t kMaxPart = 300;
+    return text.size() <= kMaxPart ? text : text.substr(0, kMaxPart) + "...";
+}
 
 const Template::ObjectDesc* findDesc(const Template::ObjectDesc& root, std::string_view path) {
     const Template::ObjectDesc* cur = &root;
@@ -181,6 +209,19 @@ const Template::ObjectDesc* findDesc(const Template::ObjectDesc& root, std::stri
     return cur;
 }
 
+// Whether a component of `type` is a `need.typeName`: by the registered bases, else (for a type
+// that derives from another without declaring it) by asking a component made for the purpose.
+bool carries(const Template::ObjectDesc& d, const ComponentNeed& need) {
+    for (auto& cd : d.components)
+        for (const TypeInfo* t = cd.type; t; t = t->base)
+            if (t->name == need.typeName) return true;
+    for (auto& cd : d.components) {
+        std::shared_ptr<Component> probe = cd.type->create();
+        if (probe && need.fits(*probe)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 TemplateLibrary::TemplateLibrary(std::filesystem::path root) : m_root(std::move(root)) {}
@@ -193,17 +234,19 @@ std::shared_ptr<const Template> TemplateLibrary::compile(std::string_view text, 
                                                          std::string name, std::string* errorOut) {
     auto fail = [&](const std::string& objectPath, const std::string& field,
                     const std::string& msg) {
-        log::contentError(file, objectPath, field, msg);
+        // Names, keys and values come from the file and may be of any length: each part of the
+        // line is cut, so that one bad file cannot flood the log.
+        log::contentError(file, cut(objectPath), cut(field), cut(msg));
         if (errorOut)
-            *errorOut = "content error: " + file + ": " + objectPath + ": " + field + ": " + msg;
+            *errorOut = "content error: " + file + ": " + cut(objectPath) + ": " + cut(field) +
+                        ": " + cut(msg);
         return nullptr;
     };
-    json j;
-    try {
-        j = json::parse(text, nullptr, true, /*ignore_comments=*/true);
-    } catch (const json::parse_error& ex) {
-        return fail("-", "-", std::string("not valid JSON: ") + ex.what());
-    }
+    std::string parseError;
+    std::optional<json> parsed =
+        parseOrderedJson(text, parseError, kMaxSceneJsonDepth, /*comments=*/true);
+    if (!parsed) return fail("-", "-", "not valid JSON: " + parseError);
+    const json& j = *parsed;
     auto t = std::make_shared<Template>();
     t->m_name = std::move(name);
     t->m_file = file;
@@ -214,6 +257,16 @@ std::shared_ptr<const Template> TemplateLibrary::compile(std::string_view text, 
             if (!findDesc(t->m_root, c.refPaths[i]))
                 throw SceneError{c.refs[i].first, c.refs[i].second,
                                  "no object at path '" + c.refPaths[i] + "' in this file"};
+        for (const auto& n : c.needs) {
+            const Template::ObjectDesc* target = findDesc(t->m_root, n.need.path);
+            if (!target)
+                throw SceneError{n.objectPath, n.field,
+                                 "no object at path '" + n.need.path + "' in this file"};
+            if (!carries(*target, n.need))
+                throw SceneError{
+                    n.objectPath, n.field,
+                    "object '" + n.need.path + "' has no " + std::string(n.need.typeName)};
+        }
     } catch (const SceneError& e) {
         return fail(e.objectPath, e.field, e.message);
     } catch (const std::exception& e) {

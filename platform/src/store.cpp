@@ -4,8 +4,8 @@
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
-#include <array>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -15,6 +15,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/json_read.h"
 #include "platform/log.h"
 
 namespace rt {
@@ -102,23 +103,14 @@ std::string_view utf8Text(std::string_view text, std::string& buffer, std::strin
 // often still accept.
 constexpr std::string_view kFormat = "portrait-puzzle store";
 constexpr int kVersion = 1;
-
-constexpr std::array<std::uint32_t, 256> makeCrcTable() {
-    std::array<std::uint32_t, 256> table{};
-    for (std::uint32_t n = 0; n < 256; ++n) {
-        std::uint32_t c = n;
-        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        table[n] = c;
-    }
-    return table;
-}
+// Both lines are flat objects; one level more still gives a clear error about a bad value, and
+// anything deeper is refused while reading, before it is built.
+constexpr int kMaxDepth = 2;
 
 // CRC-32 as used by zip and PNG.
 std::uint32_t crc32(std::string_view data) {
-    static constexpr std::array<std::uint32_t, 256> kTable = makeCrcTable();
-    std::uint32_t c = 0xFFFFFFFFu;
-    for (const char ch : data) c = kTable[(c ^ static_cast<unsigned char>(ch)) & 0xFF] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
+    return static_cast<std::uint32_t>(::crc32_z(
+        ::crc32_z(0, nullptr, 0), reinterpret_cast<const Bytef*>(data.data()), data.size()));
 }
 
 std::string serialize(const StoreValues& values) {
@@ -147,9 +139,11 @@ std::optional<StoreValues> parse(std::string_view contents, std::string& error) 
         return std::nullopt;
     }
     const std::size_t newline = contents.find('\n');
+    std::string ignored;
     const json header = newline == std::string_view::npos
                             ? json(json::value_t::discarded)
-                            : json::parse(contents.substr(0, newline), nullptr, false);
+                            : parseJson(contents.substr(0, newline), ignored, kMaxDepth)
+                                  .value_or(json::value_t::discarded);
     const auto has = [&header](const char* name, bool (json::*kind)() const noexcept) {
         return header.contains(name) && (header[name].*kind)();
     };
@@ -161,7 +155,7 @@ std::optional<StoreValues> parse(std::string_view contents, std::string& error) 
         return std::nullopt;
     }
     if (header["version"].get<std::int64_t>() != kVersion) {
-        error = "it has format version " + header["version"].dump() + ", not " +
+        error = "it has format version " + jsonExcerpt(header["version"]) + ", not " +
                 std::to_string(kVersion);
         return std::nullopt;
     }
@@ -181,11 +175,13 @@ std::optional<StoreValues> parse(std::string_view contents, std::string& error) 
         error = "the checksum does not match: the contents are garbled";
         return std::nullopt;
     }
-    const json object = json::parse(payload, nullptr, false);
-    if (!object.is_object()) {
-        error = "the contents are not a JSON object";
+    std::string parseError;
+    const std::optional<json> parsed = parseJson(payload, parseError, kMaxDepth);
+    if (!parsed || !parsed->is_object()) {
+        error = "the contents are not a JSON object" + (parsed ? "" : " (" + parseError + ")");
         return std::nullopt;
     }
+    const json& object = *parsed;
     StoreValues values;
     for (const auto& [key, value] : object.items()) {
         if (value.is_string()) {
@@ -197,7 +193,8 @@ std::optional<StoreValues> parse(std::string_view contents, std::string& error) 
                    value.get<std::int64_t>() >= INT_MIN && value.get<std::int64_t>() <= INT_MAX) {
             values.emplace(key, static_cast<int>(value.get<std::int64_t>()));
         } else {
-            error = "key '" + key + "' holds " + value.dump() + ", neither a string nor an int";
+            error = "key " + jsonExcerpt(json(key)) + " holds " + jsonExcerpt(value) +
+                    ", neither a string nor an int";
             return std::nullopt;
         }
     }
@@ -208,83 +205,121 @@ std::string keyCount(std::size_t n) {
     return std::to_string(n) + (n == 1 ? " key" : " keys");
 }
 
-// ---- POSIX file helpers ---------------------------------------------------------------------
+// ---- The system's files ---------------------------------------------------------------------
 
 std::string errnoText(int code) {
     return std::error_code(code, std::generic_category()).message();
 }
 
-enum class ReadResult { Missing, Failed, Ok };
-
-ReadResult readWholeFile(const fs::path& path, std::string& contents, std::string& error) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT) return ReadResult::Missing;
-        error = "cannot open it: " + errnoText(errno);
-        return ReadResult::Failed;
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        error = "it is not a regular file";
-        ::close(fd);
-        return ReadResult::Failed;
-    }
-    contents.clear();
-    char buffer[16384];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            error = "cannot read it: " + errnoText(errno);
-            ::close(fd);
-            return ReadResult::Failed;
+class PosixStoreFiles final : public StoreFiles {
+public:
+    Read read(const fs::path& file, std::string& contents, std::string& error) override {
+        // Without O_NONBLOCK, opening a pipe would wait for a writer that never comes.
+        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+        if (fd < 0) {
+            if (errno == ENOENT) return Read::Missing;
+            error = "cannot open it: " + errnoText(errno);
+            return Read::Failed;
         }
-        if (n == 0) break;
-        contents.append(buffer, static_cast<std::size_t>(n));
+        struct stat info {};
+        if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+            error = "it is not a regular file";
+            ::close(fd);
+            return Read::Failed;
+        }
+        contents.clear();
+        char buffer[16384];
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                error = "cannot read it: " + errnoText(errno);
+                ::close(fd);
+                return Read::Failed;
+            }
+            if (n == 0) break;
+            contents.append(buffer, static_cast<std::size_t>(n));
+        }
+        ::close(fd);
+        return Read::Ok;
     }
-    ::close(fd);
-    return ReadResult::Ok;
-}
 
-bool writeAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t n = ::write(fd, data.data(), data.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        data.remove_prefix(static_cast<std::size_t>(n));
+    int create(const fs::path& file, std::string& error) override {
+        // O_EXCL | O_NOFOLLOW: never write through a link or into something left at the name.
+        const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                              S_IRUSR | S_IWUSR);
+        if (fd < 0) error = "cannot create " + file.string() + ": " + errnoText(errno);
+        return fd;
     }
-    return true;
-}
 
-// Flushes a folder's entries (the renames made in it) to disk.
-bool syncFolder(const fs::path& folder, std::string& error) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        error = "cannot open the folder to flush it: " + errnoText(errno);
+    bool write(int handle, std::string_view data, std::string& error) override {
+        while (!data.empty()) {
+            const ssize_t n = ::write(handle, data.data(), data.size());
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                error = "cannot write: " + errnoText(errno);
+                return false;
+            }
+            data.remove_prefix(static_cast<std::size_t>(n));
+        }
+        return true;
+    }
+
+    bool flush(int handle, std::string& error) override {
+        if (::fsync(handle) == 0) return true;
+        error = "cannot flush: " + errnoText(errno);
         return false;
     }
-    const bool ok = ::fsync(fd) == 0;
-    if (!ok) error = "cannot flush the folder: " + errnoText(errno);
-    ::close(fd);
-    return ok;
-}
 
-// Renames `file` to the first free "<file>.broken-<n>" and answers the new name; an empty path,
-// with `error` set, when the rename fails.
-fs::path renameAside(const fs::path& file, std::string& error) {
-    for (int n = 1;; ++n) {
-        fs::path aside = file;
-        aside += FileStore::kBrokenSuffix;
-        aside += std::to_string(n);
-        std::error_code ec;
-        if (fs::exists(fs::symlink_status(aside, ec))) continue;
-        if (::rename(file.c_str(), aside.c_str()) != 0) {
-            error = errnoText(errno);
-            return {};
-        }
-        return aside;
+    bool close(int handle, std::string& error) override {
+        if (::close(handle) == 0) return true;
+        error = "cannot close: " + errnoText(errno);
+        return false;
     }
-}
+
+    bool rename(const fs::path& from, const fs::path& to, std::string& error) override {
+        if (::rename(from.c_str(), to.c_str()) == 0) return true;
+        error = "cannot rename " + from.string() + " to " + to.string() + ": " + errnoText(errno);
+        return false;
+    }
+
+    bool link(const fs::path& from, const fs::path& to, std::string& error) override {
+        if (::link(from.c_str(), to.c_str()) == 0) return true;
+        error = "cannot link " + from.string() + " as " + to.string() + ": " + errnoText(errno);
+        return false;
+    }
+
+    bool remove(const fs::path& file, std::string& error) override {
+        if (::unlink(file.c_str()) == 0 || errno == ENOENT) return true;
+        error = "cannot remove " + file.string() + ": " + errnoText(errno);
+        return false;
+    }
+
+    bool flushFolder(const fs::path& folder, std::string& error) override {
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) {
+            error = "cannot open the folder to flush it: " + errnoText(errno);
+            return false;
+        }
+        const bool ok = ::fsync(fd) == 0;
+        if (!ok) error = "cannot flush the folder: " + errnoText(errno);
+        ::close(fd);
+        return ok;
+    }
+
+    bool exists(const fs::path& path) override {
+        std::error_code ec;
+        return fs::exists(fs::symlink_status(path, ec));
+    }
+
+    bool createFolders(const fs::path& folder, std::string& error) override {
+        std::error_code ec;
+        fs::create_directories(folder, ec);
+        if (!ec) return true;
+        error = ec.message();
+        return false;
+    }
+};
 
 std::optional<StoreValue> lookup(const StoreValues& values, std::string_view key) {
     const auto it = values.find(key);
@@ -343,6 +378,11 @@ void MemoryStore::deleteAll() {
 
 // ---- FileStore ------------------------------------------------------------------------------
 
+std::shared_ptr<StoreFiles> StoreFiles::posix() {
+    static const std::shared_ptr<StoreFiles> files = std::make_shared<PosixStoreFiles>();
+    return files;
+}
+
 fs::path FileStore::userDataFolder() {
     if (const char* dir = std::getenv("GAME_DATA_DIR"); dir && *dir) return fs::path(dir);
     // A relative XDG_DATA_HOME is invalid under the XDG base directory rules and is ignored.
@@ -361,7 +401,8 @@ fs::path FileStore::userDataFolder() {
 
 FileStore::FileStore() : FileStore(userDataFolder()) {}
 
-FileStore::FileStore(fs::path folder) : m_folder(std::move(folder)) {
+FileStore::FileStore(fs::path folder, std::shared_ptr<StoreFiles> files)
+    : m_files(std::move(files)), m_folder(std::move(folder)) {
     if (m_folder.empty()) {
         log::error(
             "store: no per-user data folder (neither GAME_DATA_DIR nor HOME is set); settings "
@@ -373,14 +414,26 @@ FileStore::FileStore(fs::path folder) : m_folder(std::move(folder)) {
     m_previousPath += kPreviousSuffix;
     m_temporaryPath = m_mainPath;
     m_temporaryPath += kTemporarySuffix;
-    std::error_code ec;
-    fs::create_directories(m_folder, ec);
-    if (ec) {
-        log::error("store: cannot use folder " + m_folder.string() + " (" + ec.message() +
+    m_previousTemporaryPath = m_mainPath;
+    m_previousTemporaryPath += kPreviousTemporarySuffix;
+    std::string error;
+    if (!m_files->createFolders(m_folder, error)) {
+        log::error("store: cannot use folder " + m_folder.string() + " (" + error +
                    "); settings are kept in memory only and changes will not be saved");
         return;
     }
     load();
+}
+
+fs::path FileStore::renameAside(const fs::path& file, std::string& error) {
+    for (int n = 1;; ++n) {
+        fs::path aside = file;
+        aside += kBrokenSuffix;
+        aside += std::to_string(n);
+        if (m_files->exists(aside)) continue;
+        if (!m_files->rename(file, aside, error)) return {};
+        return aside;
+    }
 }
 
 void FileStore::load() {
@@ -398,27 +451,30 @@ void FileStore::load() {
         m_toKeepAside.push_back(file);
     };
 
+    using Read = StoreFiles::Read;
     std::string contents;
     std::string error;
-    const ReadResult mainRead = readWholeFile(m_mainPath, contents, error);
-    if (mainRead == ReadResult::Ok) {
+    const Read mainRead = m_files->read(m_mainPath, contents, error);
+    if (mainRead == Read::Ok) {
         if (std::optional<StoreValues> values = parse(contents, error)) {
             log::info("store: loaded " + keyCount(values->size()) + " from " + m_mainPath.string());
             m_memory = MemoryStore(std::move(*values));
             m_mainIsGood = true;
+            m_mainContents = std::move(contents);
             return;
         }
     }
-    if (mainRead != ReadResult::Missing) damaged(m_mainPath, error);
+    if (mainRead != Read::Missing) damaged(m_mainPath, error);
 
-    const ReadResult previousRead = readWholeFile(m_previousPath, contents, error);
-    if (previousRead == ReadResult::Ok) {
+    const Read previousRead = m_files->read(m_previousPath, contents, error);
+    if (previousRead == Read::Ok) {
         if (std::optional<StoreValues> values = parse(contents, error)) {
             const std::string line = "store: loaded " + keyCount(values->size()) +
                                      " from the previous copy " + m_previousPath.string();
-            // A missing main file after a crash between the two renames of a save is expected,
-            // and the previous copy is then up to date; a damaged one may have lost changes.
-            if (mainRead == ReadResult::Missing) {
+            // A saved store never lacks its file, but one removed by hand (or left by an older
+            // game that renamed it away while saving) leaves an up-to-date previous copy; a
+            // damaged file may have lost changes.
+            if (mainRead == Read::Missing) {
                 log::info(line + " (" + m_mainPath.string() + " is missing)");
             } else {
                 log::error(line + "; the latest changes may be lost");
@@ -427,20 +483,56 @@ void FileStore::load() {
             return;
         }
     }
-    if (previousRead != ReadResult::Missing) damaged(m_previousPath, error);
+    if (previousRead != Read::Missing) damaged(m_previousPath, error);
 
-    if (mainRead == ReadResult::Missing && previousRead == ReadResult::Missing) {
+    if (mainRead == Read::Missing && previousRead == Read::Missing) {
         log::info("store: no saved data in " + m_folder.string() + "; starting empty");
     } else {
         log::error("store: no intact saved data in " + m_folder.string() + "; starting empty");
     }
 }
 
+bool FileStore::writeFlushed(const fs::path& file, std::string_view contents, std::string& error) {
+    // Whatever a crash left at the name (a half-written file, or anything else) goes first.
+    if (!m_files->remove(file, error)) return false;
+    const int handle = m_files->create(file, error);
+    if (handle < 0) return false;
+    bool ok = m_files->write(handle, contents, error) && m_files->flush(handle, error);
+    std::string closeError;
+    if (!m_files->close(handle, closeError) && ok) {
+        ok = false;
+        error = closeError;
+    }
+    if (!ok) {
+        error = file.string() + ": " + error;
+        std::string ignored;
+        m_files->remove(file, ignored);
+    }
+    return ok;
+}
+
+bool FileStore::keepPrevious() {
+    // The current file gets a second name, so that it never goes missing (it is replaced in one
+    // step afterwards); where links are not supported, its contents are written out instead.
+    std::string error;
+    std::string linkError;
+    bool ok = m_files->remove(m_previousTemporaryPath, error);
+    if (ok && !m_files->link(m_mainPath, m_previousTemporaryPath, linkError)) {
+        ok = writeFlushed(m_previousTemporaryPath, m_mainContents, error);
+        if (!ok) error = linkError + "; " + error;
+    }
+    if (ok) ok = m_files->rename(m_previousTemporaryPath, m_previousPath, error);
+    if (ok) return true;
+    std::string ignored;
+    m_files->remove(m_previousTemporaryPath, ignored);
+    log::error("store: cannot keep the previous copy as " + m_previousPath.string() + " (" + error +
+               "); the change is saved without it");
+    return false;
+}
+
 bool FileStore::writeFile(std::string& error) {
-    std::error_code ec;
-    fs::create_directories(m_folder, ec);
-    if (ec) {
-        error = "cannot create the folder: " + ec.message();
+    if (!m_files->createFolders(m_folder, error)) {
+        error = "cannot create the folder: " + error;
         return false;
     }
     while (!m_toKeepAside.empty()) {
@@ -455,44 +547,21 @@ bool FileStore::writeFile(std::string& error) {
         m_toKeepAside.pop_back();
     }
 
-    const std::string contents = serialize(m_memory.values());
-    const int fd = ::open(m_temporaryPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
-                          S_IRUSR | S_IWUSR);
-    if (fd < 0) {
-        error = "cannot create " + m_temporaryPath.string() + ": " + errnoText(errno);
-        return false;
-    }
-    bool ok = writeAll(fd, contents);
-    if (!ok) error = "cannot write " + m_temporaryPath.string() + ": " + errnoText(errno);
-    if (ok && ::fsync(fd) != 0) {
-        ok = false;
-        error = "cannot flush " + m_temporaryPath.string() + ": " + errnoText(errno);
-    }
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        error = "cannot close " + m_temporaryPath.string() + ": " + errnoText(errno);
-    }
-    if (!ok) {
-        ::unlink(m_temporaryPath.c_str());
-        return false;
-    }
-
-    if (m_mainIsGood) {
-        if (::rename(m_mainPath.c_str(), m_previousPath.c_str()) != 0 && errno != ENOENT) {
-            error = "cannot keep the previous copy as " + m_previousPath.string() + ": " +
-                    errnoText(errno);
-            return false;
-        }
-        // Until the next rename only the previous copy exists; loading would then use it.
-        m_mainIsGood = false;
-    }
-    if (::rename(m_temporaryPath.c_str(), m_mainPath.c_str()) != 0) {
-        error = "cannot rename " + m_temporaryPath.string() + " to " + m_mainPath.string() + ": " +
-                errnoText(errno);
+    // 1. The new contents, complete and flushed to the disk, under a temporary name.
+    std::string contents = serialize(m_memory.values());
+    if (!writeFlushed(m_temporaryPath, contents, error)) return false;
+    // 2. The previous copy, without taking the current file away.
+    if (m_mainIsGood) keepPrevious();
+    // 3. The new file replaces the old one in one step: at every moment one of them is there.
+    if (!m_files->rename(m_temporaryPath, m_mainPath, error)) {
+        std::string ignored;
+        m_files->remove(m_temporaryPath, ignored);
         return false;
     }
     m_mainIsGood = true;
-    if (!syncFolder(m_folder, error)) {
+    m_mainContents = std::move(contents);
+    // 4. The renames reach the disk.
+    if (!m_files->flushFolder(m_folder, error)) {
         error += "; the file is written but may not survive a power loss";
         return false;
     }

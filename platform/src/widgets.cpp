@@ -297,7 +297,7 @@ void Text::describe(TypeBuilder<Text>& t) {
 // --- button --------------------------------------------------------------------------------------
 
 std::string FieldCodec<ActionBinding>::check(const nlohmann::json& v) {
-    if (!v.is_object()) return "expected " + kind() + ", got " + v.dump();
+    if (!v.is_object()) return "expected " + kind() + ", got " + jsonExcerpt(v);
     int arguments = 0;
     for (auto& [key, value] : v.items()) {
         if (key == "target" || key == "action" || key == "component") {
@@ -308,6 +308,7 @@ std::string FieldCodec<ActionBinding>::check(const nlohmann::json& v) {
             ++arguments;
         } else if (key == "int") {
             if (!value.is_number_integer()) return "'int' must be an integer";
+            if (!detail::isInt(value)) return "'int' " + value.dump() + " is out of range";
             ++arguments;
         } else if (key == "sender") {
             if (value != true) return "'sender' must be true";

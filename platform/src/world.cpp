@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <typeindex>
 #include <unordered_map>
 
 #include "platform/log.h"
@@ -116,7 +117,10 @@ void World::activateTree(Object& top) {
     }
     for (Object* o : shown) {
         auto comps = o->m_components;
-        for (auto& c : comps) awakeAndEnable(*c);
+        for (auto& c : comps) {
+            awakeAndEnable(*c);
+            refreshLists(*c);
+        }
     }
 }
 
@@ -142,6 +146,7 @@ void World::deactivateTree(Object& top) {
                 c->m_enabledCalled = false;
                 guarded(*c, "disable handler", [&] { c->onDisable(); });
             }
+            refreshLists(*c);
         }
         for (auto& s : m_systems) s->objectDeactivated(*o);
     }
@@ -154,8 +159,48 @@ void World::objectDeactivated(Object& object) {
     deactivateTree(object);
 }
 
+void World::prepare(Component& c) {
+    const TypeInfo& info = c.typeInfo();
+    // A class that takes its registration from a registered base may override what the base
+    // does not: all its hooks count.
+    c.m_hooks = std::type_index(typeid(c)) == info.type ? info.frameHooks
+                                                        : static_cast<uint8_t>(kAllFrameHooks);
+}
+
+void World::refreshLists(Component& c) {
+    const bool runs = c.m_enabled && c.m_started && c.m_object && c.m_object->m_activeInHierarchy;
+    if (c.m_hooks & kHookUpdate) m_updaters.set(c, runs, m_treeVersion);
+    if (c.m_hooks & kHookFixedUpdate) m_fixedSteppers.set(c, runs, m_treeVersion);
+}
+
+void World::unlist(Component& c) {
+    m_updaters.remove(c);
+    m_fixedSteppers.remove(c);
+    // A service's own list (the overlap areas) normally lets go when the component is disabled.
+    if (c.m_lists)
+        for (auto& s : m_systems) s->componentRemoved(c);
+}
+
+void World::objectMoved(Object& moved) {
+    // Only a move of something listed can change the order of a list.
+    std::vector<Object*> stack{&moved};
+    while (!stack.empty()) {
+        Object* o = stack.back();
+        stack.pop_back();
+        for (auto& c : o->m_components) {
+            if (c->m_lists) {
+                ++m_treeVersion;
+                return;
+            }
+        }
+        for (auto& child : o->m_children) stack.push_back(child.get());
+    }
+}
+
 void World::componentAttached(Component& c) {
+    prepare(c);
     if (c.m_object->m_activeInHierarchy) awakeAndEnable(c);
+    refreshLists(c);
 }
 
 void World::componentEnabledChanged(Component& c) {
@@ -165,6 +210,7 @@ void World::componentEnabledChanged(Component& c) {
         c.m_enabledCalled = false;
         guarded(c, "disable handler", [&] { c.onDisable(); });
     }
+    refreshLists(c);
 }
 
 void World::scheduleDestroy(Object& object) {
@@ -193,6 +239,7 @@ void World::freeObject(Object& top) {
         for (auto& c : std::vector(o->m_components)) {
             if (m_routines) m_routines->stopAll(*c);
             if (c->m_awoken) guarded(*c, "destroy handler", [&] { c->onDestroy(); });
+            unlist(*c);
         }
         for (auto& s : m_systems) s->objectDestroyed(*o);
     }
@@ -220,6 +267,7 @@ void World::runDestroys() {
             if (c->m_awoken) guarded(*c, "destroy handler", [&] { c->onDestroy(); });
             // The object is still shown, so the destroy handler could start routines here.
             if (m_routines) m_routines->stopAll(*c);
+            unlist(*c);
             c->m_object->removeComponentNow(c.get());
         }
         auto objs = std::exchange(m_destroyObjects, {});
@@ -255,6 +303,17 @@ void World::collectComponents(Object& o, std::vector<Component*>& out) const {
         if (child->m_activeInHierarchy) collectComponents(*child, out);
 }
 
+template <class F>
+void World::runPass(ComponentList& list, const char* what, F&& handler) {
+    // A copy: handlers may show, hide, enable and disable others, which changes the list. Those
+    // hidden or disabled meanwhile are skipped; those shown or enabled wait for the next pass.
+    m_scratch = list.ordered(m_treeVersion);
+    auto pass = std::move(m_scratch);
+    for (Component* c : pass)
+        if (c->isActiveAndEnabled()) guarded(*c, what, [&] { handler(*c); });
+    m_scratch = std::move(pass);
+}
+
 void World::runFixedSteps() {
     m_fixedAccumulator += m_time.deltaTime;
     int steps = 0;
@@ -264,12 +323,7 @@ void World::runFixedSteps() {
         float frameDelta = m_time.deltaTime;
         m_time.inFixedStep = true;
         m_time.deltaTime = static_cast<float>(Time::kFixedStep);
-        m_scratch.clear();
-        collectComponents(*m_root, m_scratch);
-        auto list = std::move(m_scratch);
-        for (Component* c : list)
-            if (c->isActiveAndEnabled()) guarded(*c, "fixed step", [&] { c->fixedUpdate(); });
-        m_scratch = std::move(list);
+        runPass(m_fixedSteppers, "fixed step", [](Component& c) { c.fixedUpdate(); });
         m_time.inFixedStep = false;
         m_time.deltaTime = frameDelta;
     }
@@ -287,18 +341,14 @@ void World::runStarts() {
             if (c->m_started || c->m_destroyPending) continue;
             if (!c->isActiveAndEnabled()) continue;  // queued again when enabled
             c->m_started = true;
+            refreshLists(*c);
             guarded(*c, "first-frame handler", [&] { c->start(); });
         }
     }
 }
 
 void World::runUpdates() {
-    m_scratch.clear();
-    collectComponents(*m_root, m_scratch);
-    auto list = std::move(m_scratch);
-    for (Component* c : list)
-        if (c->isActiveAndEnabled()) guarded(*c, "update", [&] { c->update(); });
-    m_scratch = std::move(list);
+    runPass(m_updaters, "update", [](Component& c) { c.update(); });
 }
 
 void World::tickSystems(Phase phase) {
@@ -319,13 +369,15 @@ void World::step(double realSeconds) {
     m_time.unscaledTime += realSeconds;
     runPosted();
     tickSystems(Phase::Input);
-    // Time scale changes made by posted work or input apply to this frame already.
-    m_time.deltaTime = static_cast<float>(realSeconds * m_time.timeScale);
-    m_time.time += m_time.deltaTime;
+    // Time scale changes made by posted work or input apply to this frame already. The clock
+    // sums in double, so that long waits measured on it end on the right frame.
+    const double scaled = realSeconds * m_time.timeScale;
+    m_time.deltaTime = static_cast<float>(scaled);
+    m_time.time += scaled;
     runFixedSteps();
     runStarts();
     runUpdates();
-    if (m_time.timeScale > 0) m_routines->tick(m_time.deltaTime, m_time.frame);
+    if (m_time.timeScale > 0) m_routines->tick(scaled, m_time.frame);
     tickSystems(Phase::Tweens);
     tickSystems(Phase::Overlap);
     tickSystems(Phase::EndOfFrame);
@@ -333,6 +385,7 @@ void World::step(double realSeconds) {
 }
 
 void World::sendApplicationPause(bool paused) {
+    // Rare enough (the app going to the background) for a walk of the whole tree.
     m_scratch.clear();
     collectComponents(*m_root, m_scratch);
     auto list = std::move(m_scratch);
@@ -385,6 +438,7 @@ Object* World::instantiate(const Template& tmpl, Object* parent) {
                 auto c = cd.type->create();
                 c->m_object = o.get();
                 c->m_enabled = cd.enabled;
+                c->m_hooks = cd.type->frameHooks;
                 o->m_components.push_back(std::move(c));
             }
             built.push_back({o.get(), &d});

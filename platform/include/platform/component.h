@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/handle.h"
 #include "platform/routine.h"
@@ -12,7 +13,23 @@ namespace rt {
 
 class Object;
 class World;
+class ComponentList;
 struct TypeInfo;
+
+/// The per-frame handlers a component type overrides, so that the world lists only the components
+/// that have work to do each frame.
+enum FrameHook : uint8_t {
+    kHookUpdate = 1,
+    kHookFixedUpdate = 2,
+    kAllFrameHooks = kHookUpdate | kHookFixedUpdate,
+};
+
+namespace detail {
+/// The frame hooks that T overrides; a hook that cannot be told (an override T hides) counts as
+/// overridden.
+template <class T>
+constexpr uint8_t frameHooksOf();
+}  // namespace detail
 
 /// Declares a component type's registered name; put it in the public part of the class.
 #define RT_COMPONENT(TypeName)                              \
@@ -56,6 +73,9 @@ public:
 protected:
     friend class World;
     friend class Object;
+    friend class ComponentList;
+    template <class T>
+    friend constexpr uint8_t detail::frameHooksOf();
 
     /// Creation: once, when the object is first active.
     virtual void awake() {}
@@ -78,7 +98,31 @@ private:
     bool m_startQueued = false;
     bool m_started = false;
     bool m_destroyPending = false;
+    uint8_t m_hooks = kAllFrameHooks;  // frame hooks its type overrides; all until it is attached
+    uint8_t m_lists = 0;               // the ordered lists (of the world and its services) it is in
 };
+
+namespace detail {
+template <class T>
+constexpr uint8_t frameHooksOf() {
+    // &T::update names Component's own (empty) handler unless T or a base between overrides it;
+    // an override that is not public cannot be named here and counts as one.
+    uint8_t hooks = 0;
+    if constexpr (requires { &T::update; }) {
+        if constexpr (!std::is_same_v<decltype(&T::update), void (Component::*)()>)
+            hooks |= kHookUpdate;
+    } else {
+        hooks |= kHookUpdate;
+    }
+    if constexpr (requires { &T::fixedUpdate; }) {
+        if constexpr (!std::is_same_v<decltype(&T::fixedUpdate), void (Component::*)()>)
+            hooks |= kHookFixedUpdate;
+    } else {
+        hooks |= kHookFixedUpdate;
+    }
+    return hooks;
+}
+}  // namespace detail
 
 }  // namespace rt
 

@@ -3,6 +3,9 @@
 // reads the value into the field when a template is instantiated.
 #pragma once
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -10,6 +13,7 @@
 #include <vector>
 
 #include "platform/handle.h"
+#include "platform/json_read.h"
 #include "platform/math.h"
 #include "platform/object.h"
 
@@ -33,6 +37,18 @@ public:
     virtual void error(std::string_view message) const = 0;
 };
 
+class Component;
+
+/// A field's reference to an object that must carry a component of a given type, checked when a
+/// scene file is loaded. Codecs of component references list them with
+/// `static void componentNeeds(const nlohmann::json& value, std::vector<ComponentNeed>& out)`.
+struct ComponentNeed {
+    std::string path;           // as written in the field
+    std::string_view typeName;  // the component type the object must carry
+    /// Whether `c` is of that type (or derives from it).
+    bool (*fits)(const Component& c);
+};
+
 template <class T>
 struct FieldCodec;
 
@@ -40,13 +56,31 @@ namespace detail {
 inline bool isNumber(const nlohmann::json& v) {
     return v.is_number();
 }
+/// A number that a float holds: beyond its range a value would become infinite.
+template <class J>
+bool isFloat(const J& v) {
+    if (!v.is_number()) return false;
+    if (!v.is_number_float()) return true;  // every 64-bit integer lies within a float's range
+    const double d = v.template get<double>();
+    return std::fabs(d) <= std::numeric_limits<float>::max();
+}
+/// An integer that an int holds: beyond its range a value would wrap.
+template <class J>
+bool isInt(const J& v) {
+    if (v.is_number_unsigned())
+        return v.template get<std::uint64_t>() <=
+               static_cast<std::uint64_t>(std::numeric_limits<int>::max());
+    if (!v.is_number_integer()) return false;
+    const std::int64_t i = v.template get<std::int64_t>();
+    return i >= std::numeric_limits<int>::min() && i <= std::numeric_limits<int>::max();
+}
 inline std::string expect(const nlohmann::json& v, bool ok, std::string_view kind) {
-    return ok ? std::string() : "expected " + std::string(kind) + ", got " + v.dump();
+    return ok ? std::string() : "expected " + std::string(kind) + ", got " + jsonExcerpt(v);
 }
 inline bool isFloatArray(const nlohmann::json& v, size_t minN, size_t maxN) {
     if (!v.is_array() || v.size() < minN || v.size() > maxN) return false;
     for (auto& e : v)
-        if (!e.is_number()) return false;
+        if (!isFloat(e)) return false;
     return true;
 }
 }  // namespace detail
@@ -67,6 +101,10 @@ template <>
 struct FieldCodec<int> {
     static std::string kind() { return "integer"; }
     static std::string check(const nlohmann::json& v) {
+        if (v.is_number_integer() && !detail::isInt(v))
+            return "integer " + v.dump() + " is out of range (" +
+                   std::to_string(std::numeric_limits<int>::min()) + " .. " +
+                   std::to_string(std::numeric_limits<int>::max()) + ")";
         return detail::expect(v, v.is_number_integer(), kind());
     }
     static void references(const nlohmann::json&, std::vector<std::string>&) {}
@@ -77,6 +115,8 @@ template <>
 struct FieldCodec<float> {
     static std::string kind() { return "number"; }
     static std::string check(const nlohmann::json& v) {
+        if (v.is_number() && !detail::isFloat(v))
+            return "number " + v.dump() + " is out of range for a float";
         return detail::expect(v, v.is_number(), kind());
     }
     static void references(const nlohmann::json&, std::vector<std::string>&) {}
@@ -177,6 +217,12 @@ struct FieldCodec<Ref<C>> {
     static void references(const nlohmann::json& v, std::vector<std::string>& out) {
         if (v.is_string()) out.push_back(v.get<std::string>());
     }
+    static void componentNeeds(const nlohmann::json& v, std::vector<ComponentNeed>& out) {
+        if (v.is_string())
+            out.push_back({v.get<std::string>(), C::typeName(), [](const Component& c) {
+                               return dynamic_cast<const C*>(&c) != nullptr;
+                           }});
+    }
     static void read(const nlohmann::json& v, Ref<C>& out, const FieldContext& ctx) {
         out = nullptr;
         if (!v.is_string()) return;
@@ -192,7 +238,7 @@ template <class T>
 struct FieldCodec<std::vector<T>> {
     static std::string kind() { return "list of " + FieldCodec<T>::kind(); }
     static std::string check(const nlohmann::json& v) {
-        if (!v.is_array()) return "expected " + kind() + ", got " + v.dump();
+        if (!v.is_array()) return "expected " + kind() + ", got " + jsonExcerpt(v);
         for (size_t i = 0; i < v.size(); ++i) {
             std::string e = FieldCodec<T>::check(v[i]);
             if (!e.empty()) return "item " + std::to_string(i) + ": " + e;
@@ -201,6 +247,10 @@ struct FieldCodec<std::vector<T>> {
     }
     static void references(const nlohmann::json& v, std::vector<std::string>& out) {
         for (auto& e : v) FieldCodec<T>::references(e, out);
+    }
+    static void componentNeeds(const nlohmann::json& v, std::vector<ComponentNeed>& out) {
+        if constexpr (requires { FieldCodec<T>::componentNeeds(v, out); })
+            for (auto& e : v) FieldCodec<T>::componentNeeds(e, out);
     }
     static void read(const nlohmann::json& v, std::vector<T>& out, const FieldContext& ctx) {
         out.clear();
@@ -213,7 +263,7 @@ template <class T>
 struct FieldCodec<std::map<std::string, T, std::less<>>> {
     static std::string kind() { return "table of " + FieldCodec<T>::kind(); }
     static std::string check(const nlohmann::json& v) {
-        if (!v.is_object()) return "expected " + kind() + ", got " + v.dump();
+        if (!v.is_object()) return "expected " + kind() + ", got " + jsonExcerpt(v);
         for (auto& [k, e] : v.items()) {
             std::string err = FieldCodec<T>::check(e);
             if (!err.empty()) return "entry '" + k + "': " + err;
@@ -222,6 +272,10 @@ struct FieldCodec<std::map<std::string, T, std::less<>>> {
     }
     static void references(const nlohmann::json& v, std::vector<std::string>& out) {
         for (auto& [k, e] : v.items()) FieldCodec<T>::references(e, out);
+    }
+    static void componentNeeds(const nlohmann::json& v, std::vector<ComponentNeed>& out) {
+        if constexpr (requires { FieldCodec<T>::componentNeeds(v, out); })
+            for (auto& [k, e] : v.items()) FieldCodec<T>::componentNeeds(e, out);
     }
     static void read(const nlohmann::json& v, std::map<std::string, T, std::less<>>& out,
                      const FieldContext& ctx) {

@@ -152,7 +152,9 @@ public:
 
 private:
     friend class World;
-    void markTransformDirty();
+    /// The world matrices and rectangle sizes of this object and everything below it are to be
+    /// computed again (`force`: also below parts already marked).
+    void markTransformDirty(bool force = false);
     void refreshActive(bool parentActive);
     Vec2 parentRectSize() const;
     Vec2 parentPivotOffset() const;
@@ -175,6 +177,10 @@ private:
     RectLayout m_rect;
     mutable Affine m_worldMatrix;
     mutable bool m_worldDirty = true;
+    // The rectangle's size, kept once computed: moving things asks for it (through their
+    // parents) every frame.
+    mutable Vec2 m_rectSize;
+    mutable bool m_rectSizeKnown = false;
 };
 
 template <class T>

@@ -10,9 +10,11 @@
 // belong under the same canvas (or canvases of one camera).
 #pragma once
 
+#include <array>
 #include <vector>
 
 #include "platform/component.h"
+#include "platform/component_list.h"
 #include "platform/handle.h"
 #include "platform/math.h"
 #include "platform/world.h"
@@ -40,6 +42,9 @@ public:
     void worldCorners(Vec2 out[4]) const;
 
 protected:
+    // The overlap service keeps the enabled areas of shown objects; a subclass that overrides
+    // these calls them.
+    void onEnable() override;
     void onDisable() override;
 
 private:
@@ -66,13 +71,18 @@ bool boxesOverlap(const Vec2 a[4], const Vec2 b[4]);
 /// The overlap service of a world, ticked at `Phase::Overlap`.
 class Overlap : public System {
 public:
-    explicit Overlap(World& world) : m_world(world) {}
+    /// Takes in the areas that are already enabled on shown objects of `world`.
+    explicit Overlap(World& world);
 
     void tick(Phase phase) override;
     void objectDestroyed(Object& object) override;
     void objectDeactivated(Object& object) override;
+    void componentRemoved(Component& component) override;
 
-    /// Reports the exits of `area` now (it is being turned off, hidden or destroyed).
+    /// `area` was enabled on a shown object: it takes part from the next report on.
+    void areaShown(BoxArea& area);
+    /// Reports the exits of `area` now (it is being turned off, hidden or destroyed); it takes
+    /// no part any more.
     void areaGone(BoxArea& area);
     /// Whether `a` and `b` overlapped at the last report.
     bool touching(const BoxArea& a, const BoxArea& b) const;
@@ -88,8 +98,12 @@ private:
     void dropPairsOf(const Object& object);
 
     World& m_world;
-    std::vector<Pair> m_pairs;  // overlapping at the last report
-    std::vector<BoxArea*> m_scratch;
+    ComponentList m_areas{ComponentList::kOverlapAreas};  // enabled areas of shown objects
+    std::vector<Pair> m_pairs;                            // overlapping at the last report
+    // Reused from report to report.
+    std::vector<BoxArea*> m_moving, m_triggers;
+    std::vector<std::array<Vec2, 4>> m_triggerCorners;
+    std::vector<Pair> m_now, m_exits, m_enters;
 };
 
 }  // namespace rt

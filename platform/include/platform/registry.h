@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cassert>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -19,6 +20,12 @@ namespace rt {
 
 class Component;
 class Object;
+
+namespace detail {
+/// The per-frame handlers T overrides (defined with Component).
+template <class T>
+constexpr uint8_t frameHooksOf();
+}  // namespace detail
 
 /// The argument shapes that actions take.
 enum class ArgShape {
@@ -63,6 +70,10 @@ struct FieldInfo {
     std::function<std::string(const nlohmann::json& value)> check;
     /// Object paths that `value` refers to (checked against the template at load time).
     std::function<void(const nlohmann::json& value, std::vector<std::string>& paths)> references;
+    /// The references in `value` whose object must carry a component (empty for fields that
+    /// hold none).
+    std::function<void(const nlohmann::json& value, std::vector<ComponentNeed>& needs)>
+        componentNeeds;
     /// Sets the field of `component` from `value`; references resolve through `ctx`.
     std::function<void(Component& component, const nlohmann::json& value, const FieldContext& ctx)>
         apply;
@@ -75,6 +86,8 @@ struct TypeInfo {
     std::vector<FieldInfo> fields;
     std::map<std::string, ActionInfo, std::less<>> actions;
     const TypeInfo* base = nullptr;
+    /// The per-frame handlers the type overrides (FrameHook bits).
+    uint8_t frameHooks = 0xFF;
 
     const FieldInfo* field(std::string_view fieldName) const;
     const ActionInfo* action(std::string_view actionName) const;
@@ -100,6 +113,13 @@ public:
         f.apply = [member](Component& c, const nlohmann::json& v, const FieldContext& ctx) {
             Codec::read(v, static_cast<T&>(c).*member, ctx);
         };
+        if constexpr (requires(const nlohmann::json& v, std::vector<ComponentNeed>& out) {
+                          Codec::componentNeeds(v, out);
+                      }) {
+            f.componentNeeds = [](const nlohmann::json& v, std::vector<ComponentNeed>& out) {
+                Codec::componentNeeds(v, out);
+            };
+        }
         m_info.fields.push_back(std::move(f));
         return *this;
     }
@@ -162,6 +182,7 @@ public:
         }
         if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
             info->create = [] { return std::make_shared<T>(); };
+        info->frameHooks = detail::frameHooksOf<T>();
         if constexpr (requires(TypeBuilder<T> & b) { T::describe(b); }) {
             TypeBuilder<T> builder(*info);
             T::describe(builder);

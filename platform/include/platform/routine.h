@@ -15,8 +15,8 @@ namespace rt {
 
 using RoutineId = uint64_t;
 
-/// Waits game time; ends on the first frame at which the time has passed, and never in the
-/// frame it began.
+/// Waits game time; ends on the first frame at which the time has passed (measured on the
+/// world's clock from the end of the frame it began in), and never in the frame it began.
 struct WaitSeconds {
     float seconds;
 };
@@ -38,7 +38,8 @@ public:
     struct promise_type {
         Wait wait;
         uint64_t waitFrame = 0;  // frame in which the current wait began
-        float waited = 0;        // game time accumulated by a WaitSeconds
+        /// World time at which a WaitSeconds began counting; NaN until its first check.
+        double waitStart = 0;
         class RoutineScheduler* scheduler = nullptr;
         RoutineId id = 0;
         std::exception_ptr error;
@@ -59,7 +60,8 @@ public:
         Awaiter await_transform(WaitSeconds w);
         Awaiter await_transform(NextFrame w);
         Awaiter await_transform(WaitUntil w);
-        /// Runs a nested routine under the same host and resumes when it has finished.
+        /// Runs a nested routine under the same host and resumes, in the same frame, when it
+        /// has finished.
         Awaiter await_transform(Routine child);
     };
 

@@ -22,13 +22,16 @@ public:
     void stop(RoutineId id);
     /// Ends every routine hosted by `host`.
     void stopAll(const Component& host);
-    /// Resumes every routine whose wait is over, with `deltaTime` of game time passed.
-    void tick(float deltaTime, uint64_t frame);
+    /// Resumes every routine whose wait is over; `deltaTime` seconds of game time have passed
+    /// in this frame, which brought the world's clock to its current time.
+    void tick(double deltaTime, uint64_t frame);
     bool running(RoutineId id) const;
     size_t count() const;
 
     /// Used by the awaitables: registers a nested routine under the host of `parent`.
     RoutineId startNested(Routine::promise_type& parent, Routine child);
+    /// Used by the awaitables: the routine `parent` waits for the nested routine `child`.
+    void setParent(RoutineId child, RoutineId parent);
 
 private:
     struct Entry {
@@ -36,8 +39,12 @@ private:
         Component* host;
         Routine::Handle handle;
         bool dead = false;
+        RoutineId parent = 0;  // the routine that waits for this nested one, if any
     };
     void resume(size_t index);
+    /// After the routine at `index` has finished in this frame's pass: resumes the routine that
+    /// waits for it, and so on up the chain of nested routines.
+    void resumeParents(size_t index, uint64_t frame);
     Entry* entry(RoutineId id);
     const Entry* entry(RoutineId id) const;
     void collect();

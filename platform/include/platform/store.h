@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -64,12 +65,53 @@ private:
     StoreValues m_values;
 };
 
-/// A store kept in one file of a folder, "store.json", written again in full at every change:
-/// the new contents go to a temporary file that is flushed to disk and renamed over the old one,
-/// whose last good version is kept as "store.json.prev"; then the folder is flushed. The file
+/// The few file calls a FileStore makes. Tests put their own in their place, to see the order of
+/// the calls or to stand in for a disk that loses its power; the game uses posix().
+class StoreFiles {
+public:
+    enum class Read { Missing, Failed, Ok };
+
+    virtual ~StoreFiles() = default;
+    /// The files of the running system.
+    static std::shared_ptr<StoreFiles> posix();
+
+    /// Reads the whole of a regular file. Anything else at that name (a pipe, a device, a
+    /// folder) is refused, without waiting on it.
+    virtual Read read(const std::filesystem::path& file, std::string& contents,
+                      std::string& error) = 0;
+    /// Creates `file`, readable by its owner only, and answers a handle to write it; -1 on
+    /// failure, also when something is at that name already.
+    virtual int create(const std::filesystem::path& file, std::string& error) = 0;
+    virtual bool write(int handle, std::string_view data, std::string& error) = 0;
+    /// Flushes what was written through `handle` to the disk.
+    virtual bool flush(int handle, std::string& error) = 0;
+    virtual bool close(int handle, std::string& error) = 0;
+    /// Renames `from` to `to`, replacing what is at `to` in one step.
+    virtual bool rename(const std::filesystem::path& from, const std::filesystem::path& to,
+                        std::string& error) = 0;
+    /// Gives the file `from` the second name `to` (a hard link); false where links are not
+    /// supported.
+    virtual bool link(const std::filesystem::path& from, const std::filesystem::path& to,
+                      std::string& error) = 0;
+    /// Removes what is at `file` (a folder excepted); nothing there is no failure.
+    virtual bool remove(const std::filesystem::path& file, std::string& error) = 0;
+    /// Flushes a folder's entries (the names made, renamed and removed in it) to the disk.
+    virtual bool flushFolder(const std::filesystem::path& folder, std::string& error) = 0;
+    /// Whether anything is at `path`.
+    virtual bool exists(const std::filesystem::path& path) = 0;
+    /// Creates `folder`, and the folders above it, when missing.
+    virtual bool createFolders(const std::filesystem::path& folder, std::string& error) = 0;
+};
+
+/// A store kept in one file of a folder, "store.json", written again in full at every change so
+/// that a crash or a power cut at any moment leaves a complete file: the new contents go to a
+/// temporary file that is flushed to the disk; the current file gets a second name,
+/// "store.json.prev", its previous copy (or, where links are not supported, the copy is written
+/// out); the temporary file is renamed over the current one; then the folder is flushed. The file
 /// carries its length and a CRC-32, so that a truncated or garbled file is detected when loading:
 /// it is renamed aside to "<name>.broken-<n>" (never deleted) and the previous copy is used, else
-/// the store starts empty; either way the log says what happened.
+/// the store starts empty; either way the log says what happened. A pipe, a folder or anything
+/// else that is not a regular file in place of either file is treated as a broken file.
 ///
 /// When the folder cannot be created or written, the store keeps working in memory: every change
 /// still takes effect, and each one that cannot be saved logs an error saying so. The next change
@@ -80,6 +122,8 @@ public:
     static constexpr std::string_view kFileName = "store.json";
     static constexpr std::string_view kPreviousSuffix = ".prev";
     static constexpr std::string_view kTemporarySuffix = ".tmp";
+    /// The previous copy is made under this name of its own, then renamed into place.
+    static constexpr std::string_view kPreviousTemporarySuffix = ".prev.tmp";
     static constexpr std::string_view kBrokenSuffix = ".broken-";
 
     /// The folder name under the per-user data folder.
@@ -92,8 +136,10 @@ public:
 
     /// Opens the store in userDataFolder().
     FileStore();
-    /// Opens the store in `folder`, creating the folder when missing, and loads it.
-    explicit FileStore(std::filesystem::path folder);
+    /// Opens the store in `folder`, creating the folder when missing, and loads it; its file
+    /// calls go through `files`.
+    explicit FileStore(std::filesystem::path folder,
+                       std::shared_ptr<StoreFiles> files = StoreFiles::posix());
 
     FileStore(const FileStore&) = delete;
     FileStore& operator=(const FileStore&) = delete;
@@ -114,17 +160,28 @@ private:
     /// Writes the whole store durably; logs an error naming `change` when that fails.
     void save(std::string_view change);
     bool writeFile(std::string& error);
-    /// Renames a broken file aside; answers false (after logging) when it cannot.
-    bool keepAside(const std::filesystem::path& file);
+    /// Writes `contents` to a fresh `file` and flushes it to the disk.
+    bool writeFlushed(const std::filesystem::path& file, std::string_view contents,
+                      std::string& error);
+    /// Makes the current store file the previous copy, leaving the file itself in place; logs
+    /// and answers false when it cannot.
+    bool keepPrevious();
+    /// Renames `file` to the first free "<file>.broken-<n>" and answers the new name; an empty
+    /// path, with `error` set, when the rename fails.
+    std::filesystem::path renameAside(const std::filesystem::path& file, std::string& error);
 
+    std::shared_ptr<StoreFiles> m_files;
     std::filesystem::path m_folder;
     std::filesystem::path m_mainPath;
     std::filesystem::path m_previousPath;
     std::filesystem::path m_temporaryPath;
+    std::filesystem::path m_previousTemporaryPath;
     MemoryStore m_memory;
     /// True when store.json holds contents we loaded or wrote; only then is it kept as the
     /// previous copy at the next save (a broken or foreign file must not replace a good one).
     bool m_mainIsGood = false;
+    /// What store.json holds while m_mainIsGood, for a previous copy written out in full.
+    std::string m_mainContents;
     /// Broken files that could not be renamed aside yet; no save replaces them until they are.
     std::vector<std::filesystem::path> m_toKeepAside;
     /// True after a save failed, so that the first save that works again is logged.

@@ -487,7 +487,7 @@ struct NamedEnumCodec {
         if (v.is_string())
             for (auto& [n, e] : names)
                 if (v.get<std::string>() == n) return {};
-        return "expected " + kind(names) + ", got " + v.dump();
+        return "expected " + kind(names) + ", got " + jsonExcerpt(v);
     }
     static void read(const nlohmann::json& v, E& out, const Names& names) {
         for (auto& [n, e] : names)

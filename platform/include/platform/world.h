@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/component.h"
+#include "platform/component_list.h"
 #include "platform/object.h"
 
 namespace rt {
@@ -52,6 +53,8 @@ public:
     virtual void objectDestroyed(Object& object) {}
     /// An object left the active hierarchy (called for the object whose activity changed).
     virtual void objectDeactivated(Object& object) {}
+    /// A component that is still in one of the service's ordered lists is about to be freed.
+    virtual void componentRemoved(Component& component) {}
 };
 
 class World {
@@ -128,6 +131,10 @@ public:
     void objectDeactivated(Object& object);
     void componentAttached(Component& component);
     void componentEnabledChanged(Component& component);
+    /// `object` was moved in the tree (a new parent or a new place among its siblings).
+    void objectMoved(Object& object);
+    /// Counts the moves in the tree that may have changed the order of listed components.
+    uint64_t treeVersion() const { return m_treeVersion; }
     /// Runs a component's handler and logs what it throws, so no exception leaves the frame.
     template <class F>
     void guarded(Component& c, const char* handler, F&& f);
@@ -143,6 +150,16 @@ private:
     void activateTree(Object& object);
     void deactivateTree(Object& object);
     void awakeAndEnable(Component& c);
+    /// Learns which frame hooks a new component's type overrides.
+    void prepare(Component& c);
+    /// Puts `c` into, or takes it out of, the lists of what runs each frame, as its state says.
+    void refreshLists(Component& c);
+    /// Takes `c`, which is about to be freed, out of every list.
+    void unlist(Component& c);
+    /// Runs `handler` on the listed components, in tree order, that are still active and enabled
+    /// when their turn comes.
+    template <class F>
+    void runPass(ComponentList& list, const char* what, F&& handler);
     void collectComponents(Object& o, std::vector<Component*>& out) const;
 
     std::shared_ptr<Object> m_root;
@@ -157,6 +174,12 @@ private:
     std::vector<std::shared_ptr<Object>> m_destroyObjects;
     std::vector<std::shared_ptr<Component>> m_destroyComponents;
     std::vector<Component*> m_scratch;
+    // What runs each frame: started, enabled components on shown objects whose type has the
+    // hook, in tree order. Kept as components and objects change, so that a frame costs what
+    // runs, not what the scene holds.
+    ComponentList m_updaters{ComponentList::kUpdates};
+    ComponentList m_fixedSteppers{ComponentList::kFixedSteps};
+    uint64_t m_treeVersion = 0;
     std::mutex m_postMutex;
     std::vector<std::function<void()>> m_posted;
     bool m_tearingDown = false;
