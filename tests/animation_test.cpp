@@ -264,6 +264,18 @@ TEST_F(AnimationFixture, BadClipDataIsRejectedAtLoadNamingFileObjectAndField) {
         {R"("AnimationStateMachine": {"states": {"a": {"start": true, "transitions": [{"to": "a"}]}}})",
          "AnimationStateMachine.states", "needs \"when\" or \"atEnd\""},
         {R"("TweenAnimation": {"ease": "bouncy"})", "TweenAnimation.ease", "expected one of"},
+        {R"("ClipPlayer": {"clips": {"c": {"lenght": 1}}})", "ClipPlayer.clips",
+         "unknown key 'lenght' in a clip"},
+        // Numbers beyond a float's range: read as a float they would be infinite (or undefined).
+        {R"("ClipPlayer": {"clips": {"c": {"length": 1e39}}})", "ClipPlayer.clips",
+         "\"length\" must be a number of seconds"},
+        {R"("ClipPlayer": {"clips": {"c": {"curves": [{"property": "pos.x", "keys": [[0, 0], [1e39, 1]]}]}}})",
+         "ClipPlayer.clips", "curve 0 (pos.x): key 1: a number too large"},
+        {R"("ClipPlayer": {"clips": {"c": {"curves": [{"property": "color", "keys": [[0, [1, 1, -1e39]]]}]}}})",
+         "ClipPlayer.clips", "curve 0 (color): key 0: a number too large"},
+        {R"("ClipPlayer": {"clips": {"c": {"events": [{"time": 4e38, "target": ".", "action": "Ping"}]}}})",
+         "ClipPlayer.clips", "event 0: an event needs a \"time\""},
+        {R"("TweenAnimation": {"rotate": 1e39})", "TweenAnimation.rotate", "expected"},
     };
     for (const Case& c : cases) {
         std::string text = R"({"name": "root", "children": [{"name": "actor", "components": {)" +

@@ -91,10 +91,23 @@ struct ClipError {
     std::string message;
 };
 
+/// A number (or a list holding one) beyond what a float holds: the file's numbers are read as
+/// doubles, and turning such a one into a float is undefined.
+bool tooLarge(const json& v) {
+    if (v.is_number_float()) {
+        const double d = v.get<double>();
+        return !std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max();
+    }
+    if (v.is_array())
+        for (auto& e : v)
+            if (tooLarge(e)) return true;
+    return false;
+}
+
 bool allNumbers(const json& v, size_t minN, size_t maxN) {
     if (!v.is_array() || v.size() < minN || v.size() > maxN) return false;
     for (auto& e : v)
-        if (!e.is_number()) return false;
+        if (!e.is_number() || tooLarge(e)) return false;
     return true;
 }
 
@@ -180,7 +193,7 @@ void parseClip(const json& v, AnimationClip* out, const FieldContext* ctx) {
     std::optional<float> length;
     for (auto& [key, value] : v.items()) {
         if (key == "length") {
-            if (!value.is_number() || value.get<float>() < 0)
+            if (!value.is_number() || tooLarge(value) || value.get<float>() < 0)
                 throw ClipError{"\"length\" must be a number of seconds, 0 or more"};
             length = value.get<float>();
         } else if (key == "loop") {
@@ -231,6 +244,7 @@ void parseClip(const json& v, AnimationClip* out, const FieldContext* ctx) {
                     std::string at = "key " + std::to_string(ki) + ": ";
                     if (!k.is_array() || k.size() != 2 || !k[0].is_number())
                         throw ClipError{at + "expected [time, value], got " + k.dump()};
+                    if (tooLarge(k)) throw ClipError{at + "a number too large: " + k.dump()};
                     float t = k[0].get<float>();
                     if (!(t >= 0)) throw ClipError{at + "the time must be 0 or more"};
                     if (!times.empty() && !(t > times.back()))
@@ -288,7 +302,8 @@ void parseClip(const json& v, AnimationClip* out, const FieldContext* ctx) {
             std::string where = "event " + std::to_string(ei) + ": ";
             if (!e.is_object()) throw ClipError{where + "expected an event object"};
             auto time = e.find("time");
-            if (time == e.end() || !time->is_number() || !(time->get<float>() >= 0))
+            if (time == e.end() || !time->is_number() || tooLarge(*time) ||
+                !(time->get<float>() >= 0))
                 throw ClipError{where + "an event needs a \"time\" of 0 or more"};
             json call = e;
             call.erase("time");
@@ -991,7 +1006,7 @@ void TweenAnimation::stop() {
 // --- codecs and registration ---------------------------------------------------------------------
 
 std::string FieldCodec<AngleValue>::check(const nlohmann::json& v) {
-    return detail::expect(v, v.is_number() || allNumbers(v, 2, 3), kind());
+    return detail::expect(v, (v.is_number() && !tooLarge(v)) || allNumbers(v, 2, 3), kind());
 }
 
 void FieldCodec<AngleValue>::read(const nlohmann::json& v, AngleValue& out, const FieldContext&) {
@@ -1002,7 +1017,7 @@ void FieldCodec<AngleValue>::read(const nlohmann::json& v, AngleValue& out, cons
 }
 
 std::string FieldCodec<ScaleValue>::check(const nlohmann::json& v) {
-    return detail::expect(v, v.is_number() || allNumbers(v, 2, 3), kind());
+    return detail::expect(v, (v.is_number() && !tooLarge(v)) || allNumbers(v, 2, 3), kind());
 }
 
 void FieldCodec<ScaleValue>::read(const nlohmann::json& v, ScaleValue& out, const FieldContext&) {
