@@ -342,6 +342,20 @@ TEST_F(AnimationFixture, StateMachineCutsARingOfTransitionsThatAllHold) {
     EXPECT_TRUE(log.hasError({"root/bro", "AnimationStateMachine.states", "ring"}));
 }
 
+TEST_F(AnimationFixture, StateMachineLogsAParameterThatNoTransitionUsesOnce) {
+    rt::Object* root = build(kDigger);
+    ASSERT_TRUE(root);
+    auto* sm = root->find("bro")->getComponent<rt::AnimationStateMachine>();
+    LogCapture log;
+    sm->setBool("hasHamer", true);  // misspelt: nothing can follow from it
+    EXPECT_EQ(sm->currentState(), "idle");
+    EXPECT_TRUE(log.hasError({"root/bro", "AnimationStateMachine.states", "'hasHamer'"}));
+    sm->setBool("hasHamer", false);
+    sm->setBool("hasHammer", true);
+    EXPECT_EQ(log.errors().size(), 1u);
+    EXPECT_EQ(sm->currentState(), "dig");
+}
+
 // --- scene-set tween -----------------------------------------------------------------------------
 
 TEST_F(AnimationFixture, TweenAnimationPlaysOnRequestFromWhereTheObjectIs) {

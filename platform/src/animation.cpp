@@ -876,12 +876,25 @@ void AnimationStateMachine::awake() {
 }
 
 void AnimationStateMachine::setBool(std::string_view parameter, bool value) {
+    // A name that no transition asks for changes nothing: most likely the scene and the code
+    // spell it differently, which would otherwise go unnoticed.
+    if (!usesParameter(parameter) && m_reportedUnused.emplace(parameter).second)
+        log::contentError({}, object().path(), "AnimationStateMachine.states",
+                          "no transition uses the parameter '" + std::string(parameter) + "'");
     auto it = m_parameters.find(parameter);
     if (it == m_parameters.end())
         m_parameters.emplace(std::string(parameter), value);
     else
         it->second = value;
     follow();
+}
+
+bool AnimationStateMachine::usesParameter(std::string_view parameter) const {
+    for (auto& [name, state] : m_graph.states)
+        for (const StateTransition& t : state.transitions)
+            for (auto& [when, value] : t.when)
+                if (when == parameter) return true;
+    return false;
 }
 
 bool AnimationStateMachine::getBool(std::string_view parameter) const {

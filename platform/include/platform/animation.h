@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -298,12 +299,16 @@ private:
     /// Takes transitions while one holds; a ring of transitions that hold is cut and logged.
     void follow();
     const StateTransition* open(const AnimationState& state) const;
+    /// Some transition's conditions name `parameter`.
+    bool usesParameter(std::string_view parameter) const;
 
     StateGraph m_graph;
     std::map<std::string, bool, std::less<>> m_parameters;
     std::string m_state;
     ClipPlayback m_playback;
     bool m_reportedRing = false;
+    /// Parameters set although no transition uses them, each logged once.
+    std::set<std::string, std::less<>> m_reportedUnused;
 };
 
 /// A tween set up in the scene and played on request: every value given is tweened at once, all
