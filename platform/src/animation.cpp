@@ -544,7 +544,8 @@ void sampleClip(const AnimationClip& clip, double time, Object& own) {
 
 // --- playback ------------------------------------------------------------------------------------
 
-void ClipPlayback::start(const AnimationClip& clip, std::string name, Object& own) {
+void ClipPlayback::start(const AnimationClip& clip, std::string name, Object& own,
+                         std::string_view context) {
     m_clip = &clip;
     m_name = std::move(name);
     m_time = 0;
@@ -557,7 +558,20 @@ void ClipPlayback::start(const AnimationClip& clip, std::string name, Object& ow
         c.cursor = 0;
         c.shownSprite = -1;
     }
+    const uint32_t generation = m_generation;
+    const bool shown = own.activeInHierarchy();
     sampleClip(clip, 0, own);
+    if (m_generation == generation && shown && !own.activeInHierarchy())
+        endHidden(0, 0, true, own, context, generation);
+}
+
+void ClipPlayback::endHidden(double from, double to, bool fromStart, Object& own,
+                             std::string_view context, uint32_t generation) {
+    m_freshPass = false;
+    fireEvents(from, to, fromStart, own, context, generation);
+    if (m_generation != generation) return;
+    m_playing = false;
+    m_finished = true;
 }
 
 void ClipPlayback::fireEvents(double from, double to, bool fromStart, Object& own,
@@ -615,15 +629,21 @@ void ClipPlayback::advance(double dt, Object& own, std::string_view context) {
             if (++passes >= kMaxPassesPerStep) to = std::fmod(to, length);
         }
         m_time = to;
+        const bool shown = own.activeInHierarchy();
         sampleClip(clip, to, own);
         if (m_generation != generation) return;
+        if (shown && !own.activeInHierarchy())
+            return endHidden(from, to, fresh, own, context, generation);
         fireEvents(from, to, fresh, own, context, generation);
         return;
     }
     if (to >= length - kEps) to = length;
     m_time = to;
+    const bool shown = own.activeInHierarchy();
     sampleClip(clip, to, own);
     if (m_generation != generation) return;
+    if (shown && !own.activeInHierarchy())
+        return endHidden(from, to, fresh, own, context, generation);
     fireEvents(from, to, fresh, own, context, generation);
     if (m_generation != generation) return;
     if (to >= length) {
@@ -708,7 +728,7 @@ bool ClipPlayer::play(std::string clip) {
             "no clip named '" + clip + "' (it has: " + (names.empty() ? "none" : names) + ")");
         return false;
     }
-    m_playback.start(it->second, it->first, object());
+    m_playback.start(it->second, it->first, object(), "ClipPlayer");
     setRunning(m_playback.playing());
     return true;
 }
@@ -906,7 +926,7 @@ void AnimationStateMachine::enter(const std::string& name) {
     m_state = name;
     const AnimationState& state = m_graph.states.at(name);
     if (state.clip) {
-        m_playback.start(*state.clip, name, object());
+        m_playback.start(*state.clip, name, object(), "AnimationStateMachine");
         setRunning(m_playback.playing());
     } else {
         m_playback.stop();

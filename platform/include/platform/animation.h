@@ -112,18 +112,22 @@ struct FieldCodec<AnimationClip> {
 class ClipPlayback {
 public:
     /// Starts `clip` from time 0 and shows its pose at 0; events at 0 fire with the next advance.
-    void start(const AnimationClip& clip, std::string name, Object& own);
+    /// `context` names the player in messages.
+    void start(const AnimationClip& clip, std::string name, Object& own,
+               std::string_view context = "clip");
     /// Stops where it is; the pose stays.
     void stop() {
         m_playing = false;
         ++m_generation;
     }
     /// Moves the clip on by `dt` seconds: shows the pose, fires every event passed, once per pass
-    /// of a looping clip. At the end of a clip that does not loop it stops on its last pose.
+    /// of a looping clip. At the end of a clip that does not loop it stops on its last pose. A
+    /// clip whose keys hide its own object ends there, as at its end, after that step's events.
     /// `context` names the player in messages.
     void advance(double dt, Object& own, std::string_view context);
     bool playing() const { return m_playing; }
-    /// The clip has played to its end (it does not loop) since it was started.
+    /// The clip has played to its end (it does not loop), or hidden its own object, since it was
+    /// started.
     bool finished() const { return m_finished; }
     /// Passes of a looping clip completed since it was started.
     int passes() const { return m_passes; }
@@ -134,6 +138,10 @@ public:
 private:
     void fireEvents(double from, double to, bool fromStart, Object& own, std::string_view context,
                     uint32_t generation);
+    /// The clip's keys have hidden its own object: the step's events still come and the clip
+    /// ends. (Held paused instead, it would hide the object again as soon as anything showed it.)
+    void endHidden(double from, double to, bool fromStart, Object& own, std::string_view context,
+                   uint32_t generation);
 
     const AnimationClip* m_clip = nullptr;
     std::string m_name;
