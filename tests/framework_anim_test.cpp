@@ -263,6 +263,26 @@ TEST_F(FlipBook, SettingsThatCannotPlayAreLoggedNamingTheFlipBookAndPlayAsWellAs
     }
 }
 
+TEST_F(FlipBook, OneTurnedOffInTheSceneWaitsUntilTurnedOnAndItsSoundEndsWithItsObject) {
+    // A level turns on a flip-book whose component the scene leaves off, and later the level is
+    // destroyed with it.
+    make(R"({"name": "egg", "rect": [50, 50], "components": {"Image": {"sprite": "f0"},
+           "DGTAni": {"enabled": false, "spriteList": ["f0", "f1", "f2"], "spriteInterval": 0.2,
+                      "soundName": "steam", "voiceInterval": 0.5}}})");
+    frames(60);
+    EXPECT_EQ(sprite("egg"), "f0");
+    EXPECT_EQ(plays("steam"), 0u);
+    ani("egg").setEnabled(true);
+    EXPECT_EQ(plays("steam"), 1u);
+    frames(13);
+    EXPECT_EQ(sprite("egg"), "f1");
+    frames(17);
+    EXPECT_EQ(plays("steam"), 2u);
+    at("egg").destroy();
+    frames(120);
+    EXPECT_EQ(plays("steam"), 2u);
+}
+
 TEST_F(FlipBook, IsRestartStartsOverFromFrameZeroOnEveryShow) {
     make(flipBook("eye", R"("isRestart": true)"));
     frames(30);  // 0.5 s: f2
