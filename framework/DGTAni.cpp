@@ -1,5 +1,7 @@
 #include "framework/DGTAni.h"
 
+#include <cmath>
+
 #include "platform/log.h"
 #include "platform/routine.h"
 #include "platform/widgets.h"
@@ -40,11 +42,38 @@ void DGTAni::showFrame(size_t index) {
     if (rt::Image* img = image()) img->setSprite(spriteList[index]);
 }
 
+void DGTAni::reportSetting(Setting setting, const char* field, const char* problem) {
+    const unsigned bit = 1u << static_cast<unsigned>(setting);
+    if (m_reportedSettings & bit) return;
+    m_reportedSettings |= bit;
+    rt::log::contentError({}, object().path(), field, problem);
+}
+
 void DGTAni::build(bool single) {
     if (spriteList.empty()) {
         rt::log::contentError({}, object().path(), "DGTAni.spriteList",
                               "a flip-book needs at least one frame");
         return;
+    }
+    // Steps of no length would show every frame at once, and an endless play of no length cannot
+    // be played at all.
+    if (!(spriteInterval > 0) || !std::isfinite(spriteInterval)) {
+        reportSetting(Setting::SpriteInterval, "DGTAni.spriteInterval",
+                      "a frame needs some time above 0; the flip-book stays on its frame");
+        return;
+    }
+    float pause = aniInterval;
+    if (!(pause >= 0) || !std::isfinite(pause)) {
+        reportSetting(Setting::AniInterval, "DGTAni.aniInterval",
+                      "the pause must be 0 or more; it plays without one");
+        pause = 0;
+    }
+    int cycles = loop;
+    if (cycles != -1 && cycles < 1) {
+        reportSetting(Setting::Loop, "DGTAni.loop",
+                      "the number of cycles must be -1 (endless) or 1 or more; "
+                      "it plays one cycle");
+        cycles = 1;
     }
     // The animation it replaces ends here: two sequences on one image would fight over its
     // frames, and every rebuild would leave one more endless sequence running. A one-cycle play
@@ -72,12 +101,12 @@ void DGTAni::build(bool single) {
         if (self && self->toOne) self->showFrame(0);
     });
     if (single) return;
-    if (aniInterval != 0) aniSequence->appendInterval(aniInterval);
-    if (loop == -1) {
+    if (pause != 0) aniSequence->appendInterval(pause);
+    if (cycles == -1) {
         aniSequence->loops(-1);
         return;
     }
-    aniSequence->loops(loop)->onComplete([self] {
+    aniSequence->loops(cycles)->onComplete([self] {
         if (self) self->swapForEndObjects(false);
     });
 }

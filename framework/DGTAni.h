@@ -69,12 +69,16 @@ private:
     void swapForEndObjects(bool needBoth);
     rt::Routine soundLoop();
     rt::Image* image();
+    enum class Setting : unsigned { SpriteInterval, AniInterval, Loop };
+    /// Logs a scene setting that cannot be played as it stands, once for each setting.
+    void reportSetting(Setting setting, const char* field, const char* problem);
 
     /// `aniSequence` is a one-cycle play (NewRestart, DoPlay).
     bool m_single = false;
     /// A one-cycle play that a rebuild left to finish its cycle.
     rt::Sequence m_finishing;
     bool m_reportedNoImage = false;
+    unsigned m_reportedSettings = 0;  // one bit for each Setting logged
 };
 
 }  // namespace game

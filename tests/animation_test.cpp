@@ -207,6 +207,50 @@ TEST_F(ClipPlay, ACurveWhoseTargetIsDestroyedIsSkipped) {
     EXPECT_FLOAT_EQ(actor->anchoredPosition().x, -50);
 }
 
+TEST_F(AnimationFixture, AClipThatHidesItsOwnObjectEndsThereAndLetsItBeShownAgain) {
+    rt::Object* root = build(R"({"name": "root", "components": {"Listener": {}}, "children": [
+      {"name": "actor", "rect": [10, 10], "components": {"ClipPlayer": {"clips": {
+        "vanish": {"length": 1, "curves": [{"property": "active", "keys": [[0, true], [0.5, false]]},
+                                           {"property": "pos.x", "keys": [[0, 0], [1, 100]]}],
+                   "events": [{"time": 0.5, "target": ".", "action": "Say", "string": "gone"},
+                              {"time": 0.8, "target": ".", "action": "Say", "string": "late"}]},
+        "gone": {"curves": [{"property": "active", "keys": [[0, false]]}]}}}}}]})");
+    ASSERT_TRUE(root);
+    rt::Object* actor = root->find("actor");
+    auto* player = actor->getComponent<rt::ClipPlayer>();
+    auto* listener = root->getComponent<Listener>();
+    struct Case {
+        const char* clip;
+        int frames;
+        double frame;
+        float x;
+        int gone, late;
+    };
+    const Case cases[] = {
+        {"vanish", 40, kFrame, 50, 1, 0},
+        {"vanish", 1, 0.6, 60, 1, 0},
+        {"vanish", 1, 0.9, 90, 1, 1},  // the events of the frame that hides it still come
+        {"gone", 1, kFrame, 0, 0, 0},  // hidden by its first pose
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.clip) + ", frames of " + std::to_string(c.frame));
+        actor->setActive(true);
+        actor->setLocalPosition({});
+        listener->heard.clear();
+        player->play(c.clip);
+        frames(c.frames, c.frame);
+        EXPECT_FALSE(actor->activeSelf());
+        EXPECT_FALSE(player->isPlaying());
+        actor->setActive(true);  // shown again by the level: it stays as it is put
+        frames(60);
+        EXPECT_TRUE(actor->activeSelf());
+        EXPECT_NEAR(actor->localPosition().x, c.x, 1e-3);
+        EXPECT_EQ(listener->count("gone"), c.gone);
+        EXPECT_EQ(listener->count("late"), c.late);
+    }
+    EXPECT_EQ(service->listedCount(), 0u);
+}
+
 TEST_F(AnimationFixture, AnEventWhoseMethodIsMissingIsLoggedAtLoadAndSkipped) {
     LogCapture log;
     rt::Object* root = build(R"({"name": "root", "components": {"Listener": {}}, "children": [
@@ -264,6 +308,18 @@ TEST_F(AnimationFixture, BadClipDataIsRejectedAtLoadNamingFileObjectAndField) {
         {R"("AnimationStateMachine": {"states": {"a": {"start": true, "transitions": [{"to": "a"}]}}})",
          "AnimationStateMachine.states", "needs \"when\" or \"atEnd\""},
         {R"("TweenAnimation": {"ease": "bouncy"})", "TweenAnimation.ease", "expected one of"},
+        {R"("ClipPlayer": {"clips": {"c": {"lenght": 1}}})", "ClipPlayer.clips",
+         "unknown key 'lenght' in a clip"},
+        // Numbers beyond a float's range: read as a float they would be infinite (or undefined).
+        {R"("ClipPlayer": {"clips": {"c": {"length": 1e39}}})", "ClipPlayer.clips",
+         "\"length\" must be a number of seconds"},
+        {R"("ClipPlayer": {"clips": {"c": {"curves": [{"property": "pos.x", "keys": [[0, 0], [1e39, 1]]}]}}})",
+         "ClipPlayer.clips", "curve 0 (pos.x): key 1: a number too large"},
+        {R"("ClipPlayer": {"clips": {"c": {"curves": [{"property": "color", "keys": [[0, [1, 1, -1e39]]]}]}}})",
+         "ClipPlayer.clips", "curve 0 (color): key 0: a number too large"},
+        {R"("ClipPlayer": {"clips": {"c": {"events": [{"time": 4e38, "target": ".", "action": "Ping"}]}}})",
+         "ClipPlayer.clips", "event 0: an event needs a \"time\""},
+        {R"("TweenAnimation": {"rotate": 1e39})", "TweenAnimation.rotate", "expected"},
     };
     for (const Case& c : cases) {
         std::string text = R"({"name": "root", "children": [{"name": "actor", "components": {)" +
@@ -328,6 +384,20 @@ TEST_F(AnimationFixture, StateMachineCutsARingOfTransitionsThatAllHold) {
     LogCapture log;
     root->find("bro")->getComponent<rt::AnimationStateMachine>()->setBool("go", true);
     EXPECT_TRUE(log.hasError({"root/bro", "AnimationStateMachine.states", "ring"}));
+}
+
+TEST_F(AnimationFixture, StateMachineLogsAParameterThatNoTransitionUsesOnce) {
+    rt::Object* root = build(kDigger);
+    ASSERT_TRUE(root);
+    auto* sm = root->find("bro")->getComponent<rt::AnimationStateMachine>();
+    LogCapture log;
+    sm->setBool("hasHamer", true);  // misspelt: nothing can follow from it
+    EXPECT_EQ(sm->currentState(), "idle");
+    EXPECT_TRUE(log.hasError({"root/bro", "AnimationStateMachine.states", "'hasHamer'"}));
+    sm->setBool("hasHamer", false);
+    sm->setBool("hasHammer", true);
+    EXPECT_EQ(log.errors().size(), 1u);
+    EXPECT_EQ(sm->currentState(), "dig");
 }
 
 // --- scene-set tween -----------------------------------------------------------------------------

@@ -225,6 +225,64 @@ TEST_F(FlipBook, ASoundWithoutAnIntervalPlaysOnceAndIsLogged) {
     EXPECT_TRUE(log.hasError({"Canvas/steam", "DGTAni.voiceInterval"}));
 }
 
+TEST_F(FlipBook, SettingsThatCannotPlayAreLoggedNamingTheFlipBookAndPlayAsWellAsTheyCan) {
+    struct Case {
+        const char* fields;
+        const char* field;
+        // The frame shown at 0.2, 0.6 and 0.8 s; whether the end object shows after 0.6 s.
+        const char* at12;
+        const char* at36;
+        const char* at48;
+        bool ended;
+    };
+    const Case cases[] = {
+        {R"("spriteInterval": 0, "aniInterval": 1)", "DGTAni.spriteInterval", "f0", "f0", "f0",
+         false},
+        {R"("spriteInterval": -0.2)", "DGTAni.spriteInterval", "f0", "f0", "f0", false},
+        {R"("spriteInterval": 0.2, "aniInterval": -1)", "DGTAni.aniInterval", "f1", "f0", "f1",
+         false},
+        {R"("spriteInterval": 0.2, "loop": 0, "endObject": "Canvas/end")", "DGTAni.loop", "f1",
+         "f0", "f0", true},
+        {R"("spriteInterval": 0.2, "loop": -3, "endObject": "Canvas/end")", "DGTAni.loop", "f1",
+         "f0", "f0", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fields);
+        LogCapture log;
+        make(R"({"name": "steam", "rect": [50, 50], "components": {"Image": {"sprite": "f0"},
+               "DGTAni": {"spriteList": ["f0", "f1", "f2"], )" +
+             std::string(c.fields) + R"(}}}, {"name": "end", "active": false})");
+        frames(12);
+        EXPECT_EQ(sprite("steam"), c.at12);
+        frames(24);
+        EXPECT_EQ(sprite("steam"), c.at36);
+        EXPECT_EQ(at("end").activeSelf(), c.ended);
+        frames(12);
+        EXPECT_EQ(sprite("steam"), c.at48);
+        EXPECT_TRUE(log.hasError({"Canvas/steam", c.field}));
+    }
+}
+
+TEST_F(FlipBook, OneTurnedOffInTheSceneWaitsUntilTurnedOnAndItsSoundEndsWithItsObject) {
+    // A level turns on a flip-book whose component the scene leaves off, and later the level is
+    // destroyed with it.
+    make(R"({"name": "egg", "rect": [50, 50], "components": {"Image": {"sprite": "f0"},
+           "DGTAni": {"enabled": false, "spriteList": ["f0", "f1", "f2"], "spriteInterval": 0.2,
+                      "soundName": "steam", "voiceInterval": 0.5}}})");
+    frames(60);
+    EXPECT_EQ(sprite("egg"), "f0");
+    EXPECT_EQ(plays("steam"), 0u);
+    ani("egg").setEnabled(true);
+    EXPECT_EQ(plays("steam"), 1u);
+    frames(13);
+    EXPECT_EQ(sprite("egg"), "f1");
+    frames(17);
+    EXPECT_EQ(plays("steam"), 2u);
+    at("egg").destroy();
+    frames(120);
+    EXPECT_EQ(plays("steam"), 2u);
+}
+
 TEST_F(FlipBook, IsRestartStartsOverFromFrameZeroOnEveryShow) {
     make(flipBook("eye", R"("isRestart": true)"));
     frames(30);  // 0.5 s: f2

@@ -10,6 +10,7 @@
 
 #include "app/bootstrap.h"
 #include "app/walkthrough.h"
+#include "framework/ScreenTintFilter.h"
 #include "framework/choiceSelect2.h"
 #include "framework/clock.h"
 #include "platform/scene_file.h"
@@ -243,6 +244,38 @@ TEST(LevelClock, ALevelWithoutAClockAfterATimeOutTakesServes) {
                "confirm\ndrag itemKnife cuttingBoard\nwait 3.2\ntap snTomatoSliced\n"
                "confirm\ndrag itemTomatoSliced sisMount\nwait 4.2\n"
                "expect screen success\n"));
+}
+
+// The screen tint drifting toward the dusk is turned off (white on the next frame) by the start of
+// a level, by an end screen and by the time-out screen, whichever comes first.
+TEST(LevelClock, ALevelStartAnEndScreenAndTheTimeOutEachTurnTheTintOff) {
+    struct Case {
+        const char* name;
+        int timeOut;
+        const char* before;  // played before the tint is turned on
+        const char* after;   // played while it drifts, up to the moment it must be off
+    };
+    const Case cases[] = {
+        {"level start", 90, "title\n", "choose 1\n"},
+        {"end screen", 90,
+         "title\nchoose 1\ntap doughnutPick\nconfirm\ndrag itemDoughnut sisMount\n",
+         "wait 2.4\nexpect screen success\n"},
+        {"time-out", 12, "title\nchoose 1\n",
+         "wait 12.1\nexpect shown Canvas/uiLayer/overLayer/role/timeOutRole\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClockGame g(c.timeOut);
+        ASSERT_TRUE(g.play(c.before));
+        game::ScreenTintFilter::cameraColor = true;
+        g.player->seconds(1);
+        EXPECT_LT(game::ScreenTintFilter::current(*g.world).r, 0.9f);
+        EXPECT_TRUE(g.play(c.after));
+        g.player->frames(1);
+        EXPECT_FALSE(game::ScreenTintFilter::cameraColor);
+        EXPECT_TRUE(g.play("expect tint #FFFFFFFF\n"));
+        game::ScreenTintFilter::cameraColor = false;
+    }
 }
 
 // The time-out screen shows the titles of the language of the moment, whatever the last end

@@ -91,10 +91,23 @@ struct ClipError {
     std::string message;
 };
 
+/// A number (or a list holding one) beyond what a float holds: the file's numbers are read as
+/// doubles, and turning such a one into a float is undefined.
+bool tooLarge(const json& v) {
+    if (v.is_number_float()) {
+        const double d = v.get<double>();
+        return !std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max();
+    }
+    if (v.is_array())
+        for (auto& e : v)
+            if (tooLarge(e)) return true;
+    return false;
+}
+
 bool allNumbers(const json& v, size_t minN, size_t maxN) {
     if (!v.is_array() || v.size() < minN || v.size() > maxN) return false;
     for (auto& e : v)
-        if (!e.is_number()) return false;
+        if (!e.is_number() || tooLarge(e)) return false;
     return true;
 }
 
@@ -180,7 +193,7 @@ void parseClip(const json& v, AnimationClip* out, const FieldContext* ctx) {
     std::optional<float> length;
     for (auto& [key, value] : v.items()) {
         if (key == "length") {
-            if (!value.is_number() || value.get<float>() < 0)
+            if (!value.is_number() || tooLarge(value) || value.get<float>() < 0)
                 throw ClipError{"\"length\" must be a number of seconds, 0 or more"};
             length = value.get<float>();
         } else if (key == "loop") {
@@ -231,6 +244,7 @@ void parseClip(const json& v, AnimationClip* out, const FieldContext* ctx) {
                     std::string at = "key " + std::to_string(ki) + ": ";
                     if (!k.is_array() || k.size() != 2 || !k[0].is_number())
                         throw ClipError{at + "expected [time, value], got " + k.dump()};
+                    if (tooLarge(k)) throw ClipError{at + "a number too large: " + k.dump()};
                     float t = k[0].get<float>();
                     if (!(t >= 0)) throw ClipError{at + "the time must be 0 or more"};
                     if (!times.empty() && !(t > times.back()))
@@ -288,7 +302,8 @@ void parseClip(const json& v, AnimationClip* out, const FieldContext* ctx) {
             std::string where = "event " + std::to_string(ei) + ": ";
             if (!e.is_object()) throw ClipError{where + "expected an event object"};
             auto time = e.find("time");
-            if (time == e.end() || !time->is_number() || !(time->get<float>() >= 0))
+            if (time == e.end() || !time->is_number() || tooLarge(*time) ||
+                !(time->get<float>() >= 0))
                 throw ClipError{where + "an event needs a \"time\" of 0 or more"};
             json call = e;
             call.erase("time");
@@ -529,7 +544,8 @@ void sampleClip(const AnimationClip& clip, double time, Object& own) {
 
 // --- playback ------------------------------------------------------------------------------------
 
-void ClipPlayback::start(const AnimationClip& clip, std::string name, Object& own) {
+void ClipPlayback::start(const AnimationClip& clip, std::string name, Object& own,
+                         std::string_view context) {
     m_clip = &clip;
     m_name = std::move(name);
     m_time = 0;
@@ -542,7 +558,20 @@ void ClipPlayback::start(const AnimationClip& clip, std::string name, Object& ow
         c.cursor = 0;
         c.shownSprite = -1;
     }
+    const uint32_t generation = m_generation;
+    const bool shown = own.activeInHierarchy();
     sampleClip(clip, 0, own);
+    if (m_generation == generation && shown && !own.activeInHierarchy())
+        endHidden(0, 0, true, own, context, generation);
+}
+
+void ClipPlayback::endHidden(double from, double to, bool fromStart, Object& own,
+                             std::string_view context, uint32_t generation) {
+    m_freshPass = false;
+    fireEvents(from, to, fromStart, own, context, generation);
+    if (m_generation != generation) return;
+    m_playing = false;
+    m_finished = true;
 }
 
 void ClipPlayback::fireEvents(double from, double to, bool fromStart, Object& own,
@@ -600,15 +629,21 @@ void ClipPlayback::advance(double dt, Object& own, std::string_view context) {
             if (++passes >= kMaxPassesPerStep) to = std::fmod(to, length);
         }
         m_time = to;
+        const bool shown = own.activeInHierarchy();
         sampleClip(clip, to, own);
         if (m_generation != generation) return;
+        if (shown && !own.activeInHierarchy())
+            return endHidden(from, to, fresh, own, context, generation);
         fireEvents(from, to, fresh, own, context, generation);
         return;
     }
     if (to >= length - kEps) to = length;
     m_time = to;
+    const bool shown = own.activeInHierarchy();
     sampleClip(clip, to, own);
     if (m_generation != generation) return;
+    if (shown && !own.activeInHierarchy())
+        return endHidden(from, to, fresh, own, context, generation);
     fireEvents(from, to, fresh, own, context, generation);
     if (m_generation != generation) return;
     if (to >= length) {
@@ -693,7 +728,7 @@ bool ClipPlayer::play(std::string clip) {
             "no clip named '" + clip + "' (it has: " + (names.empty() ? "none" : names) + ")");
         return false;
     }
-    m_playback.start(it->second, it->first, object());
+    m_playback.start(it->second, it->first, object(), "ClipPlayer");
     setRunning(m_playback.playing());
     return true;
 }
@@ -861,12 +896,25 @@ void AnimationStateMachine::awake() {
 }
 
 void AnimationStateMachine::setBool(std::string_view parameter, bool value) {
+    // A name that no transition asks for changes nothing: most likely the scene and the code
+    // spell it differently, which would otherwise go unnoticed.
+    if (!usesParameter(parameter) && m_reportedUnused.emplace(parameter).second)
+        log::contentError({}, object().path(), "AnimationStateMachine.states",
+                          "no transition uses the parameter '" + std::string(parameter) + "'");
     auto it = m_parameters.find(parameter);
     if (it == m_parameters.end())
         m_parameters.emplace(std::string(parameter), value);
     else
         it->second = value;
     follow();
+}
+
+bool AnimationStateMachine::usesParameter(std::string_view parameter) const {
+    for (auto& [name, state] : m_graph.states)
+        for (const StateTransition& t : state.transitions)
+            for (auto& [when, value] : t.when)
+                if (when == parameter) return true;
+    return false;
 }
 
 bool AnimationStateMachine::getBool(std::string_view parameter) const {
@@ -878,7 +926,7 @@ void AnimationStateMachine::enter(const std::string& name) {
     m_state = name;
     const AnimationState& state = m_graph.states.at(name);
     if (state.clip) {
-        m_playback.start(*state.clip, name, object());
+        m_playback.start(*state.clip, name, object(), "AnimationStateMachine");
         setRunning(m_playback.playing());
     } else {
         m_playback.stop();
@@ -991,7 +1039,7 @@ void TweenAnimation::stop() {
 // --- codecs and registration ---------------------------------------------------------------------
 
 std::string FieldCodec<AngleValue>::check(const nlohmann::json& v) {
-    return detail::expect(v, v.is_number() || allNumbers(v, 2, 3), kind());
+    return detail::expect(v, (v.is_number() && !tooLarge(v)) || allNumbers(v, 2, 3), kind());
 }
 
 void FieldCodec<AngleValue>::read(const nlohmann::json& v, AngleValue& out, const FieldContext&) {
@@ -1002,7 +1050,7 @@ void FieldCodec<AngleValue>::read(const nlohmann::json& v, AngleValue& out, cons
 }
 
 std::string FieldCodec<ScaleValue>::check(const nlohmann::json& v) {
-    return detail::expect(v, v.is_number() || allNumbers(v, 2, 3), kind());
+    return detail::expect(v, (v.is_number() && !tooLarge(v)) || allNumbers(v, 2, 3), kind());
 }
 
 void FieldCodec<ScaleValue>::read(const nlohmann::json& v, ScaleValue& out, const FieldContext&) {

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -111,18 +112,22 @@ struct FieldCodec<AnimationClip> {
 class ClipPlayback {
 public:
     /// Starts `clip` from time 0 and shows its pose at 0; events at 0 fire with the next advance.
-    void start(const AnimationClip& clip, std::string name, Object& own);
+    /// `context` names the player in messages.
+    void start(const AnimationClip& clip, std::string name, Object& own,
+               std::string_view context = "clip");
     /// Stops where it is; the pose stays.
     void stop() {
         m_playing = false;
         ++m_generation;
     }
     /// Moves the clip on by `dt` seconds: shows the pose, fires every event passed, once per pass
-    /// of a looping clip. At the end of a clip that does not loop it stops on its last pose.
+    /// of a looping clip. At the end of a clip that does not loop it stops on its last pose. A
+    /// clip whose keys hide its own object ends there, as at its end, after that step's events.
     /// `context` names the player in messages.
     void advance(double dt, Object& own, std::string_view context);
     bool playing() const { return m_playing; }
-    /// The clip has played to its end (it does not loop) since it was started.
+    /// The clip has played to its end (it does not loop), or hidden its own object, since it was
+    /// started.
     bool finished() const { return m_finished; }
     /// Passes of a looping clip completed since it was started.
     int passes() const { return m_passes; }
@@ -133,6 +138,10 @@ public:
 private:
     void fireEvents(double from, double to, bool fromStart, Object& own, std::string_view context,
                     uint32_t generation);
+    /// The clip's keys have hidden its own object: the step's events still come and the clip
+    /// ends. (Held paused instead, it would hide the object again as soon as anything showed it.)
+    void endHidden(double from, double to, bool fromStart, Object& own, std::string_view context,
+                   uint32_t generation);
 
     const AnimationClip* m_clip = nullptr;
     std::string m_name;
@@ -298,12 +307,16 @@ private:
     /// Takes transitions while one holds; a ring of transitions that hold is cut and logged.
     void follow();
     const StateTransition* open(const AnimationState& state) const;
+    /// Some transition's conditions name `parameter`.
+    bool usesParameter(std::string_view parameter) const;
 
     StateGraph m_graph;
     std::map<std::string, bool, std::less<>> m_parameters;
     std::string m_state;
     ClipPlayback m_playback;
     bool m_reportedRing = false;
+    /// Parameters set although no transition uses them, each logged once.
+    std::set<std::string, std::less<>> m_reportedUnused;
 };
 
 /// A tween set up in the scene and played on request: every value given is tweened at once, all
