@@ -188,7 +188,7 @@ TEST_F(Level5, LeapEndsInASplashUnlessTheFishWasCaught) {
         std::vector<std::string> splash;
     };
     const Case cases[] = {
-        {"not caught", false, {"spray1", "spray2", "spray3"}},
+        {"not caught", false, {"level5/spray1", "level5/spray2", "level5/spray3"}},
         {"caught in the air", true, {}},
     };
     for (const Case& c : cases) {
@@ -248,7 +248,7 @@ TEST_F(Level5, LiveFishStrugglesOnEveryPlateWhileServed) {
         player->frames(1);
     }
     std::vector<std::string> expected;
-    for (int i = 0; i < 10; ++i) expected.push_back(i % 2 == 0 ? "fishStruggle1" : "fishStruggle2");
+    for (int i = 0; i < 10; ++i) expected.push_back(i % 2 == 0 ? "level5/fishStruggle1" : "level5/fishStruggle2");
     for (int i = 0; i < 4; ++i) EXPECT_EQ(frames[i], expected) << bodies[i];
     EXPECT_NEAR(lastChange, 9 * 18, 3) << "the last picture comes 2.7 s in";
     EXPECT_FALSE(reactedEarly);
