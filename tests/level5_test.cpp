@@ -248,7 +248,8 @@ TEST_F(Level5, LiveFishStrugglesOnEveryPlateWhileServed) {
         player->frames(1);
     }
     std::vector<std::string> expected;
-    for (int i = 0; i < 10; ++i) expected.push_back(i % 2 == 0 ? "level5/fishStruggle1" : "level5/fishStruggle2");
+    for (int i = 0; i < 10; ++i)
+        expected.push_back(i % 2 == 0 ? "level5/fishStruggle1" : "level5/fishStruggle2");
     for (int i = 0; i < 4; ++i) EXPECT_EQ(frames[i], expected) << bodies[i];
     EXPECT_NEAR(lastChange, 9 * 18, 3) << "the last picture comes 2.7 s in";
     EXPECT_FALSE(reactedEarly);
