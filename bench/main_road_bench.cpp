@@ -135,7 +135,7 @@ const LevelMoment kLevelFrames[] = {
     // The fish cooks in room 1 (the steamer's fast shake and the blinking steam) while the rod
     // pokes and the walnut falls in room 2, the view glides and the fish swims.
     {"Level5FishCooksWalnutFalls",
-     "start 5\ntap riceBowl\nconfirm\nswipe -400\nwait 0.5\ndrag itemBowlRice tank\nwait 0.4\n"
+     "start 5\nswipe -400\nwait 0.5\ntap bowlPick\nconfirm\ndrag itemBowl tank\nwait 0.4\n"
      "tap fish\nconfirm\ntap rodPick\nconfirm\nswipe 400\nwait 0.5\ndrag itemFish steamer\n"
      "swipe -400\ndrag itemRod walnutTree\nexpect shown snRod\nexpect shown steam\n",
      140},

@@ -35,7 +35,7 @@ const fs::path kDataDir = fs::path(GAME_BINARY_DIR) / "data";
 
 // From the start of level 5 to the caught fish in the bar, back in room 1.
 constexpr const char* kCatchFish =
-    "tap riceBowl\nconfirm\nswipe -400\nwait 0.5\ndrag itemBowlRice tank\nwait 0.4\n"
+    "swipe -400\nwait 0.5\ntap bowlPick\nconfirm\ndrag itemBowl tank\nwait 0.4\n"
     "tap fish\nconfirm\nswipe 400\nwait 0.5\n";
 
 class Level5 : public ::testing::Test {
@@ -147,9 +147,9 @@ TEST_F(Level5, CookedRiceFindingTheBarFullStaysInTheSteamer) {
 // that it can be lured and caught again once there is room.
 TEST_F(Level5, FishCaughtIntoAFullBarKeepsLeaping) {
     ASSERT_NO_FATAL_FAILURE(
-        walk("tap riceBowl\nconfirm\nswipe -400\nwait 0.5\ntap rodPick\nconfirm\n"));
+        walk("swipe -400\nwait 0.5\ntap bowlPick\nconfirm\ntap rodPick\nconfirm\n"));
     fillBar({"itemKnife", "itemTomato", "itemDoughnut"});
-    ASSERT_NO_FATAL_FAILURE(walk("drag itemBowlRice tank\nwait 0.4\n"));
+    ASSERT_NO_FATAL_FAILURE(walk("drag itemBowl tank\nwait 0.4\n"));
     ASSERT_TRUE(shown("fish"));
 
     testing_support::LogCapture log;
@@ -164,9 +164,27 @@ TEST_F(Level5, FishCaughtIntoAFullBarKeepsLeaping) {
     EXPECT_FALSE(script().isFishJump);
 
     ASSERT_NO_FATAL_FAILURE(
-        walk("drag itemRod walnutTree\ndrag itemBowlRice tank\nwait 0.4\ntap fish\nconfirm\n"
+        walk("drag itemRod walnutTree\ndrag itemBowl tank\nwait 0.4\ntap fish\nconfirm\n"
              "expect shown itemMount/slot4/itemFish\n"));
     EXPECT_FALSE(script().isFishExist);
+}
+
+// The rice cooked before the fish is caught: the empty bowl by the tank still lures the fish, so
+// the level can be won in this order too (a rice bowl as the lure would be gone into the steamer,
+// leaving the fish out of reach for good).
+TEST_F(Level5, RiceCookedBeforeTheFishIsCaughtCanStillBeWon) {
+    ASSERT_NO_FATAL_FAILURE(
+        walk("tap riceBowl\nconfirm\ndrag itemBowlRice steamer\nwait 3.2\nconfirm\n"
+             "expect shown itemMount/slot0/itemBowlRiceCook\n"
+             "swipe -400\nwait 0.5\ntap bowlPick\nconfirm\ndrag itemBowl tank\n"
+             "expect shown fish\nwait 0.4\ntap fish\nconfirm\n"
+             "expect shown itemMount/slot2/itemFish\n"
+             "tap rodPick\nconfirm\ndrag itemRod walnutTree\nwait 4.6\ntap snWalnut\nconfirm\n"
+             "swipe 400\nwait 0.5\ndrag itemFish steamer\nwait 3.2\nconfirm\n"
+             "drag itemWalnut cabinet\nwait 1\nconfirm\n"
+             "drag itemBowlRiceCook red\nwait 2.7\ndrag itemFishCook black\nwait 2.7\n"
+             "drag itemWalnutSeed sis\nwait 3.8\nexpect screen success\n"));
+    EXPECT_EQ(archive(), "1111111");
 }
 
 // A leap takes 2 s and ends on the floor, where the splash shows its three pictures for 0.2 s
@@ -180,19 +198,19 @@ TEST_F(Level5, LeapEndsInASplashUnlessTheFishWasCaught) {
         std::vector<std::string> splash;
     };
     const Case cases[] = {
-        {"not caught", false, {"spray1", "spray2", "spray3"}},
+        {"not caught", false, {"level5/spray1", "level5/spray2", "level5/spray3"}},
         {"caught in the air", true, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_NO_FATAL_FAILURE(play());
         ASSERT_NO_FATAL_FAILURE(
-            walk("tap riceBowl\nconfirm\nswipe -400\nwait 0.5\ndrag itemBowlRice tank\n"));
+            walk("swipe -400\nwait 0.5\ntap bowlPick\nconfirm\ndrag itemBowl tank\n"));
         if (c.caught) {
             ASSERT_NO_FATAL_FAILURE(walk("wait 0.3\ntap fish\nconfirm\n"));
         }
-        ASSERT_NO_FATAL_FAILURE(walk("drag itemBowlRice tank\n"));
-        EXPECT_TRUE(shown("itemBowlRice")) << "the bowl came back";
+        ASSERT_NO_FATAL_FAILURE(walk("drag itemBowl tank\n"));
+        EXPECT_TRUE(shown("itemBowl")) << "the bowl came back";
 
         int landings = 0, sprayFrames = 0;
         std::vector<std::string> seen;
@@ -240,7 +258,8 @@ TEST_F(Level5, LiveFishStrugglesOnEveryPlateWhileServed) {
         player->frames(1);
     }
     std::vector<std::string> expected;
-    for (int i = 0; i < 10; ++i) expected.push_back(i % 2 == 0 ? "fishStruggle1" : "fishStruggle2");
+    for (int i = 0; i < 10; ++i)
+        expected.push_back(i % 2 == 0 ? "level5/fishStruggle1" : "level5/fishStruggle2");
     for (int i = 0; i < 4; ++i) EXPECT_EQ(frames[i], expected) << bodies[i];
     EXPECT_NEAR(lastChange, 9 * 18, 3) << "the last picture comes 2.7 s in";
     EXPECT_FALSE(reactedEarly);
@@ -502,24 +521,31 @@ TEST_F(Level5, ACardOpeningUnderTheFingerLeavesTheDropToTheDraggedItem) {
 
 // Items dropped where they do nothing come straight back and start nothing: the rod on the
 // steamer (whose two drop areas take only the rice and the fish) and on a diner (the rod is no
-// dish), the rice bowl on the cabinet.
+// dish), the rice bowl on the cabinet and on the tank (only the empty bowl lures the fish).
 TEST_F(Level5, WrongDropsChangeNothing) {
     struct Case {
         const char* item;
         const char* target;
+        bool garden;  // the target is in room 2
     };
     const Case cases[] = {
-        {"itemRod", "steamer"},
-        {"itemRod", "red"},
-        {"itemBowlRice", "cabinet"},
+        {"itemRod", "steamer", false},
+        {"itemRod", "red", false},
+        {"itemBowlRice", "cabinet", false},
+        {"itemBowlRice", "tank", true},
     };
     ASSERT_NO_FATAL_FAILURE(
         walk("tap riceBowl\nconfirm\nswipe -400\nwait 0.5\ntap rodPick\nconfirm\n"
              "swipe 400\nwait 0.5\n"));
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.item) + " on " + c.target);
-        ASSERT_NO_FATAL_FAILURE(walk(std::string("drag ") + c.item + " " + c.target + "\n"));
+        const std::string there = c.garden ? "swipe -400\nwait 0.5\n" : "";
+        const std::string back = c.garden ? "swipe 400\nwait 0.5\n" : "";
+        ASSERT_NO_FATAL_FAILURE(walk(there + "drag " + c.item + " " + c.target + "\n"));
+        EXPECT_FALSE(shown("fish")) << "the fish leapt";
+        EXPECT_FALSE(script().isFishJump);
         player->seconds(1);
+        ASSERT_NO_FATAL_FAILURE(walk(back));
         EXPECT_EQ(game::itemControl::itemNum, 2);
         EXPECT_TRUE(shown("itemMount/slot0/itemBowlRice"));
         EXPECT_TRUE(shown("itemMount/slot1/itemRod"));

@@ -265,32 +265,47 @@ TEST_F(Level6, SettingsPanelFreezesTheWalk) {
 }
 
 // The channels change every 10 s of game time, each with its sound in room 1; the settings panel
-// held open between two changes delays the next by the time it was open. Switched off, the TV
-// keeps its last channel: no further change, no further channel sound.
+// or the hint panel held open between two changes delays the next by the time it was open.
+// Switched off, the TV keeps its last channel: no further change, no further channel sound.
 TEST_F(Level6, ChannelsChangeEveryTenSecondsOfGameTimeUntilTheTvIsOff) {
     auto waitFor = [this](const std::string& channel) {
         for (int frame = 0; frame < 20 * 60 && sprite("TV") != channel; ++frame) player->frames(1);
         return world->time().time;
     };
-    const double tv2 = waitFor("level6/tv2");
+    struct Change {
+        const char* channel;
+        const char* sound;
+        const char* open;  // the panel held open 6 s into the channel before
+        const char* close;
+    };
+    const Change changes[] = {
+        {"level6/tv3", "新闻联播短", "settingButton", "settingLayer/panel/closeButton"},
+        {"level6/tv1", "岳岚笙笑声", "tipsButton", "tipsClose"},
+    };
+    double last = waitFor("level6/tv2");
     ASSERT_EQ(sprite("TV"), "level6/tv2");
     EXPECT_EQ(voices("哥斯拉"), 1u);
-    player->seconds(4);
-    ASSERT_TRUE(tap("settingButton"));
-    player->seconds(6);
-    ASSERT_TRUE(tap("settingLayer/panel/closeButton"));
-    player->frames(2);
-    EXPECT_EQ(sprite("TV"), "level6/tv2") << "the channel changed under the panel";
-    const double tv3 = waitFor("level6/tv3");
-    EXPECT_NEAR(tv3 - tv2, 10, 0.05);
-    EXPECT_EQ(voices("新闻联播短"), 1u);
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.open);
+        const std::string before = sprite("TV");
+        player->seconds(4);
+        ASSERT_TRUE(tap(c.open));
+        player->seconds(6);
+        ASSERT_TRUE(tap(c.close));
+        player->frames(2);
+        EXPECT_EQ(sprite("TV"), before) << "the channel changed under the panel";
+        const double now = waitFor(c.channel);
+        EXPECT_NEAR(now - last, 10, 0.05);
+        EXPECT_EQ(voices(c.sound), 1u);
+        last = now;
+    }
 
     ASSERT_TRUE(tap("tvSwitch"));
     player->seconds(0.6);
     EXPECT_FLOAT_EQ(find("TV")->localScale().y, 0);
     player->seconds(15);
-    EXPECT_EQ(sprite("TV"), "level6/tv3");
-    EXPECT_EQ(voices("岳岚笙笑声"), 0u) << "a channel sound after the TV was off";
+    EXPECT_EQ(sprite("TV"), "level6/tv1");
+    EXPECT_EQ(voices("哥斯拉"), 0u) << "a channel sound after the TV was off";
     EXPECT_EQ(endings()[7], '1');
 }
 

@@ -1,0 +1,74 @@
+// Levels 4 to 6: every picture a level script swaps in has a file among the game's sprites. A
+// sprite name without one is drawn as a flat placeholder in the window: the animation it belongs
+// to (the splash, the struggling fish, the drinks, the TV channels) would not show, and the
+// headless play-throughs, which only compare names, would not notice.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/bootstrap.h"
+#include "app/walkthrough.h"
+#include "levels/plot4.h"
+#include "levels/plot5.h"
+#include "levels/plot6.h"
+#include "platform/headless.h"
+#include "platform/store.h"
+#include "platform/world.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kDataDir = fs::path(GAME_BINARY_DIR) / "data";
+
+// The level started on a fresh store; its script's sprite names.
+template <typename Script>
+std::vector<std::string> spritesOf(int level, std::vector<std::string> (*names)(const Script&)) {
+    game::GameOptions options;
+    options.dataDir = kDataDir;
+    options.store = std::make_shared<rt::MemoryStore>();
+    std::string error;
+    std::unique_ptr<rt::World> world = game::makeWorld(options, &error);
+    EXPECT_TRUE(world) << error;
+    if (!world) return {};
+    std::vector<game::WalkLine> lines;
+    const std::string start = "start " + std::to_string(level) + "\n";
+    EXPECT_TRUE(game::parseWalkthrough(start, "pictures", lines, &error)) << error;
+    game::Walkthrough walk("pictures", std::move(lines));
+    while (walk.step(*world)) rt::HeadlessRunner(*world).frames(1);
+    EXPECT_FALSE(walk.failed()) << walk.report();
+    rt::Object* plot = game::findForWalk(*world, "plotManager/plot");
+    const Script* script = plot ? plot->getComponent<Script>() : nullptr;
+    EXPECT_TRUE(script) << "level " << level << " has no script";
+    return script ? names(*script) : std::vector<std::string>{};
+}
+
+TEST(LevelPictures, EverySpriteAScriptShowsHasAPicture) {
+    const std::vector<std::string> levels[] = {
+        spritesOf<game::plot4>(4,
+                               [](const game::plot4& s) {
+                                   return std::vector<std::string>{s.beerDrink, s.mumeDrink,
+                                                                   s.milkDrink, s.juicerDrink};
+                               }),
+        spritesOf<game::plot5>(5,
+                               [](const game::plot5& s) {
+                                   return std::vector<std::string>{s.spray1, s.spray2, s.spray3,
+                                                                   s.fishStruggle1,
+                                                                   s.fishStruggle2};
+                               }),
+        spritesOf<game::plot6>(
+            6,
+            [](const game::plot6& s) {
+                return std::vector<std::string>{s.tv1, s.tv2, s.tv3, s.happy, s.angry};
+            }),
+    };
+    for (const auto& names : levels)
+        for (const std::string& name : names)
+            EXPECT_TRUE(fs::is_regular_file(kDataDir / "sprites" / (name + ".png")))
+                << "no picture for sprite \"" << name << "\"";
+}
+
+}  // namespace
