@@ -442,7 +442,7 @@ TEST_F(Level5, RetryWhileAServeStillWalksLeavesNoBlocker) {
 // still fades in: the next play finds the backdrop hidden and clear, and its first card fades
 // the backdrop in from clear again.
 TEST_F(Level5, RetryAsACardOpensLeavesTheBackdropClear) {
-    ASSERT_NO_FATAL_FAILURE(walk(kCatchFish));
+    ASSERT_NO_FATAL_FAILURE(walk(std::string("tap riceBowl\nconfirm\n") + kCatchFish));
     // The live fish fails the level at black; once the blocker is gone the rice goes to cook, and
     // its card opens after the failure screen came up.
     ASSERT_NO_FATAL_FAILURE(
