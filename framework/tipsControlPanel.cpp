@@ -181,6 +181,12 @@ void tipsControl::ok() {
     }
     ADManager* ads = ADManager::Instance(world());
     if (!ads) return;
+    if (ads->waitingForAnswer()) {
+        // A second tap before the video is on the screen: a new request would replace the one
+        // whose video is coming, and its "no video" answer would take that video's reward.
+        rt::log::info("hint panel: a video is already on its way; the tap asks for no other");
+        return;
+    }
     if (!m_noAnswerHeard) {
         m_noAnswerHeard = true;
         ads->RewardNoAnswerNotify += Action<>::bind(this, &tipsControl::onNoAnswer);

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "ads_fixture.h"
-#include "shell_fixture.h"
 #include "framework/tipsControl.h"
 #include "platform/text_format.h"
 #include "platform/texts.h"
 #include "platform/web.h"
 #include "platform/widgets.h"
 #include "shell/init.h"
+#include "shell_fixture.h"
 #include "support/log_capture.h"
 
 namespace {
@@ -150,6 +150,18 @@ TEST_F(HintPanel, PagingStopsAtBothEndsAndShowsEachStepsState) {
     EXPECT_EQ(counter(), "3/3") << "right on the last step does nothing";
     EXPECT_TRUE(game->visible("WhetherAd"));
     EXPECT_EQ(picture(), "2-2") << "a locked step leaves the picture as it was, under the offer";
+}
+
+TEST_F(HintPanel, ASecondTapOnTheOfferBeforeTheVideoShowsKeepsItsReward) {
+    play();
+    open();
+    ASSERT_TRUE(game->tap("watchButton"));
+    ASSERT_FALSE(game->ads->video().shown) << "the video is still on its way to the screen";
+    ASSERT_TRUE(game->tap("watchButton"));
+    ASSERT_TRUE(game->watchVideo());
+    game->player->seconds(0.6);
+    EXPECT_EQ(archive(), "100");
+    EXPECT_FALSE(game->visible("WhetherAd"));
 }
 
 TEST_F(HintPanel, TheStepShownWhenTheRewardArrivesIsTheOneUnlocked) {
@@ -288,7 +300,7 @@ TEST_F(HintPanel, TheReturnFromTheBackgroundLetsTheGameRunUnderAnOpenPanel) {
 TEST(HintPanelReview, TheReviewButtonOpensTheAddressOfTheSettingsFile) {
     struct Case {
         const char* name;
-        const char* links;  // settings/links.json; nullptr: no such file
+        const char* links;   // settings/links.json; nullptr: no such file
         const char* opened;  // the address opened; nullptr: none, and a logged error
     };
     const Case cases[] = {
