@@ -246,6 +246,50 @@ TEST_F(HintPanel, ARewardForAClosedPanelOrARestartedLevelIsDroppedAndLogged) {
     }
 }
 
+TEST_F(HintPanel, EachOutcomeOfTheServiceReachesThePanelAndOnlyAVerifiedRewardUnlocks) {
+    using Load = rt::AdvertStandIn::LoadOutcome;
+    struct Case {
+        const char* name;
+        rt::AdvertStandIn::Script script;
+        bool shows;  // the video takes the screen, and gives it back
+        const char* archive;
+    };
+    const Case cases[] = {
+        {"reward then close", {}, true, "100"},
+        {"closed before the reward", {.video = Outcome::ClosedBeforeReward}, true, "000"},
+        {"show error", {.video = Outcome::ShowError}, true, "000"},
+        {"no fill", {.videoLoad = Load::NoFill}, false, "000"},
+        {"load error", {.videoLoad = Load::Error}, false, "000"},
+        {"start fails", {.startFails = true}, false, "000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        play({}, c.script);
+        open();
+        ASSERT_TRUE(game->tap("watchButton"));
+        bool shown = false;
+        for (int i = 0; i < 20 * 60; ++i) {
+            game->player->frames(1);
+            if (game->ads->video().shown)
+                shown = true;
+            else if (shown)
+                break;
+        }
+        game->player->frames(1);
+        EXPECT_EQ(shown, c.shows);
+        // The return from a video lets the game run under the panel; without one it stands still.
+        EXPECT_EQ(timeScale(), c.shows ? 1 : 0);
+        game->player->seconds(0.6);
+        EXPECT_EQ(archive(), c.archive);
+        EXPECT_EQ(game->visible("WhetherAd"), c.archive[0] == '0');
+        ASSERT_TRUE(game->tap("tipsRight")) << "the panel still pages";
+        EXPECT_EQ(counter(), "2/3");
+        ASSERT_TRUE(game->tap("tipsClose"));
+        game->player->seconds(0.6);
+        EXPECT_EQ(archive(), c.archive) << "an answer after the close unlocks nothing";
+    }
+}
+
 TEST_F(HintPanel, AServiceThatNeverAnswersLeavesThePanelUsableWithAMessage) {
     play({}, {.video = Outcome::Silent});
     open();
