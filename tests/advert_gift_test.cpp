@@ -11,13 +11,12 @@ using ads_testing::AdsGame;
 using Outcome = rt::AdvertStandIn::VideoOutcome;
 
 constexpr const char* kGift = "Canvas/giftLayer";
+constexpr const char* kGiftButton = "Canvas/titleLayer/titleMenu/giftButton";
 
-/// Opens the dialog as the title's gift button does.
+/// Opens the dialog with the title's gift button.
 void openGift(AdsGame& g) {
-    auto* menu = g.find(kGift)->getComponent<game::GiftMenu>();
-    ASSERT_TRUE(menu);
-    menu->OpenGiftLayer();
-    g.player->frames(1);
+    ASSERT_TRUE(g.visible(kGiftButton));
+    ASSERT_TRUE(g.tap(kGiftButton));
     ASSERT_TRUE(g.visible(kGift));
 }
 
@@ -89,7 +88,11 @@ TEST(AdvertGift, ASecondTapOnWatchBeforeTheVideoShowsKeepsTheGift) {
 TEST(AdvertGift, TakenInAnEarlierRunTheDialogOpensTakenAndTheOffersHide) {
     AdsGame g({{"Gift", 1}, {"giftTipNums", 2}});
     g.startUp();
-    openGift(g);
+    EXPECT_TRUE(g.visible("Canvas/titleLayer")) << "the title shows";
+    EXPECT_FALSE(g.visible(kGiftButton)) << "the title's gift offer hid itself";
+    // Opened from elsewhere, the dialog shows the gift taken.
+    g.find(kGift)->getComponent<game::GiftMenu>()->OpenGiftLayer();
+    g.player->frames(1);
     EXPECT_TRUE(takenState(g));
     // A gift offer elsewhere hides itself whenever it is shown.
     rt::Object* offer = g.world->createObject("offer");
@@ -105,6 +108,7 @@ TEST(AdvertGift, TakenInAnEarlierRunTheDialogOpensTakenAndTheOffersHide) {
 TEST(AdvertGift, AnOfferStaysWhileTheGiftIsNotTaken) {
     AdsGame g;
     g.startUp();
+    EXPECT_TRUE(g.visible(kGiftButton));
     rt::Object* offer = g.world->createObject("offer");
     offer->addComponent<game::AutoDestroy>();
     offer->setActive(false);
