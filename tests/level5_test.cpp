@@ -39,6 +39,17 @@ protected:
         for (const char* name : names) bar->newItem(name, true);
     }
 
+    // Puts a finger down at `from` and moves it to `to` in twelve frames, without lifting it.
+    void holdAndMove(rt::Vec2 from, rt::Vec2 to) {
+        auto& input = player->input();
+        input.queuePointer(rt::PointerAction::Down, from);
+        player->frames(1);
+        for (int step = 1; step <= 12; ++step) {
+            input.queuePointer(rt::PointerAction::Move, from + (to - from) * (step / 12.0f));
+            player->frames(1);
+        }
+    }
+
     game::plot5& script() const { return *find("plotManager/plot")->getComponent<game::plot5>(); }
 };
 
@@ -412,15 +423,9 @@ TEST_F(Level5, ADishLetGoBetweenTwoDinersIsServedOnce) {
     const rt::Vec2 between =
         (rt::TestPlayer::screenPoint(*find("red")) + rt::TestPlayer::screenPoint(*find("black"))) *
         0.5f;
-    auto& input = player->input();
-    input.queuePointer(rt::PointerAction::Down, from);
-    player->frames(1);
-    for (int step = 1; step <= 12; ++step) {
-        input.queuePointer(rt::PointerAction::Move, from + (between - from) * (step / 12.0f));
-        player->frames(1);
-    }
+    holdAndMove(from, between);
     player->frames(1);  // over both spots for a whole frame
-    input.queuePointer(rt::PointerAction::Up, between);
+    player->input().queuePointer(rt::PointerAction::Up, between);
     player->seconds(1.8);
 
     EXPECT_EQ(int(shown("redBowlRice")) + int(shown("blackBowlRice")), 1);
@@ -440,18 +445,12 @@ TEST_F(Level5, ACardOpeningUnderTheFingerLeavesTheDropToTheDraggedItem) {
     ASSERT_TRUE(rod);
     const rt::Vec2 from = rt::TestPlayer::screenPoint(*rod);
     const rt::Vec2 tree = rt::TestPlayer::screenPoint(*find("walnutTree"));
-    auto& input = player->input();
-    input.queuePointer(rt::PointerAction::Down, from);
-    player->frames(1);
-    for (int step = 1; step <= 12; ++step) {
-        input.queuePointer(rt::PointerAction::Move, from + (tree - from) * (step / 12.0f));
-        player->frames(1);
-    }
+    holdAndMove(from, tree);
     rt::Object* mask = find("itemMask");
     for (int frame = 0; frame < 200 && !mask->activeSelf(); ++frame) player->frames(1);
     ASSERT_TRUE(mask->activeSelf()) << "the rice's card did not open";
     player->seconds(0.4);  // the card has scaled in over the tree
-    input.queuePointer(rt::PointerAction::Up, tree);
+    player->input().queuePointer(rt::PointerAction::Up, tree);
     player->frames(2);
     EXPECT_TRUE(shown("snRod")) << "the tree did not take the rod";
     EXPECT_FALSE(inBar("itemRod"));
