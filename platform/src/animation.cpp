@@ -428,24 +428,29 @@ struct PoseWriter {
             case ClipChannel::PosX:
             case ClipChannel::PosY:
             case ClipChannel::PosZ:
-                if (!hasPosition) position = scenePosition(*object);
-                hasPosition = true;
-                return &position.x + (static_cast<int>(c) - static_cast<int>(ClipChannel::PosX));
+                return axis(position, hasPosition, c, ClipChannel::PosX,
+                            [&] { return scenePosition(*object); });
             case ClipChannel::RotX:
             case ClipChannel::RotY:
             case ClipChannel::RotZ:
-                if (!hasRotation) rotation = object->localEulerAngles();
-                hasRotation = true;
-                return &rotation.x + (static_cast<int>(c) - static_cast<int>(ClipChannel::RotX));
+                return axis(rotation, hasRotation, c, ClipChannel::RotX,
+                            [&] { return object->localEulerAngles(); });
             case ClipChannel::ScaleX:
             case ClipChannel::ScaleY:
             case ClipChannel::ScaleZ:
-                if (!hasScale) scale = object->localScale();
-                hasScale = true;
-                return &scale.x + (static_cast<int>(c) - static_cast<int>(ClipChannel::ScaleX));
+                return axis(scale, hasScale, c, ClipChannel::ScaleX,
+                            [&] { return object->localScale(); });
             default:
                 return nullptr;
         }
+    }
+    // Channel `c` of the vector property `v`, whose x is the channel `x`; the property is read
+    // from the object (`read`) for its first channel, so that the axes no curve sets keep theirs.
+    template <class Read>
+    static float* axis(Vec3& v, bool& has, ClipChannel c, ClipChannel x, Read read) {
+        if (!has) v = read();
+        has = true;
+        return &v.x + (static_cast<int>(c) - static_cast<int>(x));
     }
     float* colourChannel(Graphic& g, ClipChannel c) {
         if (!hasColour || graphic != &g) {
