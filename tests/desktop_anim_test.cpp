@@ -1,7 +1,5 @@
 // Pictures of the animations, drawn by the software renderer: a flip-book's frame on screen, and
 // the screen tint on the real main scene's game camera with a level started.
-#include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,13 +7,11 @@
 #include <filesystem>
 
 #include "../platform/backends/sdl/sdl_assets.h"
-#include "app/bootstrap.h"
 #include "app/walkthrough.h"
 #include "framework/DGTAni.h"
 #include "framework/ScreenTintFilter.h"
 #include "platform/animation.h"
 #include "platform/desktop.h"
-#include "platform/store.h"
 #include "platform/tween.h"
 #include "platform/widgets.h"
 #include "platform/world.h"
