@@ -28,47 +28,16 @@
 #include "platform/texts.h"
 #include "platform/widgets.h"
 #include "support/log_capture.h"
+#include "support/screenshots.h"
 #include "support/wav.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Rgb {
-    int r, g, b;
-};
-
-/// Reads back a screenshot.
-class Picture {
-public:
-    explicit Picture(const fs::path& path) {
-        SDL_Surface* raw = IMG_Load(path.c_str());
-        if (raw) m_surface = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
-        SDL_FreeSurface(raw);
-    }
-    ~Picture() { SDL_FreeSurface(m_surface); }
-    bool ok() const { return m_surface != nullptr; }
-    int width() const { return m_surface->w; }
-    int height() const { return m_surface->h; }
-    /// The pixel at (x, y) counted from the top-left corner.
-    Rgb at(int x, int y) const {
-        auto* row = static_cast<const Uint8*>(m_surface->pixels) + y * m_surface->pitch;
-        Uint32 p = reinterpret_cast<const Uint32*>(row)[x];
-        return {int((p >> 16) & 255), int((p >> 8) & 255), int(p & 255)};
-    }
-
-private:
-    SDL_Surface* m_surface = nullptr;
-};
-
-::testing::AssertionResult near(Rgb got, Rgb want, int tolerance = 6) {
-    if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
-        std::abs(got.b - want.b) <= tolerance)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-           << "pixel (" << got.r << ", " << got.g << ", " << got.b << "), wanted (" << want.r
-           << ", " << want.g << ", " << want.b << ")";
-}
+using testing_support::near;
+using testing_support::Picture;
+using testing_support::Rgb;
 
 /// A world with a game camera and a camera canvas of the design size, built in code.
 class DrawTest : public ::testing::Test {
@@ -403,11 +372,8 @@ TEST_F(DrawTest, ScreenshotModeRunsFramesThenWrites) {
 // `start 2` line is played before the frames, so the picture shows level 2 under the header and
 // the item bar, not the title layer that covers the scene until a level is started.
 TEST(DesktopScreenshot, LevelStartedBeforeTheShotShowsTheLevelHeaderAndItemBar) {
-    game::GameOptions game;
-    game.dataDir = fs::path(GAME_BINARY_DIR) / "data";
-    game.store = std::make_shared<rt::MemoryStore>();
     std::string error;
-    std::unique_ptr<rt::World> world = game::makeWorld(game, &error);
+    std::unique_ptr<rt::World> world = testing_support::mainScene(&error);
     ASSERT_TRUE(world) << error;
     auto script = std::make_unique<game::Walkthrough>(
         "--level", std::vector<game::WalkLine>{{0, "start", {"2"}}});
@@ -422,7 +388,7 @@ TEST(DesktopScreenshot, LevelStartedBeforeTheShotShowsTheLevelHeaderAndItemBar) 
     options.screenshotFrames = 400;
     // As the game does: the script plays out first (its start waits for the background loads,
     // which take real time), then the screenshot's frames count.
-    for (int frame = 0; frame < 1000000 && script->step(*world); ++frame) world->step(1.0 / 60);
+    testing_support::playOut(*script, *world);
     ASSERT_TRUE(script->finished()) << "the start line did not finish";
     EXPECT_FALSE(script->failed()) << script->report();
     ASSERT_EQ(rt::runScreenshotMode(*world, options), 0);
@@ -450,14 +416,8 @@ TEST(DesktopDataFolder, EverythingComesFromTheOneDataFolder) {
     fs::create_directories(data / "sprites");
     fs::create_directories(data / "fonts");
     // Pictures of their own, so that a picture drawn from the default data folder shows.
-    auto writePicture = [](const fs::path& file, int w, int h, Uint32 argb) {
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-        SDL_FillRect(s, nullptr, argb);
-        ASSERT_EQ(IMG_SavePNG(s, file.c_str()), 0);
-        SDL_FreeSurface(s);
-    };
-    writePicture(data / "sprites" / "marker.png", 20, 20, 0xFF12C456);
-    writePicture(data / "hint.png", 256, 192, 0xFF3366AA);
+    testing_support::writeSolidPicture(data / "sprites" / "marker.png", 20, 20, 0xFF12C456);
+    testing_support::writeSolidPicture(data / "hint.png", 256, 192, 0xFF3366AA);
     {
         std::ifstream in(data / "hint.png", std::ios::binary);
         std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
