@@ -250,6 +250,29 @@ TEST_F(Program, ALevelWithoutATemplateFailsAtOnce) {
     }
 }
 
+// Each package broken in turn: one error line names its file and says what the game goes
+// without; no second line repeats the failure.
+TEST_F(Program, EachBrokenPackageIsOneErrorLine) {
+    for (const char* package : {"item", "tip", "audio"}) {
+        const fs::path data = scratch() / (std::string("data-") + package);
+        fs::copy(kData, data, fs::copy_options::recursive);
+        const fs::path broken = data / (std::string(package) + ".pak");
+        std::ofstream(broken, std::ios::binary | std::ios::trunc) << "PK garbage";
+        auto run = game({"--headless", "--data", data.string(), "--level", "2"});
+        EXPECT_EQ(run.exitCode, 0) << package << ": " << run.err;
+        const auto lines = linesOf(run.err);
+        std::vector<std::string> about;
+        for (const std::string& l : lines)
+            if (l.find(broken.string()) != std::string::npos ||
+                l.find("could not be loaded") != std::string::npos)
+                about.push_back(l);
+        ASSERT_EQ(about.size(), 1u) << package << ":\n" << run.err;
+        EXPECT_THAT(about[0], HasSubstr(broken.string()));
+        EXPECT_THAT(about[0], HasSubstr(std::string("the ") + package +
+                                        " package could not be loaded: the game has no"));
+    }
+}
+
 // A data folder whose item package is broken: the failure is logged once and the level starts
 // without items; neither the headless run nor the screenshot waits for ever.
 TEST_F(Program, ABrokenItemPackageIsLoggedOnceAndNothingHangs) {
