@@ -736,6 +736,79 @@ TEST_F(WindowTest, ThePointerMapsThePixelCentre) {
     }
 }
 
+// The window opened last in this process.
+SDL_Window* newestWindow() {
+    SDL_Window* newest = nullptr;
+    for (Uint32 id = 1; id < 10000; ++id)
+        if (SDL_Window* w = SDL_GetWindowFromID(id)) newest = w;
+    return newest;
+}
+
+// A window resized after it opened (by the player, or by a window manager that fills the
+// display, as the CI's does) keeps the screen the game was fitted to: the picture is scaled to
+// fit with bars beside it, and the pointer is mapped back into it.
+TEST_F(WindowTest, AResizedWindowKeepsItsScreenAndScalesThePicture) {
+    rt::World world;
+    rt::DesktopOptions options;
+    options.windowWidth = 180;
+    options.windowHeight = 320;
+    rt::DesktopApp app(world, options);
+    ASSERT_TRUE(app.open()) << app.error();
+    rt::Object* canvasObject = world.createObject("Canvas");
+    canvasObject->makeRect();
+    canvasObject->addComponent<rt::Canvas>();
+    rt::Object* top = world.createObject("top", canvasObject);  // the upper half of the screen
+    top->makeRect();
+    top->setAnchors({0, 0.5f}, {1, 1});
+    top->setSizeDelta({0, 0});
+    top->addComponent<rt::Image>()->setColor({1, 0, 0, 1});
+    int clicks = 0;
+    top->addComponent<rt::Button>()->addListener(*top, [&] { ++clicks; });
+
+    SDL_Window* window = newestWindow();
+    ASSERT_NE(window, nullptr);
+    // Twice as wide, a quarter taller: the picture is 225x400, from x 67 to 292.
+    SDL_SetWindowSize(window, 360, 400);
+    for (int i = 0; i < 3; ++i) app.frame();
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    ASSERT_EQ(w, 360);
+    EXPECT_EQ(app.width(), 180) << "the game's screen follows the window";
+    EXPECT_EQ(app.height(), 320);
+
+    struct Case {
+        int x, y;
+        bool hits;
+    };
+    for (Case c : {Case{180, 100, true}, Case{70, 10, true}, Case{289, 190, true},
+                   Case{20, 100, false}, Case{340, 100, false}, Case{180, 300, false}}) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEBUTTONDOWN;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = c.x;
+        e.button.y = c.y;
+        SDL_PushEvent(&e);
+        e.type = SDL_MOUSEBUTTONUP;
+        SDL_PushEvent(&e);
+        const int before = clicks;
+        app.frame();
+        EXPECT_EQ(clicks, before + (c.hits ? 1 : 0)) << "window pixel " << c.x << ", " << c.y;
+    }
+
+    // What the window shows: the red upper half inside the picture, black bars beside it.
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    ASSERT_NE(surface, nullptr);
+    SDL_Surface* shown = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    ASSERT_NE(shown, nullptr);
+    auto at = [&](int x, int y) {
+        return static_cast<const Uint32*>(shown->pixels)[y * shown->pitch / 4 + x] & 0xFFFFFF;
+    };
+    EXPECT_EQ(at(180, 100), 0xFF0000u);
+    EXPECT_EQ(at(20, 100), 0x000000u);
+    EXPECT_EQ(at(340, 100), 0x000000u);
+    SDL_FreeSurface(shown);
+}
+
 TEST(DesktopNoDisplay, OpenFailsWithAClearMessage) {
     // Asked for X11 without a display, and left to SDL's choice, which then falls back to a
     // driver that draws nowhere: both are no display for a person.
