@@ -920,12 +920,30 @@ TEST(DesktopAudio, BothDevicesRefuseTheSameDamagedClipsWithOneLineEach) {
         {"zero rate", with32(24, 0)},
         {"unknown encoding", with16(20, 0x55)},
         {"format chunk cut", std::vector<std::uint8_t>(good.begin(), good.begin() + 30)},
+        // Format fields that the mixer cannot decode: the silent mixer used to take these, and
+        // the window only said so at the clip's first play.
+        {"no channels", with16(22, 0)},
+        {"nine channels", with16(22, 9)},
+        {"12-bit samples", with16(34, 12)},
+        {"no bits per sample", with16(34, 0)},
+        {"16-bit floating point", with16(20, 3)},
+        {"block size of one and a half samples", with16(32, 3)},
+        {"block size of half a sample", with16(32, 1)},
+        {"rate beyond the mixer's", with32(24, 0x80000000u)},
+        {"extensible header without its extension", with16(20, 0xFFFE)},
+        {"extensible header of an unknown encoding",
+         [] {
+             auto b = testing_support::makeWavOf({.extensible = true}, 0.3);
+             b[44] = 0x55;  // the sub-format GUID's encoding
+             return b;
+         }()},
     };
     rt::World sdlWorld, silentWorld;
     auto& sdl = sdlWorld.addSystem(
         std::make_unique<rt::AudioSystem>(sdlWorld, rt::createDesktopAudioDevice()));
     auto& silent = silentWorld.addSystem(std::make_unique<rt::AudioSystem>(
         silentWorld, std::make_unique<rt::HeadlessAudioDevice>()));
+    ASSERT_EQ(sdl.device().name(), "sdl") << "the mixer did not open on the dummy audio driver";
     for (const Case& c : cases) {
         std::string sdlWhy, silentWhy;
         EXPECT_EQ(sdl.device().decode("clip", c.bytes, sdlWhy), nullptr) << c.what;
@@ -936,13 +954,36 @@ TEST(DesktopAudio, BothDevicesRefuseTheSameDamagedClipsWithOneLineEach) {
         ASSERT_EQ(log.errors().size(), 1u) << c.what;
         EXPECT_TRUE(log.hasError({"'L4,8ZhaZhiJi'", "audio.pak"})) << c.what;
     }
-    // A good clip: the same length on both, and it plays.
-    std::string why;
-    auto a = sdl.device().decode("tone", good, why);
-    auto b = silent.device().decode("tone", good, why);
-    ASSERT_TRUE(a && b) << why;
-    EXPECT_DOUBLE_EQ(a->length(), b->length());
-    EXPECT_NE(sdl.device().start(a, 1, false), 0u);
+    // Good clips of each kind the mixer decodes: the same length on both, and each plays without
+    // an error line (none is refused when it is first played).
+    using testing_support::WavFormat;
+    const WavFormat formats[] = {
+        {},
+        {.channels = 2, .rate = 44100},
+        {.bits = 8},
+        {.bits = 24},
+        {.bits = 32},
+        {.encoding = 3, .bits = 32},
+        {.channels = 6, .rate = 48000},
+        {.extensible = true},
+        {.encoding = 3, .channels = 2, .bits = 32, .extensible = true},
+    };
+    for (const WavFormat& f : formats) {
+        const std::string what = "encoding " + std::to_string(f.encoding) + ", " +
+                                 std::to_string(f.channels) + " channels of " +
+                                 std::to_string(f.bits) + " bits" +
+                                 (f.extensible ? ", extensible" : "");
+        const auto bytes = testing_support::makeWavOf(f, 0.25);
+        std::string why;
+        testing_support::LogCapture log;
+        auto a = sdl.device().decode("tone", bytes, why);
+        auto b = silent.device().decode("tone", bytes, why);
+        ASSERT_TRUE(a && b) << what << ": " << why;
+        EXPECT_DOUBLE_EQ(a->length(), b->length()) << what;
+        EXPECT_NEAR(a->length(), 0.25, 1e-3) << what;
+        EXPECT_NE(sdl.device().start(a, 1, false), 0u) << what;
+        EXPECT_TRUE(log.errors().empty()) << what << ": " << log.errors().front();
+    }
 }
 
 }  // namespace

@@ -22,6 +22,32 @@ std::uint16_t le16(const std::uint8_t* p) {
     return std::uint16_t(p[0] | p[1] << 8);
 }
 
+// The tail of the sub-format GUID of an extensible format chunk; its first two bytes name the
+// encoding as in a plain format chunk.
+constexpr std::uint8_t kGuidTail[14] = {0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71};
+
+// What the mixer decodes, checked here so that every sound device takes the same clips: PCM of
+// 8, 16, 24 or 32 bits or 32-bit floating point, 1 to 8 channels, a block of one sample per
+// channel, a rate up to the mixer's limit. Empty when the format is usable, else the reason.
+std::string formatProblem(std::uint16_t encoding, std::uint16_t channels, std::uint32_t rate,
+                          std::uint32_t byteRate, std::uint16_t blockAlign, std::uint16_t bits) {
+    if (encoding != 1 && encoding != 3)
+        return "unsupported WAV encoding " + std::to_string(encoding);
+    if (rate == 0 || blockAlign == 0 || byteRate == 0)
+        return "bad WAV format (zero rate or block size)";
+    if (channels < 1 || channels > 8)
+        return "bad WAV format (" + std::to_string(channels) + " channels; 1 to 8 play)";
+    const bool pcm = encoding == 1;
+    if (pcm ? (bits != 8 && bits != 16 && bits != 24 && bits != 32) : bits != 32)
+        return "bad WAV format (" + std::to_string(bits) + "-bit " +
+               (pcm ? "PCM; 8, 16, 24 or 32 bits play" : "floating point; 32 bits play") + ")";
+    if (blockAlign != channels * (bits / 8))
+        return "bad WAV format (blocks of " + std::to_string(blockAlign) + " bytes for " +
+               std::to_string(channels) + " channels of " + std::to_string(bits) + " bits)";
+    if (rate > 0x7fffffffu) return "bad WAV format (rate " + std::to_string(rate) + ")";
+    return {};
+}
+
 }  // namespace
 
 double wavLength(std::span<const std::uint8_t> bytes, std::string& error) {
@@ -35,7 +61,7 @@ double wavLength(std::span<const std::uint8_t> bytes, std::string& error) {
         return -1;
     }
     std::uint32_t rate = 0, byteRate = 0;
-    std::uint16_t blockAlign = 0, format = 0;
+    std::uint16_t blockAlign = 0, format = 0, channels = 0, bits = 0;
     bool haveFormat = false;
     std::size_t at = 12;
     while (at + 8 <= bytes.size()) {
@@ -49,10 +75,22 @@ double wavLength(std::span<const std::uint8_t> bytes, std::string& error) {
                 error = "truncated format chunk";
                 return -1;
             }
-            format = le16(bytes.data() + body);
-            rate = le32(bytes.data() + body + 4);
-            byteRate = le32(bytes.data() + body + 8);
-            blockAlign = le16(bytes.data() + body + 12);
+            const std::uint8_t* f = bytes.data() + body;
+            format = le16(f);
+            channels = le16(f + 2);
+            rate = le32(f + 4);
+            byteRate = le32(f + 8);
+            blockAlign = le16(f + 12);
+            bits = le16(f + 14);
+            if (format == 0xFFFE) {
+                // The extensible header names its encoding in the sub-format GUID.
+                if (size < 40 || body + 40 > bytes.size() || le16(f + 16) < 22) {
+                    error = "truncated format chunk (extensible header without its extension)";
+                    return -1;
+                }
+                format =
+                    std::memcmp(f + 26, kGuidTail, sizeof kGuidTail) == 0 ? le16(f + 24) : 0xFFFE;
+            }
             haveFormat = true;
         } else if (isData) {
             if (!haveFormat) {
@@ -63,13 +101,10 @@ double wavLength(std::span<const std::uint8_t> bytes, std::string& error) {
                 error = "truncated data chunk";
                 return -1;
             }
-            // PCM (1), IEEE float (3) and the extensible header (0xFFFE) are what players decode.
-            if (format != 1 && format != 3 && format != 0xFFFE) {
-                error = "unsupported WAV encoding " + std::to_string(format);
-                return -1;
-            }
-            if (rate == 0 || blockAlign == 0 || byteRate == 0) {
-                error = "bad WAV format (zero rate or block size)";
+            if (std::string problem =
+                    formatProblem(format, channels, rate, byteRate, blockAlign, bits);
+                !problem.empty()) {
+                error = std::move(problem);
                 return -1;
             }
             return double(size / blockAlign) / double(rate);

@@ -45,4 +45,44 @@ inline std::vector<std::uint8_t> makeWav(double seconds, std::uint32_t rate = 22
     return out;
 }
 
+/// How the samples of a WAV file are stored: the header fields that players check.
+struct WavFormat {
+    std::uint16_t encoding = 1;  // 1 PCM, 3 IEEE float
+    std::uint16_t channels = 1;
+    std::uint16_t bits = 16;
+    std::uint32_t rate = 22050;
+    bool extensible = false;  // the 40-byte format chunk that names the encoding by a GUID
+};
+
+/// A WAV file of `seconds` of silence in `format`.
+inline std::vector<std::uint8_t> makeWavOf(WavFormat format, double seconds) {
+    const std::uint16_t frameBytes = static_cast<std::uint16_t>(format.channels * format.bits / 8);
+    const std::uint32_t dataSize = static_cast<std::uint32_t>(seconds * format.rate) * frameBytes;
+    const std::uint32_t formatSize = format.extensible ? 40 : 16;
+    std::vector<std::uint8_t> out;
+    putTag(out, "RIFF");
+    putU32(out, 4 + 8 + formatSize + 8 + dataSize);
+    putTag(out, "WAVE");
+    putTag(out, "fmt ");
+    putU32(out, formatSize);
+    putU16(out, format.extensible ? 0xFFFE : format.encoding);
+    putU16(out, format.channels);
+    putU32(out, format.rate);
+    putU32(out, format.rate * frameBytes);
+    putU16(out, frameBytes);
+    putU16(out, format.bits);
+    if (format.extensible) {
+        putU16(out, 22);               // size of the extension
+        putU16(out, format.bits);      // valid bits per sample
+        putU32(out, 0);                // channel mask
+        putU16(out, format.encoding);  // the sub-format GUID: the encoding, then a fixed tail
+        for (std::uint8_t b : {0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71})
+            out.push_back(b);
+    }
+    putTag(out, "data");
+    putU32(out, dataSize);
+    out.resize(out.size() + dataSize, format.bits == 8 ? 0x80 : 0);
+    return out;
+}
+
 }  // namespace testing_support

@@ -108,8 +108,11 @@ private:
     VoiceId m_next = 1;
 };
 
-/// Length in seconds of a PCM WAV file, or a negative number with `error` set when the bytes are
-/// not one (no RIFF/WAVE header, no format or data chunk, a truncated chunk, zero rate ...).
+/// Length in seconds of a WAV file that every sound device plays (PCM of 8, 16, 24 or 32 bits or
+/// 32-bit floating point, plain or in an extensible header, 1 to 8 channels), or a negative
+/// number with `error` set when the bytes are not one (no RIFF/WAVE header, no format or data
+/// chunk, a truncated chunk, zero rate, a format the mixer cannot decode ...). The devices check
+/// clips with this alone, so a clip one of them refuses is refused by all, when it is loaded.
 double wavLength(std::span<const std::uint8_t> bytes, std::string& error);
 
 /// The audio service of a world: owns the device, decodes clips and advances the mixer once per
