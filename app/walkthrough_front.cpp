@@ -11,6 +11,7 @@
 
 #include "app/walkthrough.h"
 #include "framework/itemControl.h"
+#include "platform/content.h"
 #include "platform/scene_file.h"
 #include "platform/test_player.h"
 #include "platform/texts.h"
@@ -99,7 +100,9 @@ bool Walkthrough::beginFront(rt::World& world, const WalkLine& line) {
 
     if (line.verb == "title") {
         // As a player: the title takes taps once the start-up cover is gone; the item package
-        // must have loaded for the level that follows to hand out items.
+        // must have loaded for the level that follows to hand out items. When it fails to load
+        // (logged once), the start-up is over once every background load has been handed over,
+        // as for the start line: the levels then go without items.
         rt::Object* mount = findForWalk(world, "itemMount");
         rt::Ref<itemControl> bar(mount ? mount->getComponent<itemControl>() : nullptr);
         waitFor(
@@ -112,7 +115,9 @@ bool Walkthrough::beginFront(rt::World& world, const WalkLine& line) {
                     return true;
                 }
                 rt::Object* cover = findForWalk(world, "Load");
-                return (!bar || bar->itemAb != nullptr) && !seen(cover) && titleShown;
+                const bool itemsSettled =
+                    !bar || bar->itemAb != nullptr || rt::pendingPackageLoads() == 0;
+                return itemsSettled && !seen(cover) && titleShown;
             },
             [this, &world, line] {
                 if (m_failed) return;

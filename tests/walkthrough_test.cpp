@@ -179,32 +179,36 @@ TEST(WalkRunner, AWalkthroughThatCannotEndFailsAtTheFrameLimit) {
     EXPECT_EQ(world->time().frame, 36000u);
 }
 
-// Without its item package the level starts once the failed load has been handed over (its
-// content error is logged once) instead of waiting for a package that never comes.
-TEST(WalkRunner, StartGoesOnWhenTheItemPackageFailsToLoad) {
+// Without its item package the start-up is over once the failed load has been handed over (its
+// content error is logged once): a level starts, and the title takes its tap, instead of waiting
+// for a package that never comes.
+TEST(WalkRunner, StartAndTitleGoOnWhenTheItemPackageFailsToLoad) {
     const fs::path data =
         fs::temp_directory_path() / ("walk_noitems_" + std::to_string(::getpid()));
     fs::remove_all(data);
     fs::copy(kDataDir, data, fs::copy_options::recursive);
     std::ofstream(data / "item.pak", std::ios::binary | std::ios::trunc) << "garbled";
-    game::GameOptions options;
-    options.dataDir = data;
-    options.store = std::make_shared<rt::MemoryStore>();
-    std::string error;
-    auto world = game::makeWorld(options, &error);
-    ASSERT_TRUE(world) << error;
-    testing_support::LogCapture log;
-    std::string report;
-    EXPECT_TRUE(game::runWalkthrough(
-        *world, writeTemp("walk_noitems.walk", "start 2\nexpect shown read\n"), report))
-        << report;
-    ASSERT_FALSE(log.errors().empty());
-    EXPECT_TRUE(log.hasError({(data / "item.pak").string(), "not a content package"}));
-    EXPECT_EQ(
-        std::count_if(log.errors().begin(), log.errors().end(),
+    for (const char* walk :
+         {"start 2\nexpect shown read\n", "title\nexpect shown Canvas/gameChoiceLayer\n"}) {
+        SCOPED_TRACE(walk);
+        game::GameOptions options;
+        options.dataDir = data;
+        options.store = std::make_shared<rt::MemoryStore>();
+        std::string error;
+        auto world = game::makeWorld(options, &error);
+        ASSERT_TRUE(world) << error;
+        testing_support::LogCapture log;
+        std::string report;
+        EXPECT_TRUE(game::runWalkthrough(*world, writeTemp("walk_noitems.walk", walk), report))
+            << report;
+        EXPECT_LT(world->time().frame, 600u) << "the start-up waited for the item package";
+        ASSERT_FALSE(log.errors().empty());
+        EXPECT_TRUE(log.hasError({(data / "item.pak").string(), "not a content package"}));
+        EXPECT_EQ(std::count_if(
+                      log.errors().begin(), log.errors().end(),
                       [](const std::string& l) { return l.find("item.pak") != std::string::npos; }),
-        1);
-    world.reset();
+                  1);
+    }
     rt::setDataDir({});
     fs::remove_all(data);
 }
