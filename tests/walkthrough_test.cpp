@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "app/bootstrap.h"
+#include "platform/advert_standin.h"
 #include "platform/content.h"
 #include "platform/headless.h"
 #include "platform/input.h"
@@ -251,6 +252,65 @@ TEST(WalkRunner, EachLineTakesTheFramesTheFormatLists) {
                                          {7, 1}, {8, 30}, {9, 1}, {10, 3}, {11, 15}, {12, 1}};
     EXPECT_EQ(frames, expected);
     EXPECT_EQ(world->timeScale(), 0.0f) << "the panel is open for the last wait";
+}
+
+// The lines of the title, the level select, the stored progress and the advert's video take
+// exactly the frames the format lists, counted from the moment they wait for: the title from the
+// start-up cover going, a video line from the video showing (close) or going (watch).
+TEST(WalkRunner, FrontAndAdvertLinesTakeTheFramesTheFormatLists) {
+    struct Case {
+        const char* what;
+        const char* text;
+        // The frames each line takes (by line number), counted from the frames it waits for.
+        std::map<int, int> expected;
+    };
+    const Case cases[] = {
+        // Level 12 cleared: the select opens on page 2, one page right of level 3.
+        {"a page to turn",
+         "stored level 12\ntemplate 3 test/clock\ntitle\nchoose 3\n",
+         {{1, 1}, {2, 1}, {3, 3}, {4, 43}}},
+        {"no page to turn", "title\nchoose 2\n", {{1, 3}, {2, 5}}},
+        {"a video closed",
+         "start 2\ntap tipsButton\ntap watchButton\nvideo close\n",
+         {{1, 3}, {2, 3}, {3, 3}, {4, 4}}},
+        {"a video watched",
+         "start 2\ntap tipsButton\ntap watchButton\nvideo watch\n",
+         {{1, 3}, {2, 3}, {3, 3}, {4, 2}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto world = makeGame();
+        ASSERT_TRUE(world);
+        std::vector<game::WalkLine> lines;
+        std::string error;
+        ASSERT_TRUE(game::parseWalkthrough(c.text, "frames.walk", lines, &error)) << error;
+        std::map<int, std::string> verbs;
+        for (const game::WalkLine& l : lines)
+            verbs[l.line] = l.verb + (l.words.empty() ? "" : " " + l.words.front());
+        game::Walkthrough walk("frames.walk", std::move(lines));
+        rt::HeadlessRunner runner(*world);
+        rt::AdvertStandIn* ads = rt::AdvertStandIn::of(*world);
+        ASSERT_TRUE(ads);
+        bool videoSeen = false;
+        std::map<int, int> frames;
+        while (walk.step(*world)) {
+            const std::string& verb = verbs[walk.line()];
+            const bool videoShown = ads->video().shown;
+            videoSeen = videoSeen || videoShown;
+            bool counts = true;
+            if (verb.rfind("title", 0) == 0 || verb.rfind("start", 0) == 0)
+                counts = !game::findForWalk(*world, "Load")->activeInHierarchy();
+            else if (verb == "video close")
+                counts = videoSeen;
+            else if (verb == "video watch")
+                counts = videoSeen && !videoShown;
+            if (counts) ++frames[walk.line()];
+            runner.frames(1);
+            waitForLoads();
+        }
+        EXPECT_FALSE(walk.failed()) << walk.report();
+        EXPECT_EQ(frames, c.expected);
+    }
 }
 
 // In a window the caller runs the frames: each step queues at most one pointer event and runs no
