@@ -116,52 +116,42 @@ std::vector<float> keyValues(const PropertyInfo& p, const json& v, size_t& count
     auto fail = [&](const char* expected) -> std::vector<float> {
         throw ClipError{"expected " + std::string(expected) + ", got " + v.dump()};
     };
+    // A list of `minN` to `maxN` numbers, one a channel.
+    auto numbers = [&](size_t minN, size_t maxN, const char* expected) -> std::vector<float> {
+        if (!allNumbers(v, minN, maxN)) return fail(expected);
+        count = v.size();
+        std::vector<float> out;
+        for (auto& e : v) out.push_back(e.get<float>());
+        return out;
+    };
     switch (p.shape) {
         case ValueShape::Number:
             if (!v.is_number()) return fail("a number");
             count = 1;
             return {v.get<float>()};
-        case ValueShape::Vector: {
-            if (!allNumbers(v, 2, 3)) return fail("[x, y] or [x, y, z]");
-            count = v.size();
-            std::vector<float> out;
-            for (auto& e : v) out.push_back(e.get<float>());
-            return out;
-        }
+        case ValueShape::Vector:
+            return numbers(2, 3, "[x, y] or [x, y, z]");
         case ValueShape::Angle:
             if (v.is_number()) {
                 count = 1;  // the z angle alone
                 return {v.get<float>()};
             }
-            if (!allNumbers(v, 2, 3)) return fail("a z angle, [x, y] or [x, y, z]");
-            count = v.size();
-            return v.size() == 2 ? std::vector<float>{v[0].get<float>(), v[1].get<float>()}
-                                 : std::vector<float>{v[0].get<float>(), v[1].get<float>(),
-                                                      v[2].get<float>()};
+            return numbers(2, 3, "a z angle, [x, y] or [x, y, z]");
         case ValueShape::Scale:
             if (v.is_number()) {
                 count = 3;  // every axis
                 float s = v.get<float>();
                 return {s, s, s};
             }
-            if (!allNumbers(v, 2, 3)) return fail("a number, [x, y] or [x, y, z]");
-            count = v.size();
-            return v.size() == 2 ? std::vector<float>{v[0].get<float>(), v[1].get<float>()}
-                                 : std::vector<float>{v[0].get<float>(), v[1].get<float>(),
-                                                      v[2].get<float>()};
-        case ValueShape::Colour: {
+            return numbers(2, 3, "a number, [x, y] or [x, y, z]");
+        case ValueShape::Colour:
             if (v.is_string()) {
                 auto c = parseHexColor(v.get<std::string>());
                 if (!c) return fail("\"#RRGGBB[AA]\" or [r, g, b(, a)]");
                 count = 4;
                 return {c->r, c->g, c->b, c->a};
             }
-            if (!allNumbers(v, 3, 4)) return fail("\"#RRGGBB[AA]\" or [r, g, b(, a)]");
-            count = v.size();
-            std::vector<float> out;
-            for (auto& e : v) out.push_back(e.get<float>());
-            return out;
-        }
+            return numbers(3, 4, "\"#RRGGBB[AA]\" or [r, g, b(, a)]");
         case ValueShape::Bool:
             if (!v.is_boolean()) return fail("true or false");
             count = 1;
