@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,13 +30,6 @@ protected:
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(play()); }
 
     void play() { GamePlay::play(5); }
-
-    // Puts items of other levels straight into the bar: they stand for a bar that the player
-    // filled up, and no drop target of level 5 takes them.
-    void fillBar(std::initializer_list<const char*> names) {
-        auto* bar = find("itemMount")->getComponent<game::itemControl>();
-        for (const char* name : names) bar->newItem(name, true);
-    }
 
     // Puts a finger down at `from` and moves it to `to` in twelve frames, without lifting it.
     void holdAndMove(rt::Vec2 from, rt::Vec2 to) {

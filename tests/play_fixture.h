@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "app/bootstrap.h"
 #include "app/walkthrough.h"
 #include "framework/SliderControl.h"
+#include "framework/itemControl.h"
 #include "platform/audio.h"
 #include "platform/headless.h"
 #include "platform/store.h"
@@ -109,6 +111,13 @@ protected:
         for (int slot = 0; bar && slot < 5; ++slot)
             if (rt::Object* i = bar->find("slot" + std::to_string(slot) + "/" + item)) return i;
         return nullptr;
+    }
+
+    /// Puts items of other levels straight into the bar, without a card: they stand for a bar
+    /// that the player filled up, and no drop target of the level played takes them.
+    void fillBar(std::initializer_list<const char*> names) {
+        auto* bar = find("itemMount")->getComponent<game::itemControl>();
+        for (const char* name : names) bar->newItem(name, true);
     }
 
     /// Drags an item of the bar onto a scene object and lets one frame pass for the target to
