@@ -626,11 +626,12 @@ void ClipPlayback::advance(double dt, Object& own, std::string_view context) {
     const uint32_t generation = m_generation;
     const AnimationClip& clip = *m_clip;
     const double length = clip.length;
+    const bool loop = clip.loop;  // an event may swap the clip
     double from = m_time;
     bool fresh = m_freshPass;
     double to = m_time + dt;
     m_freshPass = false;
-    if (clip.loop) {
+    if (loop) {
         int passes = 0;
         while (to >= length - kEps) {
             fireEvents(from, length, fresh, own, context, generation);
@@ -641,16 +642,9 @@ void ClipPlayback::advance(double dt, Object& own, std::string_view context) {
             fresh = true;
             if (++passes >= kMaxPassesPerStep) to = std::fmod(to, length);
         }
-        m_time = to;
-        const bool shown = own.activeInHierarchy();
-        sampleClip(clip, to, own);
-        if (m_generation != generation) return;
-        if (shown && !own.activeInHierarchy())
-            return endHidden(from, to, fresh, own, context, generation);
-        fireEvents(from, to, fresh, own, context, generation);
-        return;
+    } else if (to >= length - kEps) {
+        to = length;
     }
-    if (to >= length - kEps) to = length;
     m_time = to;
     const bool shown = own.activeInHierarchy();
     sampleClip(clip, to, own);
@@ -658,7 +652,7 @@ void ClipPlayback::advance(double dt, Object& own, std::string_view context) {
     if (shown && !own.activeInHierarchy())
         return endHidden(from, to, fresh, own, context, generation);
     fireEvents(from, to, fresh, own, context, generation);
-    if (m_generation != generation) return;
+    if (loop || m_generation != generation) return;
     if (to >= length) {
         m_playing = false;
         m_finished = true;
