@@ -28,8 +28,9 @@ inline const std::filesystem::path kDataDir = std::filesystem::path(GAME_BINARY_
 
 class GamePlay : public ::testing::Test {
 protected:
-    /// A new game on a fresh store (or on `store`), with level `level` started.
-    void play(int level, std::shared_ptr<rt::Store> store = nullptr) {
+    /// A new game on a fresh store (or on `store`), just loaded: no level started and no player
+    /// yet (walkthrough lines play it).
+    void newGame(std::shared_ptr<rt::Store> store = nullptr) {
         player.reset();
         world.reset();
         game::GameOptions options;
@@ -38,6 +39,11 @@ protected:
         std::string error;
         world = game::makeWorld(options, &error);
         ASSERT_TRUE(world) << error;
+    }
+
+    /// A new game on a fresh store (or on `store`), with level `level` started.
+    void play(int level, std::shared_ptr<rt::Store> store = nullptr) {
+        ASSERT_NO_FATAL_FAILURE(newGame(std::move(store)));
         levelPlayed = level;
         ASSERT_NO_FATAL_FAILURE(startLevel(level));
         player = std::make_unique<rt::TestPlayer>(*world);
