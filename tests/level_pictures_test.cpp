@@ -53,7 +53,8 @@ TEST_F(LevelPictures, EverySpriteAScriptShowsHasAPicture) {
     };
     for (const auto& names : levels)
         for (const std::string& name : names)
-            EXPECT_TRUE(fs::is_regular_file(play_testing::kDataDir / "sprites" / (name + ".png")))
+            EXPECT_TRUE(
+                fs::is_regular_file(testing_support::kBuildData / "sprites" / (name + ".png")))
                 << "no picture for sprite \"" << name << "\"";
 }
 

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "app/bootstrap.h"
 #include "app/walkthrough.h"
 #include "framework/SliderControl.h"
 #include "framework/itemControl.h"
@@ -21,10 +20,9 @@
 #include "platform/test_player.h"
 #include "platform/widgets.h"
 #include "platform/world.h"
+#include "support/main_scene.h"
 
 namespace play_testing {
-
-inline const std::filesystem::path kDataDir = std::filesystem::path(GAME_BINARY_DIR) / "data";
 
 class GamePlay : public ::testing::Test {
 protected:
@@ -33,11 +31,8 @@ protected:
     void newGame(std::shared_ptr<rt::Store> store = nullptr) {
         player.reset();
         world.reset();
-        game::GameOptions options;
-        options.dataDir = kDataDir;
-        options.store = store ? std::move(store) : std::make_shared<rt::MemoryStore>();
         std::string error;
-        world = game::makeWorld(options, &error);
+        world = testing_support::mainScene(&error, std::move(store));
         ASSERT_TRUE(world) << error;
     }
 
