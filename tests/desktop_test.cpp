@@ -544,55 +544,72 @@ protected:
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
     }
+
+    /// Window options asking for `width` x `height` pixels.
+    static rt::DesktopOptions windowOf(int width, int height) {
+        rt::DesktopOptions options;
+        options.windowWidth = width;
+        options.windowHeight = height;
+        return options;
+    }
+
+    /// A canvas over the whole screen with a button on its upper half, `inset` pixels inside
+    /// each of that half's edges, counting its clicks in `clicks`; returns the button's object.
+    static rt::Object* addUpperHalfButton(rt::World& world, float inset, int& clicks) {
+        rt::Object* canvasObject = world.createObject("Canvas");
+        canvasObject->makeRect();
+        canvasObject->addComponent<rt::Canvas>();
+        rt::Object* top = world.createObject("top", canvasObject);
+        top->makeRect();
+        top->setAnchors({0, 0.5f}, {1, 1});
+        top->setSizeDelta({-2 * inset, -2 * inset});
+        top->addComponent<rt::Image>();
+        top->addComponent<rt::Button>()->addListener(*top, [&clicks] { ++clicks; });
+        return top;
+    }
+
+    /// Queues a left click (button down, then up) on window pixel (x, y).
+    static void pushClick(int x, int y) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEBUTTONDOWN;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x;
+        e.button.y = y;
+        SDL_PushEvent(&e);
+        e.type = SDL_MOUSEBUTTONUP;
+        SDL_PushEvent(&e);
+    }
+
+    /// Queues a window event of the kind `event`.
+    static void pushWindowEvent(Uint8 event) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = event;
+        SDL_PushEvent(&e);
+    }
 };
 
 TEST_F(WindowTest, MouseTouchKeysAndFocusReachTheWorld) {
     rt::World world;
-    rt::DesktopOptions options;
-    options.windowWidth = 180;
-    options.windowHeight = 320;
-    rt::DesktopApp app(world, options);
+    rt::DesktopApp app(world, windowOf(180, 320));
     ASSERT_TRUE(app.open()) << app.error();
     EXPECT_EQ(app.width(), 180);
     EXPECT_EQ(app.height(), 320);
 
-    rt::Object* canvasObject = world.createObject("Canvas");
-    canvasObject->makeRect();
-    canvasObject->addComponent<rt::Canvas>();
-    rt::Object* top = world.createObject("top", canvasObject);  // the upper half of the screen
-    top->makeRect();
-    top->setAnchors({0, 0.5f}, {1, 1});
-    top->setSizeDelta({0, 0});
-    top->addComponent<rt::Image>();
-    auto* button = top->addComponent<rt::Button>();
     int clicks = 0;
-    button->addListener(*top, [&] { ++clicks; });
+    rt::Object* top = addUpperHalfButton(world, 0, clicks);
     auto* probe = top->addComponent<PauseProbe>();
 
-    auto push = [](SDL_Event e) { SDL_PushEvent(&e); };
-    SDL_Event e{};
-    e.type = SDL_MOUSEBUTTONDOWN;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.x = 90;
-    e.button.y = 40;  // window y grows downward: this is in the upper half
-    push(e);
-    e.type = SDL_MOUSEBUTTONUP;
-    push(e);
+    pushClick(90, 40);  // window y grows downward: this is in the upper half
     ASSERT_TRUE(app.frame());
     EXPECT_EQ(clicks, 1);
 
-    e = {};
-    e.type = SDL_MOUSEBUTTONDOWN;  // the lower half: nothing there
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.x = 90;
-    e.button.y = 300;
-    push(e);
-    e.type = SDL_MOUSEBUTTONUP;
-    push(e);
+    pushClick(90, 300);  // the lower half: nothing there
     app.frame();
     EXPECT_EQ(clicks, 1);
 
-    e = {};
+    auto push = [](SDL_Event e) { SDL_PushEvent(&e); };
+    SDL_Event e{};
     e.type = SDL_FINGERDOWN;  // a finger, in normalised window coordinates
     e.tfinger.fingerId = 7;
     e.tfinger.x = 0.5f;
@@ -632,22 +649,12 @@ void framesUntil(rt::DesktopApp& app, Done done) {
     for (int i = 0; i < 300 && !done(); ++i) app.frame();
 }
 
-void pushWindowEvent(Uint8 event) {
-    SDL_Event e{};
-    e.type = SDL_WINDOWEVENT;
-    e.window.event = event;
-    SDL_PushEvent(&e);
-}
-
 // A minimized window is the app in the background, as on a phone: the pause reaches the game,
 // game time and the sounds stop, and both come back on restore. Losing the focus alone only
 // sends the events. No resume is ever sent without a pause before it.
 TEST_F(WindowTest, MinimizedWindowStopsTheGameAndFocusLossOnlyTellsIt) {
     rt::World world;
-    rt::DesktopOptions options;
-    options.windowWidth = 180;
-    options.windowHeight = 320;
-    rt::DesktopApp app(world, options);
+    rt::DesktopApp app(world, windowOf(180, 320));
     ASSERT_TRUE(app.open()) << app.error();
     auto* probe = world.createObject("probe")->addComponent<PauseProbe>();
     auto& audio = world.system<rt::AudioSystem>();
@@ -706,30 +713,12 @@ TEST_F(WindowTest, MinimizedWindowStopsTheGameAndFocusLossOnlyTellsIt) {
 // and columns, as every pixel it covers the most of does.
 TEST_F(WindowTest, ThePointerMapsThePixelCentre) {
     rt::World world;
-    rt::DesktopOptions options;
-    options.windowWidth = 333;
-    options.windowHeight = 577;
-    rt::DesktopApp app(world, options);
+    rt::DesktopApp app(world, windowOf(333, 577));
     ASSERT_TRUE(app.open()) << app.error();
-    rt::Object* canvasObject = world.createObject("Canvas");
-    canvasObject->makeRect();
-    canvasObject->addComponent<rt::Canvas>();
-    rt::Object* top = world.createObject("top", canvasObject);  // the upper half, inset
-    top->makeRect();
-    top->setAnchors({0, 0.5f}, {1, 1});
-    top->setSizeDelta({-0.6f, -0.6f});
-    top->addComponent<rt::Image>();
     int clicks = 0;
-    top->addComponent<rt::Button>()->addListener(*top, [&] { ++clicks; });
+    addUpperHalfButton(world, 0.3f, clicks);
     for (auto [x, y] : {std::pair{0, 0}, {332, 0}, {0, 287}, {166, 100}}) {
-        SDL_Event e{};
-        e.type = SDL_MOUSEBUTTONDOWN;
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.x = x;
-        e.button.y = y;
-        SDL_PushEvent(&e);
-        e.type = SDL_MOUSEBUTTONUP;
-        SDL_PushEvent(&e);
+        pushClick(x, y);
         const int before = clicks;
         app.frame();
         EXPECT_EQ(clicks, before + 1) << "pixel " << x << ", " << y;
@@ -749,21 +738,10 @@ SDL_Window* newestWindow() {
 // fit with bars beside it, and the pointer is mapped back into it.
 TEST_F(WindowTest, AResizedWindowKeepsItsScreenAndScalesThePicture) {
     rt::World world;
-    rt::DesktopOptions options;
-    options.windowWidth = 180;
-    options.windowHeight = 320;
-    rt::DesktopApp app(world, options);
+    rt::DesktopApp app(world, windowOf(180, 320));
     ASSERT_TRUE(app.open()) << app.error();
-    rt::Object* canvasObject = world.createObject("Canvas");
-    canvasObject->makeRect();
-    canvasObject->addComponent<rt::Canvas>();
-    rt::Object* top = world.createObject("top", canvasObject);  // the upper half of the screen
-    top->makeRect();
-    top->setAnchors({0, 0.5f}, {1, 1});
-    top->setSizeDelta({0, 0});
-    top->addComponent<rt::Image>()->setColor({1, 0, 0, 1});
     int clicks = 0;
-    top->addComponent<rt::Button>()->addListener(*top, [&] { ++clicks; });
+    addUpperHalfButton(world, 0, clicks)->getComponent<rt::Image>()->setColor(kRed);
 
     SDL_Window* window = newestWindow();
     ASSERT_NE(window, nullptr);
@@ -782,14 +760,7 @@ TEST_F(WindowTest, AResizedWindowKeepsItsScreenAndScalesThePicture) {
     };
     for (Case c : {Case{180, 100, true}, Case{70, 10, true}, Case{289, 190, true},
                    Case{20, 100, false}, Case{340, 100, false}, Case{180, 300, false}}) {
-        SDL_Event e{};
-        e.type = SDL_MOUSEBUTTONDOWN;
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.x = c.x;
-        e.button.y = c.y;
-        SDL_PushEvent(&e);
-        e.type = SDL_MOUSEBUTTONUP;
-        SDL_PushEvent(&e);
+        pushClick(c.x, c.y);
         const int before = clicks;
         app.frame();
         EXPECT_EQ(clicks, before + (c.hits ? 1 : 0)) << "window pixel " << c.x << ", " << c.y;

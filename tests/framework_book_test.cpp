@@ -21,6 +21,7 @@
 #include "platform/texts.h"
 #include "platform/world.h"
 #include "support/log_capture.h"
+#include "support/main_scene.h"
 
 namespace fs = std::filesystem;
 
@@ -432,11 +433,8 @@ TEST(FrameworkBookStore, AnEndingReachedBeforeStartUpKeepsTheStoredOnes) {
     auto store = std::make_shared<rt::MemoryStore>();
     store->setString("achievementString", flags({0, 7}));
     store->setString("achievementRedString", flags({0}));
-    game::GameOptions options;
-    options.dataDir = kDataDir;
-    options.store = store;
     std::string error;
-    auto world = game::makeWorld(options, &error);
+    auto world = testing_support::mainScene(&error, store);
     ASSERT_TRUE(world) << error;
     // No frame has run: the start-up statics are still empty.
     game::choiceSelect2::achievementChange(3);

@@ -19,6 +19,7 @@
 #include "platform/widgets.h"
 #include "platform/world.h"
 #include "shell/choiceMenu.h"
+#include "support/main_scene.h"
 
 namespace {
 
@@ -32,11 +33,9 @@ public:
     /// The main scene with level 1's tutorial done, and the clock level of time limit `timeOut`
     /// in level 1's place.
     explicit ClockGame(int timeOut, rt::StoreValues stored = {{"tip2", "false"}}) {
-        game::GameOptions options;
-        options.dataDir = kDataDir;
-        options.store = store = std::make_shared<rt::MemoryStore>(std::move(stored));
+        store = std::make_shared<rt::MemoryStore>(std::move(stored));
         std::string error;
-        world = game::makeWorld(options, &error);
+        world = testing_support::mainScene(&error, store);
         EXPECT_TRUE(world) << error;
         player = std::make_unique<rt::TestPlayer>(*world);
         std::ifstream in(kDataDir / "scenes" / "test" / "clock.json");

@@ -132,8 +132,7 @@ TEST_F(Level4, JuicerGuards) {
     ASSERT_NO_FATAL_FAILURE(walk(std::string(kReady) + kPlumIn + kStarted +
                                  "wait 3.1\ntap fridgeClose\ntap beerPick\nconfirm\n"
                                  "tap milkPick\nconfirm\n"));
-    auto* bar = find("itemMount")->getComponent<game::itemControl>();
-    for (const char* other : {"itemKnife", "itemEgg", "itemTomato"}) bar->newItem(other, true);
+    fillBar({"itemKnife", "itemEgg", "itemTomato"});
     ASSERT_EQ(game::itemControl::itemNum, 5);
     const rt::Vec3 rest = find("itemMount")->localPosition();
     ASSERT_TRUE(tap("snJuicerInnerMumeJuice"));

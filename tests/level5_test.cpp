@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,15 +31,12 @@ protected:
 
     void play() { GamePlay::play(5); }
 
-    // Puts items of other levels straight into the bar: they stand for a bar that the player
-    // filled up, and no drop target of level 5 takes them.
-    void fillBar(std::initializer_list<const char*> names) {
-        auto* bar = find("itemMount")->getComponent<game::itemControl>();
-        for (const char* name : names) bar->newItem(name, true);
-    }
-
-    // Puts a finger down at `from` and moves it to `to` in twelve frames, without lifting it.
-    void holdAndMove(rt::Vec2 from, rt::Vec2 to) {
+    // Puts a finger down on the object `name` and moves it to `to` in twelve frames, without
+    // lifting it.
+    void holdAndMove(const std::string& name, rt::Vec2 to) {
+        rt::Object* held = find(name);
+        ASSERT_TRUE(held) << name;
+        const rt::Vec2 from = rt::TestPlayer::screenPoint(*held);
         auto& input = player->input();
         input.queuePointer(rt::PointerAction::Down, from);
         player->frames(1);
@@ -417,13 +413,10 @@ TEST_F(Level5, ADishLetGoBetweenTwoDinersIsServedOnce) {
     ASSERT_NO_FATAL_FAILURE(
         walk("tap riceBowl\nconfirm\nswipe -400\nwait 0.5\ntap rodPick\n"
              "confirm\nswipe 400\nwait 0.5\n"));
-    rt::Object* dish = find("itemMount/slot0/itemBowlRice");
-    ASSERT_TRUE(dish);
-    const rt::Vec2 from = rt::TestPlayer::screenPoint(*dish);
     const rt::Vec2 between =
         (rt::TestPlayer::screenPoint(*find("red")) + rt::TestPlayer::screenPoint(*find("black"))) *
         0.5f;
-    holdAndMove(from, between);
+    ASSERT_NO_FATAL_FAILURE(holdAndMove("itemMount/slot0/itemBowlRice", between));
     player->frames(1);  // over both spots for a whole frame
     player->input().queuePointer(rt::PointerAction::Up, between);
     player->seconds(1.8);
@@ -441,11 +434,8 @@ TEST_F(Level5, ACardOpeningUnderTheFingerLeavesTheDropToTheDraggedItem) {
     ASSERT_NO_FATAL_FAILURE(
         walk("tap riceBowl\nconfirm\nswipe -400\nwait 0.5\ntap rodPick\nconfirm\n"
              "swipe 400\nwait 0.5\ndrag itemBowlRice steamer\nswipe -400\nwait 0.5\n"));
-    rt::Object* rod = find("itemMount/slot0/itemRod");
-    ASSERT_TRUE(rod);
-    const rt::Vec2 from = rt::TestPlayer::screenPoint(*rod);
     const rt::Vec2 tree = rt::TestPlayer::screenPoint(*find("walnutTree"));
-    holdAndMove(from, tree);
+    ASSERT_NO_FATAL_FAILURE(holdAndMove("itemMount/slot0/itemRod", tree));
     rt::Object* mask = find("itemMask");
     for (int frame = 0; frame < 200 && !mask->activeSelf(); ++frame) player->frames(1);
     ASSERT_TRUE(mask->activeSelf()) << "the rice's card did not open";

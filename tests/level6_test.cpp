@@ -38,12 +38,10 @@ protected:
         return rt::AudioSystem::ensure(*world).headlessDevice()->voicesOf(key).size();
     }
 
-    // Puts items of other levels straight into the bar until it holds `count`: they stand for a
-    // bar that the player filled up, and no drop target of level 6 takes them.
+    // Puts items of other levels straight into the bar (fillBar) until it holds `count`.
     void fillBarTo(int count) {
         const char* others[] = {"itemKnife", "itemTomato", "itemDoughnut", "itemBook1", "itemEgg"};
-        auto* bar = find("itemMount")->getComponent<game::itemControl>();
-        for (int i = 0; game::itemControl::itemNum < count; ++i) bar->newItem(others[i], true);
+        for (int i = 0; game::itemControl::itemNum < count; ++i) fillBar({others[i]});
     }
     // Frees the last slot, as when the player used up an item elsewhere.
     void freeSlot() {

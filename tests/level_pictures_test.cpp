@@ -5,48 +5,34 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "app/bootstrap.h"
-#include "app/walkthrough.h"
 #include "levels/plot4.h"
 #include "levels/plot5.h"
 #include "levels/plot6.h"
-#include "platform/headless.h"
-#include "platform/store.h"
-#include "platform/world.h"
+#include "play_fixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kDataDir = fs::path(GAME_BINARY_DIR) / "data";
+class LevelPictures : public play_testing::GamePlay {
+protected:
+    // The level started on a fresh store; its script's sprite names.
+    template <typename Script>
+    std::vector<std::string> spritesOf(int level,
+                                       std::vector<std::string> (*names)(const Script&)) {
+        play(level);
+        if (!player) return {};  // the level did not start
+        rt::Object* plot = find("plotManager/plot");
+        const Script* script = plot ? plot->getComponent<Script>() : nullptr;
+        EXPECT_TRUE(script) << "level " << level << " has no script";
+        return script ? names(*script) : std::vector<std::string>{};
+    }
+};
 
-// The level started on a fresh store; its script's sprite names.
-template <typename Script>
-std::vector<std::string> spritesOf(int level, std::vector<std::string> (*names)(const Script&)) {
-    game::GameOptions options;
-    options.dataDir = kDataDir;
-    options.store = std::make_shared<rt::MemoryStore>();
-    std::string error;
-    std::unique_ptr<rt::World> world = game::makeWorld(options, &error);
-    EXPECT_TRUE(world) << error;
-    if (!world) return {};
-    std::vector<game::WalkLine> lines;
-    const std::string start = "start " + std::to_string(level) + "\n";
-    EXPECT_TRUE(game::parseWalkthrough(start, "pictures", lines, &error)) << error;
-    game::Walkthrough walk("pictures", std::move(lines));
-    while (walk.step(*world)) rt::HeadlessRunner(*world).frames(1);
-    EXPECT_FALSE(walk.failed()) << walk.report();
-    rt::Object* plot = game::findForWalk(*world, "plotManager/plot");
-    const Script* script = plot ? plot->getComponent<Script>() : nullptr;
-    EXPECT_TRUE(script) << "level " << level << " has no script";
-    return script ? names(*script) : std::vector<std::string>{};
-}
-
-TEST(LevelPictures, EverySpriteAScriptShowsHasAPicture) {
+TEST_F(LevelPictures, EverySpriteAScriptShowsHasAPicture) {
     const std::vector<std::string> levels[] = {
         spritesOf<game::plot4>(4,
                                [](const game::plot4& s) {
@@ -67,7 +53,8 @@ TEST(LevelPictures, EverySpriteAScriptShowsHasAPicture) {
     };
     for (const auto& names : levels)
         for (const std::string& name : names)
-            EXPECT_TRUE(fs::is_regular_file(kDataDir / "sprites" / (name + ".png")))
+            EXPECT_TRUE(
+                fs::is_regular_file(testing_support::kBuildData / "sprites" / (name + ".png")))
                 << "no picture for sprite \"" << name << "\"";
 }
 

@@ -3,23 +3,11 @@
 // is muted), would be silent; the level's play-throughs would not notice.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <memory>
-#include <string>
-#include <vector>
-
-#include "app/bootstrap.h"
-#include "app/walkthrough.h"
 #include "platform/audio.h"
 #include "platform/headless.h"
-#include "platform/store.h"
-#include "platform/world.h"
-
-namespace fs = std::filesystem;
+#include "play_fixture.h"
 
 namespace {
-
-const fs::path kDataDir = fs::path(GAME_BINARY_DIR) / "data";
 
 // Walkthrough lines up to the moment; the sound must be heard within the next 3 s.
 struct Heard {
@@ -84,20 +72,13 @@ const Heard kSounds[] = {
      "弟弟受伤"},
 };
 
-TEST(LevelSounds, EachSoundIsHeardWhereThePlayerStands) {
+class LevelSounds : public play_testing::GamePlay {};
+
+TEST_F(LevelSounds, EachSoundIsHeardWhereThePlayerStands) {
     for (const Heard& h : kSounds) {
         SCOPED_TRACE(h.what);
-        game::GameOptions options;
-        options.dataDir = kDataDir;
-        options.store = std::make_shared<rt::MemoryStore>();
-        std::string error;
-        std::unique_ptr<rt::World> world = game::makeWorld(options, &error);
-        ASSERT_TRUE(world) << error;
-        std::vector<game::WalkLine> lines;
-        ASSERT_TRUE(game::parseWalkthrough(h.lead, h.what, lines, &error)) << error;
-        game::Walkthrough walk(h.what, std::move(lines));
-        while (walk.step(*world)) rt::HeadlessRunner(*world).frames(1);
-        ASSERT_FALSE(walk.failed()) << walk.report();
+        ASSERT_NO_FATAL_FAILURE(newGame());
+        ASSERT_NO_FATAL_FAILURE(walk(h.lead));
 
         const rt::HeadlessAudioDevice* device = rt::AudioSystem::ensure(*world).headlessDevice();
         bool heard = device->audible(h.key);

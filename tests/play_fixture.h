@@ -6,36 +6,39 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "app/bootstrap.h"
 #include "app/walkthrough.h"
 #include "framework/SliderControl.h"
+#include "framework/itemControl.h"
 #include "platform/audio.h"
 #include "platform/headless.h"
 #include "platform/store.h"
 #include "platform/test_player.h"
 #include "platform/widgets.h"
 #include "platform/world.h"
+#include "support/main_scene.h"
 
 namespace play_testing {
 
-inline const std::filesystem::path kDataDir = std::filesystem::path(GAME_BINARY_DIR) / "data";
-
 class GamePlay : public ::testing::Test {
 protected:
-    /// A new game on a fresh store (or on `store`), with level `level` started.
-    void play(int level, std::shared_ptr<rt::Store> store = nullptr) {
+    /// A new game on a fresh store (or on `store`), just loaded: no level started and no player
+    /// yet (walkthrough lines play it).
+    void newGame(std::shared_ptr<rt::Store> store = nullptr) {
         player.reset();
         world.reset();
-        game::GameOptions options;
-        options.dataDir = kDataDir;
-        options.store = store ? std::move(store) : std::make_shared<rt::MemoryStore>();
         std::string error;
-        world = game::makeWorld(options, &error);
+        world = testing_support::mainScene(&error, std::move(store));
         ASSERT_TRUE(world) << error;
+    }
+
+    /// A new game on a fresh store (or on `store`), with level `level` started.
+    void play(int level, std::shared_ptr<rt::Store> store = nullptr) {
+        ASSERT_NO_FATAL_FAILURE(newGame(std::move(store)));
         levelPlayed = level;
         ASSERT_NO_FATAL_FAILURE(startLevel(level));
         player = std::make_unique<rt::TestPlayer>(*world);
@@ -109,6 +112,13 @@ protected:
         for (int slot = 0; bar && slot < 5; ++slot)
             if (rt::Object* i = bar->find("slot" + std::to_string(slot) + "/" + item)) return i;
         return nullptr;
+    }
+
+    /// Puts items of other levels straight into the bar, without a card: they stand for a bar
+    /// that the player filled up, and no drop target of the level played takes them.
+    void fillBar(std::initializer_list<const char*> names) {
+        auto* bar = find("itemMount")->getComponent<game::itemControl>();
+        for (const char* name : names) bar->newItem(name, true);
     }
 
     /// Drags an item of the bar onto a scene object and lets one frame pass for the target to

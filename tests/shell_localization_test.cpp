@@ -14,6 +14,7 @@
 #include "shell/init.h"
 #include "shell_fixture.h"
 #include "support/log_capture.h"
+#include "support/main_scene.h"
 
 namespace {
 
@@ -278,11 +279,8 @@ namespace {
 TEST(Localization, SwitchingToEnglishOnTheTitleShowsEnglishAtOnceAndAtTheNextStart) {
     auto store = std::make_shared<rt::MemoryStore>(rt::StoreValues{{"Language", "zh-Hans"}});
     auto makeGame = [&] {
-        game::GameOptions options;
-        options.dataDir = fs::path(GAME_BINARY_DIR) / "data";
-        options.store = store;
         std::string error;
-        auto world = game::makeWorld(options, &error);
+        auto world = testing_support::mainScene(&error, store);
         EXPECT_TRUE(world) << error;
         return world;
     };

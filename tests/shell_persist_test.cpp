@@ -14,12 +14,12 @@
 #include "app/bootstrap.h"
 #include "shell/init.h"
 #include "app/walkthrough.h"
+#include "support/main_scene.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kDataDir = fs::path(GAME_BINARY_DIR) / "data";
 const fs::path kWalkDir = fs::path(GAME_SOURCE_DIR) / "content" / "walkthroughs";
 constexpr const char* kBook = "Canvas/achievementLayer";
 
@@ -27,11 +27,8 @@ constexpr const char* kBook = "Canvas/achievementLayer";
 class ProgramRun {
 public:
     explicit ProgramRun(const fs::path& folder) : store(std::make_shared<rt::FileStore>(folder)) {
-        game::GameOptions options;
-        options.dataDir = kDataDir;
-        options.store = store;
         std::string error;
-        world = game::makeWorld(options, &error);
+        world = testing_support::mainScene(&error, store);
         if (!world) throw std::runtime_error("no world: " + error);
         player = std::make_unique<rt::TestPlayer>(*world);
         player->frames(1);

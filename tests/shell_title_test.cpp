@@ -22,24 +22,21 @@
 #include "shell/titleMenu.h"
 #include "shell_fixture.h"
 #include "support/log_capture.h"
+#include "support/main_scene.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using testing_support::LogCapture;
 
-const fs::path kDataDir = fs::path(GAME_BINARY_DIR) / "data";
 constexpr const char* kSelect = "Canvas/gameChoiceLayer";
 
 class TitleGame {
 public:
     explicit TitleGame(rt::StoreValues stored = {}) {
         store = std::make_shared<rt::MemoryStore>(std::move(stored));
-        game::GameOptions options;
-        options.dataDir = kDataDir;
-        options.store = store;
         std::string error;
-        world = game::makeWorld(options, &error);
+        world = testing_support::mainScene(&error, store);
         EXPECT_TRUE(world) << error;
         player = std::make_unique<rt::TestPlayer>(*world);
         // The logo fade and the start-up cover.

@@ -506,67 +506,70 @@ int levelInStoreFile(const std::shared_ptr<MemoryDisk>& disk) {
     return fromMain ? store.getInt("level", -1) : -1;
 }
 
-TEST(StoreSave, WritesFlushesRenamesOverTheOldFileThenFlushesTheFolder) {
+// A save, on a disk whose store holds two saves already, and whose links work (the parameter)
+// or fail, as on file systems that have none.
+class StoreSave : public ::testing::TestWithParam<bool> {
+protected:
+    StoreSave() { disk->linksWork = GetParam(); }
+
     const LogCapture quiet;
-    for (const bool links : {true, false}) {
-        SCOPED_TRACE(links ? "with links" : "without links");
-        const auto disk = diskWithTwoSaves();
-        disk->linksWork = links;
-        rt::FileStore store(kDiskFolder, disk);
-        disk->clearCalls();
-        store.setInt("level", 3);
-        const std::vector<std::string>& calls = disk->calls();
-        const auto at = [&](const std::string& call) {
-            const auto it = std::find(calls.begin(), calls.end(), call);
-            EXPECT_TRUE(it != calls.end()) << "no " << call;
-            return it - calls.begin();
-        };
-        EXPECT_LT(at("write store.json.tmp"), at("flush store.json.tmp"));
-        EXPECT_LT(at("flush store.json.tmp"), at("rename store.json.tmp store.json"));
-        EXPECT_LT(at("rename store.json.prev.tmp store.json.prev"),
-                  at("rename store.json.tmp store.json"));
-        EXPECT_EQ(calls.back(), "flush folder");
-        EXPECT_EQ(at("rename store.json.tmp store.json") + 1, at("flush folder"));
-        // The old file is replaced by the rename: never moved away or removed before it.
-        for (const std::string& call : calls) {
-            EXPECT_NE(call, "remove store.json");
-            EXPECT_FALSE(call.starts_with("rename store.json ")) << call;
-        }
+    const std::shared_ptr<MemoryDisk> disk = diskWithTwoSaves();
+};
+
+INSTANTIATE_TEST_SUITE_P(Store, StoreSave, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& p) {
+                             return std::string(p.param ? "WithLinks" : "WithoutLinks");
+                         });
+
+TEST_P(StoreSave, WritesFlushesRenamesOverTheOldFileThenFlushesTheFolder) {
+    rt::FileStore store(kDiskFolder, disk);
+    disk->clearCalls();
+    store.setInt("level", 3);
+    const std::vector<std::string>& calls = disk->calls();
+    const auto at = [&](const std::string& call) {
+        const auto it = std::find(calls.begin(), calls.end(), call);
+        EXPECT_TRUE(it != calls.end()) << "no " << call;
+        return it - calls.begin();
+    };
+    EXPECT_LT(at("write store.json.tmp"), at("flush store.json.tmp"));
+    EXPECT_LT(at("flush store.json.tmp"), at("rename store.json.tmp store.json"));
+    EXPECT_LT(at("rename store.json.prev.tmp store.json.prev"),
+              at("rename store.json.tmp store.json"));
+    EXPECT_EQ(calls.back(), "flush folder");
+    EXPECT_EQ(at("rename store.json.tmp store.json") + 1, at("flush folder"));
+    // The old file is replaced by the rename: never moved away or removed before it.
+    for (const std::string& call : calls) {
+        EXPECT_NE(call, "remove store.json");
+        EXPECT_FALSE(call.starts_with("rename store.json ")) << call;
     }
 }
 
 // After a crash or a power cut at any step of a save, the store file is there and complete,
 // holding the state before the change or after it, and so is the previous copy; a finished save
 // survives a power cut.
-TEST(StoreSave, ACrashOrPowerCutAtAnyStepLeavesCompleteFiles) {
-    const LogCapture quiet;
-    for (const bool links : {true, false}) {
-        SCOPED_TRACE(links ? "with links" : "without links");
-        const auto disk = diskWithTwoSaves();
-        disk->linksWork = links;
-        rt::FileStore store(kDiskFolder, disk);
-        std::vector<std::pair<std::string, std::shared_ptr<MemoryDisk>>> states;
-        auto snapshot = [&] {
-            const std::string step = disk->calls().empty() ? "start" : disk->calls().back();
-            states.emplace_back("crash after " + step, disk->afterCrash());
-            states.emplace_back("power cut after " + step, disk->afterPowerCut());
-        };
-        snapshot();
-        disk->afterChange = snapshot;
-        store.setInt("level", 3);
-        disk->afterChange = nullptr;
-        for (const auto& [what, state] : states) {
-            SCOPED_TRACE(what);
-            const int level = levelInStoreFile(state);
-            EXPECT_TRUE(level == 2 || level == 3) << level;
-            // Without the file, the previous copy holds the state before it.
-            state->erase(kDiskFolder / "store.json");
-            const int previous = rt::FileStore(kDiskFolder, state).getInt("level", -1);
-            EXPECT_TRUE(previous == 1 || previous == 2) << previous;
-            EXPECT_LE(previous, level);
-        }
-        EXPECT_EQ(levelInStoreFile(disk->afterPowerCut()), 3);
+TEST_P(StoreSave, ACrashOrPowerCutAtAnyStepLeavesCompleteFiles) {
+    rt::FileStore store(kDiskFolder, disk);
+    std::vector<std::pair<std::string, std::shared_ptr<MemoryDisk>>> states;
+    auto snapshot = [&] {
+        const std::string step = disk->calls().empty() ? "start" : disk->calls().back();
+        states.emplace_back("crash after " + step, disk->afterCrash());
+        states.emplace_back("power cut after " + step, disk->afterPowerCut());
+    };
+    snapshot();
+    disk->afterChange = snapshot;
+    store.setInt("level", 3);
+    disk->afterChange = nullptr;
+    for (const auto& [what, state] : states) {
+        SCOPED_TRACE(what);
+        const int level = levelInStoreFile(state);
+        EXPECT_TRUE(level == 2 || level == 3) << level;
+        // Without the file, the previous copy holds the state before it.
+        state->erase(kDiskFolder / "store.json");
+        const int previous = rt::FileStore(kDiskFolder, state).getInt("level", -1);
+        EXPECT_TRUE(previous == 1 || previous == 2) << previous;
+        EXPECT_LE(previous, level);
     }
+    EXPECT_EQ(levelInStoreFile(disk->afterPowerCut()), 3);
 }
 
 // ---- Crash safety ---------------------------------------------------------------------------

@@ -6,14 +6,28 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/bootstrap.h"
 #include "app/walkthrough.h"
 #include "platform/store.h"
-#include "platform/world.h"
+#include "support/main_scene.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// Plays walkthrough `text`, read from a file called `name`, in a new game on a store holding
+// `stored`; answers whether it passed, with the runner's report in `report`.
+bool runWalk(const std::string& name, const std::string& text, rt::StoreValues stored,
+             std::string& report) {
+    std::string error;
+    auto world =
+        testing_support::mainScene(&error, std::make_shared<rt::MemoryStore>(std::move(stored)));
+    EXPECT_TRUE(world) << error;
+    if (!world) return false;
+    const fs::path file = fs::path(::testing::TempDir()) / std::to_string(::getpid()) / name;
+    fs::create_directories(file.parent_path());
+    std::ofstream(file) << text;
+    return game::runWalkthrough(*world, file, report);
+}
 
 TEST(WalkFrontFormat, RefusesBadTitleAndLevelSelectLinesNamingFileAndLine) {
     const char* bad[] = {
@@ -63,18 +77,8 @@ TEST(WalkFrontRunner, LinesThatCannotBePlayedFailAtTheirLine) {
         {"title\ntitle\n", "x.walk:2: title: the title screen is not shown"},
     };
     for (const Case& c : cases) {
-        game::GameOptions options;
-        options.dataDir = fs::path(GAME_BINARY_DIR) / "data";
-        options.store = std::make_shared<rt::MemoryStore>();
-        std::string error;
-        auto world = game::makeWorld(options, &error);
-        ASSERT_TRUE(world) << error;
-        const fs::path file =
-            fs::path(::testing::TempDir()) / std::to_string(::getpid()) / "x.walk";
-        fs::create_directories(file.parent_path());
-        std::ofstream(file) << c.walk;
         std::string report;
-        EXPECT_FALSE(game::runWalkthrough(*world, file, report)) << c.walk;
+        EXPECT_FALSE(runWalk("x.walk", c.walk, {}, report)) << c.walk;
         EXPECT_NE(report.find(c.report), std::string::npos) << report;
     }
 }
@@ -83,20 +87,14 @@ TEST(WalkFrontRunner, LinesThatCannotBePlayedFailAtTheirLine) {
 // pages on from where it ended.
 TEST(WalkFrontRunner, ChooseBeginsAfterAPageTurnThatIsStillRunning) {
     for (const char* turn : {"toRight", "toLeft"}) {
-        game::GameOptions options;
-        options.dataDir = fs::path(GAME_BINARY_DIR) / "data";
-        options.store = std::make_shared<rt::MemoryStore>(rt::StoreValues{{"level", 12}});
-        std::string error;
-        auto world = game::makeWorld(options, &error);
-        ASSERT_TRUE(world) << error;
-        const fs::path file =
-            fs::path(::testing::TempDir()) / std::to_string(::getpid()) / "turn.walk";
-        fs::create_directories(file.parent_path());
-        // The select opens on page 2 (level 13).
-        std::ofstream(file) << "template 3 test/clock\ntitle\ntap Canvas/gameChoiceLayer/" << turn
-                            << "\nchoose 3\nexpect shown Canvas/gameLayer/level3\n";
         std::string report;
-        EXPECT_TRUE(game::runWalkthrough(*world, file, report)) << turn << ": " << report;
+        // The select opens on page 2 (level 13).
+        EXPECT_TRUE(
+            runWalk("turn.walk",
+                    std::string("template 3 test/clock\ntitle\ntap Canvas/gameChoiceLayer/") +
+                        turn + "\nchoose 3\nexpect shown Canvas/gameLayer/level3\n",
+                    {{"level", 12}}, report))
+            << turn << ": " << report;
     }
 }
 

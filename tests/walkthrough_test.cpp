@@ -21,20 +21,16 @@
 #include "platform/test_player.h"
 #include "platform/world.h"
 #include "support/log_capture.h"
+#include "support/main_scene.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 const fs::path kWalkDir = fs::path(GAME_SOURCE_DIR) / "content" / "walkthroughs";
-const fs::path kDataDir = fs::path(GAME_BINARY_DIR) / "data";
-
 std::unique_ptr<rt::World> makeGame() {
-    game::GameOptions options;
-    options.dataDir = kDataDir;
-    options.store = std::make_shared<rt::MemoryStore>();
     std::string error;
-    auto world = game::makeWorld(options, &error);
+    auto world = testing_support::mainScene(&error);
     EXPECT_TRUE(world) << error;
     return world;
 }
@@ -187,7 +183,7 @@ TEST(WalkRunner, StartAndTitleGoOnWhenTheItemPackageFailsToLoad) {
     const fs::path data =
         fs::temp_directory_path() / ("walk_noitems_" + std::to_string(::getpid()));
     fs::remove_all(data);
-    fs::copy(kDataDir, data, fs::copy_options::recursive);
+    fs::copy(testing_support::kBuildData, data, fs::copy_options::recursive);
     std::ofstream(data / "item.pak", std::ios::binary | std::ios::trunc) << "garbled";
     for (const char* walk :
          {"start 2\nexpect shown read\n", "title\nexpect shown Canvas/gameChoiceLayer\n"}) {

@@ -116,52 +116,42 @@ std::vector<float> keyValues(const PropertyInfo& p, const json& v, size_t& count
     auto fail = [&](const char* expected) -> std::vector<float> {
         throw ClipError{"expected " + std::string(expected) + ", got " + v.dump()};
     };
+    // A list of `minN` to `maxN` numbers, one a channel.
+    auto numbers = [&](size_t minN, size_t maxN, const char* expected) -> std::vector<float> {
+        if (!allNumbers(v, minN, maxN)) return fail(expected);
+        count = v.size();
+        std::vector<float> out;
+        for (auto& e : v) out.push_back(e.get<float>());
+        return out;
+    };
     switch (p.shape) {
         case ValueShape::Number:
             if (!v.is_number()) return fail("a number");
             count = 1;
             return {v.get<float>()};
-        case ValueShape::Vector: {
-            if (!allNumbers(v, 2, 3)) return fail("[x, y] or [x, y, z]");
-            count = v.size();
-            std::vector<float> out;
-            for (auto& e : v) out.push_back(e.get<float>());
-            return out;
-        }
+        case ValueShape::Vector:
+            return numbers(2, 3, "[x, y] or [x, y, z]");
         case ValueShape::Angle:
             if (v.is_number()) {
                 count = 1;  // the z angle alone
                 return {v.get<float>()};
             }
-            if (!allNumbers(v, 2, 3)) return fail("a z angle, [x, y] or [x, y, z]");
-            count = v.size();
-            return v.size() == 2 ? std::vector<float>{v[0].get<float>(), v[1].get<float>()}
-                                 : std::vector<float>{v[0].get<float>(), v[1].get<float>(),
-                                                      v[2].get<float>()};
+            return numbers(2, 3, "a z angle, [x, y] or [x, y, z]");
         case ValueShape::Scale:
             if (v.is_number()) {
                 count = 3;  // every axis
                 float s = v.get<float>();
                 return {s, s, s};
             }
-            if (!allNumbers(v, 2, 3)) return fail("a number, [x, y] or [x, y, z]");
-            count = v.size();
-            return v.size() == 2 ? std::vector<float>{v[0].get<float>(), v[1].get<float>()}
-                                 : std::vector<float>{v[0].get<float>(), v[1].get<float>(),
-                                                      v[2].get<float>()};
-        case ValueShape::Colour: {
+            return numbers(2, 3, "a number, [x, y] or [x, y, z]");
+        case ValueShape::Colour:
             if (v.is_string()) {
                 auto c = parseHexColor(v.get<std::string>());
                 if (!c) return fail("\"#RRGGBB[AA]\" or [r, g, b(, a)]");
                 count = 4;
                 return {c->r, c->g, c->b, c->a};
             }
-            if (!allNumbers(v, 3, 4)) return fail("\"#RRGGBB[AA]\" or [r, g, b(, a)]");
-            count = v.size();
-            std::vector<float> out;
-            for (auto& e : v) out.push_back(e.get<float>());
-            return out;
-        }
+            return numbers(3, 4, "\"#RRGGBB[AA]\" or [r, g, b(, a)]");
         case ValueShape::Bool:
             if (!v.is_boolean()) return fail("true or false");
             count = 1;
@@ -636,11 +626,12 @@ void ClipPlayback::advance(double dt, Object& own, std::string_view context) {
     const uint32_t generation = m_generation;
     const AnimationClip& clip = *m_clip;
     const double length = clip.length;
+    const bool loop = clip.loop;  // an event may swap the clip
     double from = m_time;
     bool fresh = m_freshPass;
     double to = m_time + dt;
     m_freshPass = false;
-    if (clip.loop) {
+    if (loop) {
         int passes = 0;
         while (to >= length - kEps) {
             fireEvents(from, length, fresh, own, context, generation);
@@ -651,16 +642,9 @@ void ClipPlayback::advance(double dt, Object& own, std::string_view context) {
             fresh = true;
             if (++passes >= kMaxPassesPerStep) to = std::fmod(to, length);
         }
-        m_time = to;
-        const bool shown = own.activeInHierarchy();
-        sampleClip(clip, to, own);
-        if (m_generation != generation) return;
-        if (shown && !own.activeInHierarchy())
-            return endHidden(from, to, fresh, own, context, generation);
-        fireEvents(from, to, fresh, own, context, generation);
-        return;
+    } else if (to >= length - kEps) {
+        to = length;
     }
-    if (to >= length - kEps) to = length;
     m_time = to;
     const bool shown = own.activeInHierarchy();
     sampleClip(clip, to, own);
@@ -668,7 +652,7 @@ void ClipPlayback::advance(double dt, Object& own, std::string_view context) {
     if (shown && !own.activeInHierarchy())
         return endHidden(from, to, fresh, own, context, generation);
     fireEvents(from, to, fresh, own, context, generation);
-    if (m_generation != generation) return;
+    if (loop || m_generation != generation) return;
     if (to >= length) {
         m_playing = false;
         m_finished = true;

@@ -1,5 +1,5 @@
 // Reading back the pictures that the software renderer writes, and what the screenshot tests of
-// the real main scene share: the scene on a fresh store and a level started on it.
+// the real main scene (support/main_scene.h) share: its start-up lines played out.
 #pragma once
 
 #include <SDL.h>
@@ -8,13 +8,10 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
-#include <string>
 
-#include "app/bootstrap.h"
 #include "app/walkthrough.h"
-#include "platform/store.h"
 #include "platform/world.h"
+#include "support/main_scene.h"
 
 namespace testing_support {
 
@@ -70,15 +67,6 @@ inline void writeSolidPicture(const std::filesystem::path& file, int w, int h, U
     SDL_FillRect(s, nullptr, argb);
     ASSERT_EQ(IMG_SavePNG(s, file.c_str()), 0);
     SDL_FreeSurface(s);
-}
-
-/// The real main scene of the build's data folder on a fresh in-memory store; null, and the
-/// reason in `error`, when it does not load.
-inline std::unique_ptr<rt::World> mainScene(std::string* error) {
-    game::GameOptions options;
-    options.dataDir = std::filesystem::path(GAME_BINARY_DIR) / "data";
-    options.store = std::make_shared<rt::MemoryStore>();
-    return game::makeWorld(options, error);
 }
 
 /// Plays `script` to its end in frames of 1/60 s, as the game plays its start-up lines; a
