@@ -16,6 +16,7 @@
 #include "platform/store.h"
 #include "platform/test_player.h"
 #include "platform/tween.h"
+#include "platform/widgets.h"
 #include "platform/world.h"
 #include "shell/choiceMenu.h"
 #include "shell/choiceSelect.h"
@@ -231,6 +232,22 @@ TEST(TitleSelect, ALevelButtonHidesTheSelectAndStartsItsLevelAndAnUnbuiltOneStay
     g.player->frames(2);
     EXPECT_EQ(layer.childCount(), 1u);
     EXPECT_EQ(layer.child(0)->name(), "level2");
+}
+
+// A level button looks like what it leads to: the "coming soon" badge stands on exactly the
+// buttons whose level has no scene in the level list, and every built level's button has the
+// open look of level 1's.
+TEST(TitleSelect, OnlyUnbuiltLevelsShowComingSoon) {
+    TitleGame g;
+    const auto& list = g.at(kSelect).getComponent<game::choiceMenu>()->levelList;
+    ASSERT_EQ(list.size(), 30u);
+    const rt::Color open = g.button(1).getComponent<rt::Image>()->color();
+    for (int level = 1; level <= 30; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        const bool built = !list[level - 1].empty();
+        EXPECT_EQ(g.button(level).find("soon") != nullptr, !built);
+        if (built) EXPECT_EQ(g.button(level).getComponent<rt::Image>()->color(), open);
+    }
 }
 
 // Every page's buttons take their taps where they are drawn once the page is turned to: the
