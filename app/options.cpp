@@ -1,5 +1,6 @@
 #include "app/options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <functional>
@@ -133,7 +134,12 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
         }
         std::string value;
         if (!option->value.empty()) {
-            if (i + 1 >= args.size()) {
+            // The next word being an option means the value was left out: "--screenshot
+            // --headless" would otherwise write a file named "--headless".
+            const bool nextIsOption =
+                i + 1 < args.size() && std::any_of(options().begin(), options().end(),
+                                                   [&](const Option& o) { return o.name == args[i + 1]; });
+            if (i + 1 >= args.size() || nextIsOption) {
                 error = name + " needs a value (" + std::string(option->value) + ")";
                 return std::nullopt;
             }

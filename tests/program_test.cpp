@@ -71,6 +71,9 @@ TEST(CommandLine, EveryBadOptionIsOneLineNamingIt) {
         {"--data"},
         {"--level"},
         {"--bogus"},
+        // An option in place of the value: the value was left out.
+        {"--screenshot", "--headless"},
+        {"--walk", "--headless"},
         {"--level", "2", "--walk", "x.walk"},
         // An empty path would silently mean "none".
         {"--data", ""},
