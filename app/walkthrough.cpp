@@ -208,6 +208,8 @@ bool parseWalkthrough(const std::string& text, const std::string& file, std::vec
     while (std::getline(in, raw)) {
         ++number;
         if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+        // Some editors begin a file with a UTF-8 byte-order mark.
+        if (number == 1 && raw.starts_with("\xEF\xBB\xBF")) raw.erase(0, 3);
         std::istringstream words(raw);
         WalkLine l;
         l.line = number;

@@ -60,6 +60,11 @@ TEST(WalkFormat, ReadsCommandsAndSkipsCommentsAndBlankLines) {
     EXPECT_EQ(lines[0].line, 3);
     EXPECT_EQ(lines[1].words, (std::vector<std::string>{"itemKnife", "cuttingBoard"}));
     EXPECT_EQ(lines[2].line, 5);
+
+    // An editor's byte-order mark before the first line is no part of it.
+    ASSERT_TRUE(game::parseWalkthrough("\xEF\xBB\xBFstart 2\n", "t.walk", lines, &error)) << error;
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].verb, "start");
 }
 
 TEST(WalkFormat, RefusesBadLinesNamingFileAndLine) {
