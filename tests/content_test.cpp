@@ -474,9 +474,10 @@ TEST(ContentBuilt, TipPackageHoldsOnePictureForEveryHintStep) {
     ASSERT_NE(tip, nullptr) << "build the content target first";
     EXPECT_TRUE(tip->has("12-1"));
     EXPECT_TRUE(tip->has("10-11"));
-    EXPECT_FALSE(tip->has("1-1")) << "level 1 has no pictures";
+    // Level 1 has no step list, but the hint panel shows its one step (the doughnut's).
+    EXPECT_TRUE(tip->has("1-1"));
 
-    std::set<std::string> expected;
+    std::set<std::string> expected = {"1-1"};
     for (auto [level, count] : stepCounts())
         for (int k = 1; k <= count; ++k)
             expected.insert(std::to_string(level) + "-" + std::to_string(k));
