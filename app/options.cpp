@@ -41,6 +41,16 @@ const std::vector<Option>& options() {
              o.walk = v;
              return true;
          }},
+        {"--soak", "SECONDS",
+         "with --headless: play random input for SECONDS of played time (docs in the README)",
+         [](CommandLine& o, const std::string& v, std::string& why) {
+             why = "expected seconds of play above 0 and at most 10000000";
+             char* end = nullptr;
+             const double d = std::strtod(v.c_str(), &end);
+             if (v.empty() || !end || *end || !std::isfinite(d) || d <= 0 || d > 1e7) return false;
+             o.soak = d;
+             return true;
+         }},
         {"--seed", "N", "seed the random numbers with N (a run prints its seed at start)",
          [](CommandLine& o, const std::string& v, std::string& why) {
              why = "expected a whole number 0 .. 18446744073709551615";
@@ -132,6 +142,16 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
     if (o.level != 0 && !o.walk.empty()) {
         error = "--level and --walk cannot go together: a walkthrough starts its own level";
         return std::nullopt;
+    }
+    if (o.soak > 0) {
+        if (!o.headless) {
+            error = "--soak runs without a window: add --headless";
+            return std::nullopt;
+        }
+        if (o.level != 0 || !o.walk.empty() || o.desktop.screenshotMode()) {
+            error = "--soak cannot go with --level, --walk or --screenshot: it plays by itself";
+            return std::nullopt;
+        }
     }
     return o;
 }
