@@ -49,6 +49,11 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(o->data, "d");
     EXPECT_EQ(o->seed, 18446744073709551615u);
     EXPECT_FALSE(parse({}, error)->seed) << "no --seed: the run draws one";
+    // --soak plays by itself, so it goes with neither --level nor --screenshot.
+    auto soak = parse({"--headless", "--soak", "90.5", "--seed", "3"}, error);
+    ASSERT_TRUE(soak) << error;
+    EXPECT_EQ(soak->soak, 90.5);
+    EXPECT_EQ(parse({}, error)->soak, 0) << "no --soak: no soak";
 }
 
 TEST(CommandLine, EveryBadOptionIsOneLineNamingIt) {
@@ -70,6 +75,12 @@ TEST(CommandLine, EveryBadOptionIsOneLineNamingIt) {
         {"--level"},
         {"--bogus"},
         {"--level", "2", "--walk", "x.walk"},
+        {"--soak", "0", "--headless"},
+        {"--soak", "1e9", "--headless"},
+        {"--soak", "ten", "--headless"},
+        {"--soak", "60"},
+        {"--soak", "60", "--headless", "--walk", "x.walk"},
+        {"--soak", "60", "--headless", "--level", "2"},
     };
     for (const auto& args : bad) {
         std::string error;
@@ -88,8 +99,8 @@ TEST(CommandLine, UsageAndReadmeListEveryOption) {
         for (std::size_t at = text.find("--"); at != std::string::npos;
              at = text.find("--", at + 2)) {
             std::size_t end = at + 2;
-            while (end < text.size() && (std::islower(static_cast<unsigned char>(text[end])) ||
-                                         text[end] == '-'))
+            while (end < text.size() &&
+                   (std::islower(static_cast<unsigned char>(text[end])) || text[end] == '-'))
                 ++end;
             if (end > at + 2 && text[at + 2] != '-') found.insert(text.substr(at, end - at));
         }
