@@ -9,17 +9,17 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <random>
-#include <thread>
+#include <utility>
 
 #include "app/walkthrough.h"
 #include "framework/drag.h"
-#include "framework/itemControl.h"
-#include "platform/advert_standin.h"
+#include "framework/tipsControl.h"
 #include "platform/content.h"
 #include "platform/headless.h"
 #include "platform/log.h"
@@ -38,10 +38,9 @@ extern "C" void __sanitizer_set_death_callback(void (*callback)()) __attribute__
 namespace game {
 namespace {
 
-// The error-level lines that the game logs on purpose, as markers of the places where adverts
-// are shown; they change nothing in the game. Every other error-level line is a fault for the
-// soak. A marker is matched exactly, or as the start of the line where the line goes on with
-// values.
+// The error-level lines that the game logs on purpose where adverts are placed; they change
+// nothing in the game. Every other error-level line is a fault for the soak. A marker is matched
+// exactly, or as the start of the line where the line goes on with values.
 struct Marker {
     std::string_view text;
     bool prefix;  // the line starts with `text` and goes on with values
@@ -52,23 +51,19 @@ constexpr std::array<Marker, 8> kAdvertMarkers = {{
     {"LoadAdBottom", false},
     // 0.5 s after the end screen showed: the place of an advert in the middle of the screen.
     {"ShowAdCenter", false},
-    // The hint panel's watch button, before it asks for a rewarded video.
+    // The hint panel's watch button, and its request for a rewarded video naming the hint step.
     {"OnAd.adType", false},
-    // The hint panel's request for a rewarded video, naming the hint step.
     {"hint panel: rewarded video asked for ", true},
     // The endings book asks for a rewarded video to open its how-to texts.
     {"noTip", false},
     // Every banner load (each level start asks for one) logs its slot id and size.
     {"log-->", true},
-    // The player picked a reason in the banner's dislike dialog (the banner's dislike button).
+    // The player picked a reason in the banner's dislike dialog.
     {"express dislike OnSelected:", true},
 }};
 
-// Frames a drag or a swipe takes to cross its distance, as a walkthrough's do.
-constexpr int kDragSteps = 16;
-constexpr int kSwipeSteps = 12;
 constexpr double kFrameSeconds = 1.0 / 60.0;
-// The longest the start-up may take before the soak begins (game time is real time then).
+// The longest the start-up may take before the first input.
 constexpr int kStartupFrameLimit = 60 * 60;
 // Log lines a failure's report lists (the last ones before the fault).
 constexpr std::size_t kRecalledLogLines = 20;
@@ -83,30 +78,35 @@ bool shown(const rt::Object* o) {
     return o && !o->destroyPending() && o->activeInHierarchy();
 }
 
-// What a crash or a sanitizer's report prints about the soak: kept ready, written with write(2)
-// from a signal handler or the sanitizer's death callback, where nothing may be allocated. Two
-// buffers: the one being rewritten is never the one a crash would read.
+// What a crash or a sanitizer's report prints about the soak: kept ready in plain buffers that
+// outlive every destructor (a leak report comes after main), and written with write(2) from a
+// signal handler or the sanitizer's death callback, where nothing may be allocated. Two buffers:
+// the one being rewritten is never the one a crash would read.
 struct CrashNote {
-    std::array<std::string, 2> text;
-    std::atomic<int> current{-1};
+    char text[2][32768];
+    std::size_t length[2];
+    std::atomic<int> current;
+    std::atomic<bool> written;  // a sanitizer's end aborts: the note is printed once
 };
-
-CrashNote& crashNote() {
-    static CrashNote note;
-    return note;
-}
+CrashNote g_crashNote{{}, {}, -1, false};
 
 void writeCrashNote() {
-    CrashNote& note = crashNote();
-    const int i = note.current.load();
-    if (i < 0) return;
-    const std::string& text = note.text[size_t(i)];
+    const int i = g_crashNote.current.load();
+    if (i < 0 || g_crashNote.written.exchange(true)) return;
     std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(2, text.data() + done, text.size() - done);
+    while (done < g_crashNote.length[i]) {
+        const ssize_t n = ::write(2, g_crashNote.text[i] + done, g_crashNote.length[i] - done);
         if (n <= 0) break;
-        done += size_t(n);
+        done += std::size_t(n);
     }
+}
+
+void setCrashNote(const std::string& note) {
+    const int next = g_crashNote.current.load() == 0 ? 1 : 0;
+    const std::size_t n = std::min(note.size(), sizeof g_crashNote.text[next]);
+    std::memcpy(g_crashNote.text[next], note.data(), n);
+    g_crashNote.length[next] = n;
+    g_crashNote.current.store(next);
 }
 
 extern "C" void onFatalSignal(int sig) {
@@ -115,18 +115,19 @@ extern "C" void onFatalSignal(int sig) {
     ::raise(sig);
 }
 
-// Installs what prints the crash note when the process dies: the sanitizers' death callback in
-// a sanitizer build (their own signal handlers stay in place), else handlers of the fatal
-// signals.
+// Installs what prints the crash note when the process dies: handlers of the fatal signals, and
+// in a sanitizer build the sanitizers' death callback, which follows their report (their own
+// handlers of the signals they report on stay in place).
 void installCrashNote() {
     static bool installed = false;
     if (installed) return;
     installed = true;
+    for (int sig : {SIGILL, SIGABRT}) ::signal(sig, onFatalSignal);
     if (__sanitizer_set_death_callback) {
         __sanitizer_set_death_callback([] { writeCrashNote(); });
         return;
     }
-    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) ::signal(sig, onFatalSignal);
+    for (int sig : {SIGSEGV, SIGBUS, SIGFPE}) ::signal(sig, onFatalSignal);
 }
 
 class Soak {
@@ -137,52 +138,44 @@ public:
     SoakResult run();
 
 private:
-    // --- choices ---------------------------------------------------------------------------
+    // --- choices, all drawn from the seed -----------------------------------------------------
     double uniform() { return double(m_random() >> 11) * 0x1.0p-53; }
     /// A whole number in [0, n).
     std::size_t below(std::size_t n) { return n == 0 ? 0 : std::size_t(m_random() % n); }
     int between(int lo, int hi) { return lo + int(below(std::size_t(hi - lo + 1))); }
-    template <class T>
-    T* pick(const std::vector<T*>& from) {
+    rt::Object* pick(const std::vector<rt::Object*>& from) {
         return from.empty() ? nullptr : from[below(from.size())];
     }
+    rt::Vec2 randomPoint();
+    /// A drop target half of the time when there is one, else any shown object.
+    rt::Object* randomTarget();
 
-    // --- the frame loop ----------------------------------------------------------------------
     void beforeFrame();
     void afterFrame();
     void chooseAction();
     void fail(const std::string& why);
 
-    // --- what the game shows -----------------------------------------------------------------
+    // --- what the game shows ------------------------------------------------------------------
     /// The running level (1-based), or 0 when none runs.
     int runningLevel() const;
-    /// The shown objects on the screen: every one, those the hit test can find, and those that
-    /// take part in overlap (drop targets).
+    /// The shown objects whose centre is on the screen: every one, those the hit test can
+    /// find, and those that take part in overlap (drop targets).
     void collect(rt::Object& o);
-    void collectShown();
     /// The items in the bar that can be dragged.
     std::vector<rt::Object*> barItems() const;
-    /// Whether a tap at `p` would press the button of a level that the level list cannot start
-    /// (a "coming soon" level): its content error is the level's absence, not a fault.
+    /// Whether a tap at `p` would press the button of a level not built yet ("coming soon"),
+    /// whose content error is the level's absence, not a fault.
     bool pressesUnbuiltLevel(rt::Vec2 p) const;
-    std::string hitText(rt::Vec2 p) const;
 
-    // --- inputs ------------------------------------------------------------------------------
+    // --- inputs -------------------------------------------------------------------------------
     void record(const std::string& input);
-    /// Makes the note a crash prints say what the last inputs were.
+    /// Makes what a crash prints name the seed, the repeat command and the last inputs.
     void updateCrashNote();
-    void pointer(rt::PointerAction action, rt::Vec2 p) { m_input.queuePointer(action, p); }
-    void later(rt::PointerAction action, rt::Vec2 p) {
-        m_frames.push_back([this, action, p] { pointer(action, p); });
-    }
-    void idle(int frames) {
-        for (int i = 0; i < frames; ++i) m_frames.emplace_back();
-    }
     /// Taps at `p`; false (nothing done) when the tap would start an unbuilt level.
     bool tapAt(rt::Vec2 p, const std::string& what);
     /// Taps the centre of the object at `nameOrPath` when it is shown.
     bool tapNamed(const std::string& nameOrPath);
-    void dragFrom(rt::Vec2 start, rt::Object* target, rt::Vec2 end, const std::string& what);
+    void dragTo(rt::Vec2 start, rt::Object* target, rt::Vec2 end, const std::string& what);
     void swipe(rt::Vec2 start, float designPixels);
     void startLevel(int level);
     void pause(int frames);
@@ -191,16 +184,13 @@ private:
     SoakOptions m_options;
     std::mt19937_64 m_random;
     rt::Input& m_input = m_world.system<rt::Input>();
-    // The planned frames of the input being played: the pointer event queued before each one
-    // (empty: a frame without input).
-    std::deque<std::function<void()>> m_frames;
+    Finger m_finger{m_input};
     // Inputs that follow the one being played (a tap on the settings button, then on restart).
     std::deque<std::function<void()>> m_then;
     // A level change: the walkthrough line `start N`, played to its end.
     std::unique_ptr<Walkthrough> m_walk;
-    // Until this holds, frames run without input (the start-up).
-    std::function<bool()> m_until;
-    int m_untilFrames = 0;
+    bool m_started = false;  // the start-up is over
+    int m_startupFrames = 0;
 
     rt::Ref<choiceMenu> m_menu;
     rt::Ref<rt::Object> m_blocker;
@@ -224,20 +214,31 @@ void Soak::fail(const std::string& why) {
     if (m_failure.empty()) m_failure = why;
 }
 
+rt::Vec2 Soak::randomPoint() {
+    const rt::Vec2 screen = rt::Screen::of(m_world).size();
+    const float x = float(uniform()) * screen.x;
+    return {x, float(uniform()) * screen.y};
+}
+
+rt::Object* Soak::randomTarget() {
+    if (!m_areas.empty() && uniform() < 0.5) return pick(m_areas);
+    return pick(m_shown);
+}
+
 int Soak::runningLevel() const {
-    if (!m_menu || !m_menu->gameLayer || !shown(m_menu->gameLayer.get())) return 0;
+    if (!m_menu || !shown(m_menu->gameLayer.get())) return 0;
     for (const auto& level : m_menu->gameLayer->children())
         if (!level->destroyPending() && level->activeSelf()) return m_menu->nowLevel + 1;
     return 0;
 }
 
 void Soak::collect(rt::Object& o) {
+    const rt::Vec2 size = rt::Screen::of(m_world).size();
     for (const auto& child : o.children()) {
         rt::Object& c = *child;
         if (c.destroyPending() || !c.activeSelf()) continue;
         if (c.hasRect()) {
             const rt::Vec2 p = rt::TestPlayer::screenPoint(c);
-            const rt::Vec2 size = rt::Screen::of(m_world).size();
             if (p.x >= 0 && p.y >= 0 && p.x < size.x && p.y < size.y) {
                 m_shown.push_back(&c);
                 auto* graphic = c.getComponent<rt::Graphic>();
@@ -249,13 +250,6 @@ void Soak::collect(rt::Object& o) {
         }
         collect(c);
     }
-}
-
-void Soak::collectShown() {
-    m_shown.clear();
-    m_hittable.clear();
-    m_areas.clear();
-    collect(m_world.root());
 }
 
 std::vector<rt::Object*> Soak::barItems() const {
@@ -270,29 +264,22 @@ std::vector<rt::Object*> Soak::barItems() const {
 }
 
 bool Soak::pressesUnbuiltLevel(rt::Vec2 p) const {
-    if (m_input.overlayCovers(p)) return false;
-    const rt::Object* select = m_menu ? &m_menu->object() : nullptr;
+    if (m_input.overlayCovers(p) || !m_menu) return false;
+    const rt::Object* select = &m_menu->object();
     for (rt::Object* o = m_input.raycast(p).object; o && o != select; o = o->parent()) {
         const int n = plotManager::levelNumberOf(o->name());
-        if (n > 0 &&
-            std::find(m_builtLevels.begin(), m_builtLevels.end(), n) == m_builtLevels.end())
-            return select && o->isChildOf(select);
+        if (n > 0 && std::find(m_builtLevels.begin(), m_builtLevels.end(), n) == m_builtLevels.end())
+            return o->isChildOf(select);
     }
     return false;
-}
-
-std::string Soak::hitText(rt::Vec2 p) const {
-    if (m_input.overlayCovers(p)) return " on the advert";
-    rt::Object* hit = m_input.raycast(p).object;
-    return hit ? " on '" + hit->path() + "'" : " on nothing";
 }
 
 void Soak::record(const std::string& input) {
     ++m_inputCount;
     char head[64];
-    std::snprintf(head, sizeof head,
-                  "frame %llu (%.2f s) level %d: ", static_cast<unsigned long long>(m_frame + 1),
-                  double(m_frame) * kFrameSeconds, runningLevel());
+    std::snprintf(head, sizeof head, "frame %llu (%.2f s) level %d: ",
+                  static_cast<unsigned long long>(m_frame + 1), double(m_frame) * kFrameSeconds,
+                  runningLevel());
     m_lastInputs.push_back(head + input);
     while (m_lastInputs.size() > m_options.recall) m_lastInputs.pop_front();
     updateCrashNote();
@@ -303,18 +290,13 @@ void Soak::updateCrashNote() {
                        std::to_string(m_options.seed) + "\nsoak: repeat with: " + m_options.repeat +
                        "\nsoak: the last inputs, oldest first:\n";
     for (const std::string& line : m_lastInputs) note += "  " + line + "\n";
-    CrashNote& crash = crashNote();
-    const int next = crash.current.load() == 0 ? 1 : 0;
-    crash.text[size_t(next)] = std::move(note);
-    crash.current.store(next);
+    setCrashNote(note);
 }
 
 bool Soak::tapAt(rt::Vec2 p, const std::string& what) {
     if (pressesUnbuiltLevel(p)) return false;
-    record("tap " + what + pointText(p) + hitText(p));
-    pointer(rt::PointerAction::Down, p);
-    later(rt::PointerAction::Up, p);
-    idle(1);
+    record("tap " + what + pointText(p) + " on " + frontmostAt(m_input, p));
+    m_finger.tap(p);
     return true;
 }
 
@@ -324,41 +306,18 @@ bool Soak::tapNamed(const std::string& nameOrPath) {
     return tapAt(rt::TestPlayer::screenPoint(*o), "'" + o->path() + "' at ");
 }
 
-void Soak::dragFrom(rt::Vec2 start, rt::Object* target, rt::Vec2 end, const std::string& what) {
-    record("drag " + what + pointText(start) + hitText(start) + " to " +
+void Soak::dragTo(rt::Vec2 start, rt::Object* target, rt::Vec2 end, const std::string& what) {
+    record("drag " + what + pointText(start) + " on " + frontmostAt(m_input, start) + " to " +
            (target ? "'" + target->path() + "' at " : std::string()) + pointText(end));
-    pointer(rt::PointerAction::Down, start);
-    rt::Vec2 way = end - start;
-    const float length = way.length();
-    const rt::Vec2 dir = length > 0 ? way / length : rt::Vec2{0, 1};
-    later(rt::PointerAction::Move, start + dir * (m_input.dragThresholdPixels() + 1));
-    // The target is followed while the finger travels: it may move meanwhile.
-    auto goal = std::make_shared<rt::Vec2>(end);
-    rt::Ref<rt::Object> ref(target);
-    auto targetPoint = [goal, ref] {
-        if (ref && !ref->destroyPending()) *goal = rt::TestPlayer::screenPoint(*ref);
-        return *goal;
-    };
-    for (int i = 1; i <= kDragSteps; ++i)
-        m_frames.push_back([this, start, targetPoint, i] {
-            pointer(rt::PointerAction::Move,
-                    start + (targetPoint() - start) * (float(i) / kDragSteps));
-        });
-    idle(1);
-    m_frames.push_back([this, targetPoint] { pointer(rt::PointerAction::Up, targetPoint()); });
-    idle(2);
+    m_finger.drag(start, end, target);
 }
 
 void Soak::swipe(rt::Vec2 start, float designPixels) {
-    const float dx = designPixels * rt::Screen::of(m_world).designScale();
-    const rt::Vec2 end = start + rt::Vec2{dx, 0};
-    record("swipe " + std::to_string(int(designPixels)) + " from " + pointText(start) +
-           hitText(start));
-    pointer(rt::PointerAction::Down, start);
-    for (int i = 1; i <= kSwipeSteps; ++i)
-        later(rt::PointerAction::Move, start + (end - start) * (float(i) / kSwipeSteps));
-    later(rt::PointerAction::Up, end);
-    idle(1);
+    record("swipe " + std::to_string(int(designPixels)) + " from " + pointText(start) + " on " +
+           frontmostAt(m_input, start));
+    rt::Object* canvas = findForWalk(m_world, "Canvas");
+    const rt::Vec2 distance{designPixels, 0};
+    m_finger.swipe(start, canvas ? swipeEnd(*canvas, start, distance) : start + distance);
 }
 
 void Soak::startLevel(int level) {
@@ -371,25 +330,20 @@ void Soak::startLevel(int level) {
 void Soak::pause(int frames) {
     record("application pause for " + std::to_string(frames) + " frames");
     m_world.sendApplicationPause(true);
-    idle(frames);
-    m_frames.push_back([this] { m_world.sendApplicationPause(false); });
+    m_finger.wait(frames);
+    m_finger.frame([this] { m_world.sendApplicationPause(false); });
 }
 
 void Soak::chooseAction() {
-    collectShown();
+    m_shown.clear();
+    m_hittable.clear();
+    m_areas.clear();
+    collect(m_world.root());
     const int level = runningLevel();
     const bool settingsOpen = shown(findForWalk(m_world, "Canvas/settingLayer"));
     const bool hintsOpen = shown(findForWalk(m_world, "Canvas/tipsLayer/tipsMount"));
     rt::Object* view = findForWalk(m_world, "Scroll View");
     const std::vector<rt::Object*> items = barItems();
-    const rt::Vec2 screen = rt::Screen::of(m_world).size();
-    auto randomPoint = [&] {
-        return rt::Vec2{float(uniform()) * screen.x, float(uniform()) * screen.y};
-    };
-    auto randomTarget = [&]() -> rt::Object* {
-        if (!m_areas.empty() && uniform() < 0.5) return pick(m_areas);
-        return pick(m_shown);
-    };
 
     // Each choice with its weight in the present state; a choice that finds nothing to do
     // answers false and another is drawn.
@@ -397,40 +351,40 @@ void Soak::chooseAction() {
         double weight;
         std::function<bool()> act;
     };
-    std::vector<Choice> choices = {
+    const std::vector<Choice> choices = {
         {14, [&] { return tapAt(randomPoint(), "at "); }},
         {30,
          [&] {
              rt::Object* o = pick(m_hittable);
              return o && tapAt(rt::TestPlayer::screenPoint(*o), "'" + o->path() + "' at ");
          }},
+        // An item from the bar onto a drop target or anything else shown.
         {items.empty() ? 0.0 : 16.0,
          [&] {
              rt::Object* item = pick(items);
              rt::Object* target = randomTarget();
              if (!item || !target) return false;
-             dragFrom(rt::TestPlayer::screenPoint(*item), target,
-                      rt::TestPlayer::screenPoint(*target), "item '" + item->name() + "' from ");
+             dragTo(rt::TestPlayer::screenPoint(*item), target, rt::TestPlayer::screenPoint(*target),
+                  "item '" + item->name() + "' from ");
              return true;
          }},
+        // A drag from anything that takes the finger, onto a target or to a random point.
         {5,
          [&] {
              rt::Object* from = pick(m_hittable);
              rt::Object* target = randomTarget();
              const rt::Vec2 start = from ? rt::TestPlayer::screenPoint(*from) : randomPoint();
-             if (target)
-                 dragFrom(start, target, rt::TestPlayer::screenPoint(*target), "");
-             else
-                 dragFrom(start, nullptr, randomPoint(), "");
+             dragTo(start, target, target ? rt::TestPlayer::screenPoint(*target) : randomPoint(),
+                  "");
              return true;
          }},
+        // Mostly from the middle of the room pager, as the walkthroughs swipe.
         {shown(view) ? 8.0 : 2.0,
          [&] {
              const rt::Vec2 start = shown(view) && uniform() < 0.7
                                         ? rt::TestPlayer::screenPoint(*view)
                                         : randomPoint();
-             const float distance = float(between(80, 700)) * (uniform() < 0.5 ? -1.f : 1.f);
-             swipe(start, distance);
+             swipe(start, float(between(80, 700)) * (uniform() < 0.5 ? -1.f : 1.f));
              return true;
          }},
         {level ? 3.0 : 0.0, [&] { return tapNamed("settingButton"); }},
@@ -446,21 +400,18 @@ void Soak::chooseAction() {
         {level && !settingsOpen ? 2.0 : 0.0,
          [&] {
              if (!tapNamed("settingButton")) return false;
-             m_then.push_back([this] { idle(between(1, 30)); });
+             m_then.push_back([this] { m_finger.wait(between(1, 30)); });
              m_then.push_back([this] {
-                 if (!tapNamed("Canvas/settingLayer/panel/restartButton")) idle(1);
+                 if (!tapNamed("Canvas/settingLayer/panel/restartButton")) m_finger.wait(1);
              });
              return true;
          }},
-        {m_builtLevels.empty() ? 0.0
-         : level               ? 2.0
-                               : 25.0,
+        {m_builtLevels.empty() ? 0.0 : level ? 2.0 : 25.0,
          [&] {
              startLevel(m_builtLevels[below(m_builtLevels.size())]);
              return true;
          }},
-        // The game in the background (no frame runs there, so the resume comes on the next
-        // frame) or only out of focus (it runs on).
+        // The game in the background for a while (on the next frame at the soonest).
         {2,
          [&] {
              pause(uniform() < 0.5 ? 0 : between(1, 600));
@@ -468,13 +419,13 @@ void Soak::chooseAction() {
          }},
         {10,
          [&] {
-             idle(between(1, 120));
+             m_finger.wait(between(1, 120));
              return true;
          }},
         // Long enough for a level's scripted animations and its end screen.
         {3,
          [&] {
-             idle(between(120, 900));
+             m_finger.wait(between(120, 900));
              return true;
          }},
     };
@@ -491,25 +442,25 @@ void Soak::chooseAction() {
             at -= c.weight;
         }
     }
-    idle(1);
+    m_finger.wait(1);
 }
 
 void Soak::beforeFrame() {
-    if (m_until) {
-        if (!m_until()) {
-            if (++m_untilFrames > kStartupFrameLimit)
-                fail("the start-up did not end within " + std::to_string(kStartupFrameLimit) +
-                     " frames");
-            return;
+    // As a player's first input comes once the start-up cover is gone and the items have loaded.
+    if (!m_started) {
+        m_started = readyForPlay(m_world);
+        if (!m_started && ++m_startupFrames > kStartupFrameLimit)
+            fail("the start-up did not end within " + std::to_string(kStartupFrameLimit) +
+                 " frames");
+        if (!m_started) return;
+    }
+    for (;;) {
+        if (m_walk) {
+            if (m_walk->step(m_world)) return;
+            if (m_walk->failed()) fail("level change: " + m_walk->report());
+            m_walk.reset();
         }
-        m_until = nullptr;
-    }
-    if (m_walk) {
-        if (m_walk->step(m_world)) return;
-        if (m_walk->failed()) fail("level change: " + m_walk->report());
-        m_walk.reset();
-    }
-    while (m_frames.empty() && !m_walk) {
+        if (m_finger.step()) return;
         if (!m_then.empty()) {
             auto next = std::move(m_then.front());
             m_then.pop_front();
@@ -517,32 +468,23 @@ void Soak::beforeFrame() {
         } else {
             chooseAction();
         }
-        if (m_walk && m_walk->step(m_world)) return;
-        if (m_walk) {
-            if (m_walk->failed()) fail("level change: " + m_walk->report());
-            m_walk.reset();
-        }
     }
-    if (m_frames.empty()) return;
-    auto action = std::move(m_frames.front());
-    m_frames.pop_front();
-    if (action) action();
 }
 
 void Soak::afterFrame() {
     ++m_frame;
-    if (shown(m_blocker.get())) {
-        m_blockedSeconds += m_world.time().deltaTime;
-        if (m_blockedSeconds > m_options.stuckSeconds) {
-            char text[160];
-            std::snprintf(text, sizeof text,
-                          "stuck: the input blocker \"aniMask\" has covered level %d for more "
-                          "than %g s of game time",
-                          runningLevel(), m_options.stuckSeconds);
-            fail(text);
-        }
-    } else {
+    if (!shown(m_blocker.get())) {
         m_blockedSeconds = 0;
+        return;
+    }
+    m_blockedSeconds += m_world.time().deltaTime;
+    if (m_blockedSeconds > m_options.stuckSeconds) {
+        char text[160];
+        std::snprintf(text, sizeof text,
+                      "stuck: the input blocker \"aniMask\" has covered level %d for more than %g "
+                      "s of game time",
+                      runningLevel(), m_options.stuckSeconds);
+        fail(text);
     }
 }
 
@@ -559,7 +501,7 @@ SoakResult Soak::run() {
     });
 
     // The levels the level list can start; a list entry without a template is a level not built
-    // yet, and one that names a broken template is a fault (logged while the soak listens).
+    // yet.
     std::vector<choiceMenu*> menus;
     m_world.root().getComponentsInChildren<choiceMenu>(menus, true);
     if (!menus.empty()) {
@@ -569,13 +511,6 @@ SoakResult Soak::run() {
                 m_builtLevels.push_back(int(i) + 1);
     }
     m_blocker = findForWalk(m_world, "Canvas/uiLayer/itemLayer/aniMask");
-    // As a player's first input comes once the start-up cover is gone and the items have loaded.
-    m_until = [this] {
-        rt::Object* mount = findForWalk(m_world, "itemMount");
-        auto* bar = mount ? mount->getComponent<itemControl>() : nullptr;
-        return (!bar || bar->itemAb != nullptr || rt::pendingPackageLoads() == 0) &&
-               !shown(findForWalk(m_world, "Load"));
-    };
 
     const auto started = std::chrono::steady_clock::now();
     const auto total = std::uint64_t(std::llround(m_options.seconds / kFrameSeconds));
@@ -587,12 +522,11 @@ SoakResult Soak::run() {
     while (m_frame < total && !failed()) {
         beforeFrame();
         if (failed()) break;
+        // A package read in the background arrives on the first frame that asks for it, on
+        // every machine, so that the seed alone decides what happens.
+        rt::waitForPackageWorkers();
         runner.frames(1);
         afterFrame();
-        // Headless frames take microseconds: a package loading in the background gets real time
-        // (its frame of arrival depends on the disk only when it takes longer than the start-up).
-        if (rt::pendingPackageLoads() > 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -634,14 +568,16 @@ bool isAdvertMarker(std::string_view line) {
 }
 
 SoakResult runSoak(rt::World& world, const SoakOptions& options) {
-    // The privacy button would start the system browser at every tap.
-    auto opener = Policy::opener;
-    Policy::opener = [](std::string_view address) {
-        rt::log::info("soak: the privacy page " + std::string(address) + " is not opened");
+    // The privacy and review buttons would start the system browser at every tap.
+    auto noBrowser = [](std::string_view address) {
+        rt::log::info("soak: " + std::string(address) + " is not opened");
         return true;
     };
+    auto policyOpener = std::exchange(Policy::opener, noBrowser);
+    auto tipsOpener = std::exchange(tipsControl::opener, noBrowser);
     SoakResult result = Soak(world, options).run();
-    Policy::opener = std::move(opener);
+    Policy::opener = std::move(policyOpener);
+    tipsControl::opener = std::move(tipsOpener);
     return result;
 }
 

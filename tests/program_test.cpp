@@ -80,6 +80,9 @@ TEST(CommandLine, EveryBadOptionIsOneLineNamingIt) {
         {"--soak", "0", "--headless"},
         {"--soak", "1e9", "--headless"},
         {"--soak", "ten", "--headless"},
+        {"--soak", " 15", "--headless"},
+        {"--soak", "0x10", "--headless"},
+        {"--soak", "inf", "--headless"},
         {"--soak", "60"},
         {"--soak", "60", "--headless", "--walk", "x.walk"},
         {"--soak", "60", "--headless", "--level", "2"},
@@ -128,7 +131,7 @@ TEST(CommandLine, UsageAndReadmeListEveryOption) {
         parse({name}, error);
         EXPECT_THAT(error, ::testing::Not(HasSubstr("unknown option '" + name + "'")));
     }
-    EXPECT_EQ(usage.size(), 12u) << game::usageText();
+    EXPECT_EQ(usage.size(), 13u) << game::usageText();
     std::ifstream readme(fs::path(GAME_SOURCE_DIR) / "README.md");
     std::string table, line;
     bool inTable = false;

@@ -36,6 +36,13 @@ public:
     }
 };
 
+// A part that ends the program at a tap, as a failed assertion in a level does.
+class crashingPart : public rt::Component, public rt::PointerClickHandler {
+public:
+    RT_COMPONENT(crashingPart)
+    void onPointerClick(rt::PointerEvent&) override { std::abort(); }
+};
+
 // A part that logs every advert marker at a tap: none of them is a fault.
 class markerPart : public rt::Component, public rt::PointerClickHandler {
 public:
@@ -55,6 +62,7 @@ protected:
     std::unique_ptr<rt::World> game(std::uint64_t seed, const std::string& scene = {}) {
         rt::Registry::global().ensure<faultyPart>();
         rt::Registry::global().ensure<markerPart>();
+        rt::Registry::global().ensure<crashingPart>();
         game::GameOptions options;
         options.dataDir = kData;
         options.store = std::make_shared<rt::MemoryStore>();
@@ -136,6 +144,21 @@ TEST_F(Soak, AnErrorLineEndsTheRunWithTheSeedAndTheLastInputs) {
     EXPECT_THAT(r.report, HasSubstr("repeat with: game --headless --soak 600 --seed 5"));
     EXPECT_THAT(r.report, HasSubstr(r.lastInputs.front()));
     EXPECT_THAT(r.report, HasSubstr("[error] faulty part: tapped 'button'"));
+}
+
+using SoakDeathTest = Soak;
+
+TEST_F(SoakDeathTest, ACrashPrintsTheSeedTheRepeatCommandAndTheLastInputs) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            auto world = game(8, sceneWith("crashingPart"));
+            if (world) soak(*world, 600, 8);
+        },
+        "soak: the run crashed or a sanitizer stopped it; seed 8\n"
+        "soak: repeat with: game --headless --soak 600 --seed 8\n"
+        "soak: the last inputs, oldest first:\n"
+        ".*tap [^\n]* on 'test/Canvas/button'\n");
 }
 
 TEST_F(Soak, TheAdvertMarkersAreNoFault) {
