@@ -3,8 +3,8 @@
 #include <SDL_image.h>
 #include <SDL_mixer.h>
 
-#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -108,18 +108,58 @@ struct DesktopApp::Impl {
     bool background = false;
     bool pauseSent = false;
     bool firstFrameLogged = false;
-    // The screen the game sees: the window's drawing size when it opened. The game fits itself
-    // to its screen once, as on a phone, so a window that the window manager or the player
-    // resizes later shows that screen scaled into it (with bars), and the pointer is mapped back.
-    int screenW = 1, screenH = 1;
+    // The screen the game was fitted to when the window opened. It keeps that size: a window
+    // resized later (by the player, or by a window manager that fills the display) shows the same
+    // picture scaled to fit, with bars beside or above it, and the pointer is mapped back.
+    int screenW = 0, screenH = 0;
+    // Drawing at the fitted size while the window has another one: the picture is drawn with the
+    // software renderer into `frame`, then copied scaled into the window.
+    SDL_Surface* frame = nullptr;
+    SDL_Renderer* frameRenderer = nullptr;
+    std::unique_ptr<sdl::SceneRenderer> frameScene;
+    SDL_Texture* frameTexture = nullptr;
+
+    /// Draws the world at the fitted size and copies it into `picture` of the window's output.
+    void drawScaled(World& world, const SDL_Rect& picture);
 
     ~Impl() {
+        frameScene.reset();
+        if (frameTexture) SDL_DestroyTexture(frameTexture);
+        if (frameRenderer) SDL_DestroyRenderer(frameRenderer);
+        if (frame) SDL_FreeSurface(frame);
         scene.reset();
         if (renderer) SDL_DestroyRenderer(renderer);
         if (window) SDL_DestroyWindow(window);
         if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 };
+
+void DesktopApp::Impl::drawScaled(World& world, const SDL_Rect& picture) {
+    Impl& s = *this;
+    if (!s.frame) {
+        s.frame =
+            SDL_CreateRGBSurfaceWithFormat(0, s.screenW, s.screenH, 32, SDL_PIXELFORMAT_ARGB8888);
+        s.frameRenderer = s.frame ? SDL_CreateSoftwareRenderer(s.frame) : nullptr;
+        s.frameTexture = s.frameRenderer
+                             ? SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                                 SDL_TEXTUREACCESS_STREAMING, s.screenW, s.screenH)
+                             : nullptr;
+        if (s.frameTexture) {
+            s.frameScene = std::make_unique<sdl::SceneRenderer>(s.frameRenderer, s.frame);
+        } else {
+            log::error(std::string("cannot draw the game scaled into the resized window: ") +
+                       SDL_GetError());
+        }
+    }
+    SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(s.renderer);
+    if (!s.frameScene) return;
+    s.frameScene->draw(world);
+    SDL_RenderPresent(s.frameRenderer);
+    SDL_UpdateTexture(s.frameTexture, nullptr, s.frame->pixels, s.frame->pitch);
+    SDL_RenderCopy(s.renderer, s.frameTexture, nullptr, &picture);
+}
 
 DesktopApp::DesktopApp(World& world, DesktopOptions options)
     : m_world(world), m_options(std::move(options)), m_impl(std::make_unique<Impl>()) {}
@@ -206,11 +246,9 @@ bool DesktopApp::open() {
 
     int ow = w, oh = h;
     SDL_GetRendererOutputSize(m_impl->renderer, &ow, &oh);
+    installScreen(m_world, ow, oh);
     m_impl->screenW = std::max(1, ow);
     m_impl->screenH = std::max(1, oh);
-    // Drawing and pointer events in the screen's pixels, whatever size the window takes later.
-    SDL_RenderSetLogicalSize(m_impl->renderer, m_impl->screenW, m_impl->screenH);
-    installScreen(m_world, m_impl->screenW, m_impl->screenH);
     if (!m_world.findSystem<Input>()) m_world.addSystem(std::make_unique<Input>(m_world));
     if (!m_world.findSystem<AudioSystem>())
         m_world.addSystem(std::make_unique<AudioSystem>(m_world, createDesktopAudioDevice()));
@@ -221,6 +259,16 @@ bool DesktopApp::open() {
 }
 
 namespace {
+
+// Where a picture of `w` x `h` lies in an output of `outW` x `outH`: scaled to fit, keeping its
+// shape, centred.
+SDL_Rect fittedRect(int w, int h, int outW, int outH) {
+    if (w == outW && h == outH) return {0, 0, w, h};
+    const double scale = std::min(double(outW) / w, double(outH) / h);
+    const int fw = std::max(1, int(std::lround(w * scale)));
+    const int fh = std::max(1, int(std::lround(h * scale)));
+    return {(outW - fw) / 2, (outH - fh) / 2, fw, fh};
+}
 
 // Resident memory of this process in MiB, from /proc; negative when it cannot be read.
 double residentMiB() {
@@ -241,16 +289,28 @@ bool DesktopApp::frame(const std::function<void()>& beforeStep) {
     if (!m_impl->window && !open()) return false;
     Impl& s = *m_impl;
     Input* input = m_world.findSystem<Input>();
-    // SDL hands mouse and finger positions over in the screen's pixels (the logical size set at
-    // opening), also when the window has been resized since.
-    const int outW = s.screenW, outH = s.screenH;
-    // Screen pixels with the origin at the lower left, y up. A mouse position names a pixel; the
-    // point it stands for is that pixel's centre.
+    int winW = 1, winH = 1, outW = 1, outH = 1;
+    SDL_GetWindowSize(s.window, &winW, &winH);
+    SDL_GetRendererOutputSize(s.renderer, &outW, &outH);
+    // Where the game's picture lies in the window's output: all of it, unless the window has
+    // been resized since it opened.
+    const SDL_Rect picture = fittedRect(s.screenW, s.screenH, std::max(1, outW), std::max(1, outH));
+    const float pictureScale = static_cast<float>(picture.w) / static_cast<float>(s.screenW);
+    // An output pixel position to screen pixels (origin at the lower left, y up).
+    auto outputToScreen = [&](float px, float py) {
+        return Vec2{
+            (px - static_cast<float>(picture.x)) / pictureScale,
+            static_cast<float>(s.screenH) - (py - static_cast<float>(picture.y)) / pictureScale};
+    };
+    // Window coordinates to screen pixels. A mouse position names a pixel; the point it stands
+    // for is that pixel's centre.
     auto toScreen = [&](float x, float y) {
-        return Vec2{x + 0.5f, static_cast<float>(outH) - (y + 0.5f)};
+        float sx = static_cast<float>(outW) / static_cast<float>(std::max(1, winW));
+        float sy = static_cast<float>(outH) / static_cast<float>(std::max(1, winH));
+        return outputToScreen((x + 0.5f) * sx, (y + 0.5f) * sy);
     };
     auto fingerToScreen = [&](float nx, float ny) {
-        return Vec2{nx * static_cast<float>(outW), static_cast<float>(outH) * (1 - ny)};
+        return outputToScreen(nx * static_cast<float>(outW), ny * static_cast<float>(outH));
     };
     // The game is paused while the window is unfocused or in the background; the pause and the
     // resume are each sent once per change, so a resume always follows a pause.
@@ -372,7 +432,7 @@ bool DesktopApp::frame(const std::function<void()>& beforeStep) {
         return !m_quit;
     }
 
-    installScreen(m_world, outW, outH);
+    installScreen(m_world, s.screenW, s.screenH);
     if (beforeStep) beforeStep();
     Uint64 now = SDL_GetPerformanceCounter();
     double seconds = double(now - s.lastCounter) / double(SDL_GetPerformanceFrequency());
@@ -381,9 +441,13 @@ bool DesktopApp::frame(const std::function<void()>& beforeStep) {
     seconds = std::clamp(seconds, 0.0, 0.25);
     m_world.step(seconds);
 
-    // The software renderer draws into the window's surface, which a resize replaces.
-    if (s.software) s.scene->setTarget(SDL_GetWindowSurface(s.window));
-    s.scene->draw(m_world);
+    if (picture.w == outW && picture.h == outH) {
+        // The software renderer draws into the window's surface, which a resize replaces.
+        if (s.software) s.scene->setTarget(SDL_GetWindowSurface(s.window));
+        s.scene->draw(m_world);
+    } else {
+        s.drawScaled(m_world, picture);
+    }
     SDL_RenderPresent(s.renderer);
     if (!s.firstFrameLogged && m_options.started) {
         s.firstFrameLogged = true;
