@@ -193,7 +193,11 @@ private:
     int m_startupFrames = 0;
 
     rt::Ref<choiceMenu> m_menu;
-    rt::Ref<rt::Object> m_blocker;
+    /// The shown input blocker that is clear (nothing to see, nothing to tap), or nullptr: the
+    /// game's "aniMask" and a level's "maskLayer" cover the screen so while a scripted animation
+    /// plays. A dark panel that blocks input (settings, hints) has buttons of its own.
+    rt::Object* clearBlocker();
+    std::vector<rt::InputBlocker*> m_blockers;
     double m_blockedSeconds = 0;
     std::vector<int> m_builtLevels;
     std::vector<rt::Object*> m_shown, m_hittable, m_areas;
@@ -471,20 +475,32 @@ void Soak::beforeFrame() {
     }
 }
 
+rt::Object* Soak::clearBlocker() {
+    m_blockers.clear();
+    m_world.root().getComponentsInChildren<rt::InputBlocker>(m_blockers);
+    for (rt::InputBlocker* blocker : m_blockers) {
+        auto* image = blocker->object().getComponent<rt::Image>();
+        if (blocker->enabled() && !blocker->object().destroyPending() && image &&
+            image->enabled() && image->color().a == 0)
+            return &blocker->object();
+    }
+    return nullptr;
+}
+
 void Soak::afterFrame() {
     ++m_frame;
-    if (!shown(m_blocker.get())) {
+    rt::Object* blocker = clearBlocker();
+    if (!blocker) {
         m_blockedSeconds = 0;
         return;
     }
     m_blockedSeconds += m_world.time().deltaTime;
     if (m_blockedSeconds > m_options.stuckSeconds) {
-        char text[160];
-        std::snprintf(text, sizeof text,
-                      "stuck: the input blocker \"aniMask\" has covered level %d for more than %g "
-                      "s of game time",
-                      runningLevel(), m_options.stuckSeconds);
-        fail(text);
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%g", m_options.stuckSeconds);
+        fail("stuck: input has been blocked for more than " + std::string(seconds) +
+             " s of game time, now by '" + blocker->path() + "', in level " +
+             std::to_string(runningLevel()));
     }
 }
 
@@ -510,7 +526,6 @@ SoakResult Soak::run() {
             if (!m_menu->levelList[i].empty() && rt::resolve(m_world, m_menu->levelList[i]))
                 m_builtLevels.push_back(int(i) + 1);
     }
-    m_blocker = findForWalk(m_world, "Canvas/uiLayer/itemLayer/aniMask");
 
     const auto started = std::chrono::steady_clock::now();
     const auto total = std::uint64_t(std::llround(m_options.seconds / kFrameSeconds));

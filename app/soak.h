@@ -26,7 +26,8 @@ struct SoakOptions {
     double seconds = 60;
     /// Seed of the soak's choices (the caller seeds the game's own random numbers).
     std::uint64_t seed = 0;
-    /// Game time the input blocker "aniMask" may cover a level before the level counts as stuck.
+    /// Game time that clear input blockers (the game's "aniMask", a level's "maskLayer") may
+    /// cover the screen before the game counts as stuck.
     double stuckSeconds = 60;
     /// How many of the last inputs a report lists.
     std::size_t recall = 50;

@@ -87,21 +87,21 @@ protected:
     }
 };
 
-// A full-screen canvas with one object that takes taps, and the in-level input blocker.
-std::string sceneWith(const std::string& part, bool blocked = false) {
+// A full-screen canvas with one object that takes taps, then `over` (scene-file objects) above
+// it.
+std::string sceneWith(const std::string& part, const std::string& over = {}) {
     return R"({"name": "test", "children": [
  {"name": "Canvas", "rect": [640, 1136], "components": {"Canvas": {}, "CanvasScaler": {}}, "children": [
   {"name": "button", "rect": [640, 1136], "components": {"Image": {}, ")" +
-           part + R"(": {}}},
-  {"name": "uiLayer", "rect": {"anchor": "stretch"}, "children": [
-   {"name": "itemLayer", "rect": {"anchor": "stretch"}, "children": [
-    {"name": "aniMask", "active": )" +
-           (blocked ? "true" : "false") +
-           R"(, "rect": {"anchor": "stretch"}, "components": {"Image": {"color": "#00000000"}, "InputBlocker": {}}}
-   ]}
-  ]}
+           part + R"(": {}}})" + (over.empty() ? "" : ",\n" + over) + R"(
  ]}
 ]})";
+}
+
+// A full-screen input blocker of this colour that is shown from the start.
+std::string blocker(const std::string& name, const std::string& color) {
+    return R"({"name": ")" + name + R"(", "rect": {"anchor": "stretch"}, "components": {"Image": {"color": ")" +
+           color + R"("}, "InputBlocker": {}}})";
 }
 
 TEST_F(Soak, PlaysTheBuiltLevelsAndRepeatsItsInputsForItsSeed) {
@@ -191,15 +191,36 @@ TEST_F(Soak, OnlyTheMarkersThemselvesPass) {
     for (const auto& c : cases) EXPECT_EQ(game::isAdvertMarker(c.line), c.marker) << c.line;
 }
 
-TEST_F(Soak, ALevelUnderItsInputBlockerForAMinuteIsStuck) {
-    auto world = game(7, sceneWith("Image", /*blocked=*/true));
-    ASSERT_TRUE(world);
-    const game::SoakResult r = soak(*world, 600, 7);
-    EXPECT_FALSE(r.passed);
-    EXPECT_THAT(r.failure, StartsWith("stuck: the input blocker \"aniMask\""));
-    // 60 s of game time under the blocker, from the first frame on (the scene has no start-up).
-    EXPECT_GE(r.frames, 60u * 60u);
-    EXPECT_LT(r.frames, 64u * 60u);
+// A clear blocker (the game's one over the item bar, a level's own) shown for a minute of game
+// time is a stuck game; a dark panel that blocks input has buttons of its own and is not.
+TEST_F(Soak, InputBlockedByAClearBlockerForAMinuteIsStuck) {
+    const struct {
+        std::string over;
+        const char* path;  // of the blocker named in the failure; empty: the run passes
+    } cases[] = {
+        {R"({"name": "uiLayer", "rect": {"anchor": "stretch"}, "children": [
+             {"name": "itemLayer", "rect": {"anchor": "stretch"}, "children": [)" +
+             blocker("aniMask", "#00000000") + "]}]}",
+         "test/Canvas/uiLayer/itemLayer/aniMask"},
+        {blocker("maskLayer", "#00000000"), "test/Canvas/maskLayer"},
+        {blocker("settingLayer", "#000000B0"), ""},
+    };
+    for (const auto& c : cases) {
+        auto world = game(7, sceneWith("Image", c.over));
+        ASSERT_TRUE(world);
+        const game::SoakResult r = soak(*world, 90, 7);
+        if (!*c.path) {
+            EXPECT_TRUE(r.passed) << r.report;
+            continue;
+        }
+        EXPECT_FALSE(r.passed);
+        EXPECT_EQ(r.failure, "stuck: input has been blocked for more than 60 s of game time, now "
+                             "by '" + std::string(c.path) + "', in level 0");
+        // 60 s of game time under the blocker from the first frame on (the scene has no
+        // start-up), whatever the soak's pauses did meanwhile.
+        EXPECT_GE(r.frames, 60u * 60u) << c.path;
+        EXPECT_LT(r.frames, 80u * 60u) << c.path;
+    }
 }
 
 TEST_F(Soak, TheGameRunsItHeadlessOnAStoreOfItsOwn) {
