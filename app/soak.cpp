@@ -156,16 +156,20 @@ private:
     void fail(const std::string& why);
 
     // --- what the game shows ------------------------------------------------------------------
+    /// The running level's object, or nullptr when none runs.
+    rt::Object* levelObject() const;
     /// The running level (1-based), or 0 when none runs.
-    int runningLevel() const;
+    int runningLevel() const { return levelObject() ? m_menu->nowLevel + 1 : 0; }
     /// The shown objects whose centre is on the screen: every one, those the hit test can
     /// find, and those that take part in overlap (drop targets).
     void collect(rt::Object& o);
     /// The items in the bar that can be dragged.
     std::vector<rt::Object*> barItems() const;
-    /// Whether a tap at `p` would press the button of a level not built yet ("coming soon"),
-    /// whose content error is the level's absence, not a fault.
-    bool pressesUnbuiltLevel(rt::Vec2 p) const;
+    /// Whether a tap at `p` would start a level not built yet: a "coming soon" button of the
+    /// level select, or the end screen's next button after the last built level. Its content
+    /// error is the level's absence, not a fault.
+    bool startsUnbuiltLevel(rt::Vec2 p) const;
+    bool built(int level) const;
 
     // --- inputs -------------------------------------------------------------------------------
     void record(const std::string& input);
@@ -193,6 +197,7 @@ private:
     int m_startupFrames = 0;
 
     rt::Ref<choiceMenu> m_menu;
+    rt::Ref<rt::Object> m_level;  // the level seen running last
     /// The shown input blocker that is clear (nothing to see, nothing to tap), or nullptr: the
     /// game's "aniMask" and a level's "maskLayer" cover the screen so while a scripted animation
     /// plays. A dark panel that blocks input (settings, hints) has buttons of its own.
@@ -229,11 +234,11 @@ rt::Object* Soak::randomTarget() {
     return pick(m_shown);
 }
 
-int Soak::runningLevel() const {
-    if (!m_menu || !shown(m_menu->gameLayer.get())) return 0;
+rt::Object* Soak::levelObject() const {
+    if (!m_menu || !shown(m_menu->gameLayer.get())) return nullptr;
     for (const auto& level : m_menu->gameLayer->children())
-        if (!level->destroyPending() && level->activeSelf()) return m_menu->nowLevel + 1;
-    return 0;
+        if (!level->destroyPending() && level->activeSelf()) return level.get();
+    return nullptr;
 }
 
 void Soak::collect(rt::Object& o) {
@@ -267,13 +272,17 @@ std::vector<rt::Object*> Soak::barItems() const {
     return items;
 }
 
-bool Soak::pressesUnbuiltLevel(rt::Vec2 p) const {
+bool Soak::built(int level) const {
+    return std::find(m_builtLevels.begin(), m_builtLevels.end(), level) != m_builtLevels.end();
+}
+
+bool Soak::startsUnbuiltLevel(rt::Vec2 p) const {
     if (m_input.overlayCovers(p) || !m_menu) return false;
     const rt::Object* select = &m_menu->object();
-    for (rt::Object* o = m_input.raycast(p).object; o && o != select; o = o->parent()) {
+    for (rt::Object* o = m_input.raycast(p).object; o; o = o->parent()) {
+        if (o->name() == "nextButton") return !built(m_menu->nowLevel + 2);
         const int n = plotManager::levelNumberOf(o->name());
-        if (n > 0 && std::find(m_builtLevels.begin(), m_builtLevels.end(), n) == m_builtLevels.end())
-            return o->isChildOf(select);
+        if (n > 0 && o->isChildOf(select)) return !built(n);
     }
     return false;
 }
@@ -298,7 +307,7 @@ void Soak::updateCrashNote() {
 }
 
 bool Soak::tapAt(rt::Vec2 p, const std::string& what) {
-    if (pressesUnbuiltLevel(p)) return false;
+    if (startsUnbuiltLevel(p)) return false;
     record("tap " + what + pointText(p) + " on " + frontmostAt(m_input, p));
     m_finger.tap(p);
     return true;
@@ -326,7 +335,6 @@ void Soak::swipe(rt::Vec2 start, float designPixels) {
 
 void Soak::startLevel(int level) {
     record("start " + std::to_string(level));
-    ++m_levelStarts;
     m_walk = std::make_unique<Walkthrough>(
         "soak", std::vector<WalkLine>{{0, "start", {std::to_string(level)}}});
 }
@@ -400,17 +408,21 @@ void Soak::chooseAction() {
         {settingsOpen ? 1.5 : 0.0,
          [&] { return tapNamed("Canvas/settingLayer/panel/backButton"); }},
         {hintsOpen ? 12.0 : 0.0, [&] { return tapNamed("tipsClose"); }},
-        // A restart from the settings panel, as a player who gives a level up does.
-        {level && !settingsOpen ? 2.0 : 0.0,
+        // A restart from the settings panel, as a player who gives a level up does, or the way
+        // back to the level select.
+        {level && !settingsOpen ? 3.0 : 0.0,
          [&] {
              if (!tapNamed("settingButton")) return false;
+             const char* button = uniform() < 0.5 ? "restartButton" : "backButton";
              m_then.push_back([this] { m_finger.wait(between(1, 30)); });
-             m_then.push_back([this] {
-                 if (!tapNamed("Canvas/settingLayer/panel/restartButton")) m_finger.wait(1);
+             m_then.push_back([this, button] {
+                 if (!tapNamed(std::string("Canvas/settingLayer/panel/") + button))
+                     m_finger.wait(1);
              });
              return true;
          }},
-        {m_builtLevels.empty() ? 0.0 : level ? 2.0 : 25.0,
+        // A level button of the level select (the walkthroughs' start line), where no level runs.
+        {m_builtLevels.empty() || level ? 0.0 : 25.0,
          [&] {
              startLevel(m_builtLevels[below(m_builtLevels.size())]);
              return true;
@@ -489,6 +501,12 @@ rt::Object* Soak::clearBlocker() {
 
 void Soak::afterFrame() {
     ++m_frame;
+    // Every level built counts, however it was started (the level select, a restart, the end
+    // screen's next button).
+    if (rt::Object* level = levelObject(); level && level != m_level.get()) {
+        m_level = level;
+        ++m_levelStarts;
+    }
     rt::Object* blocker = clearBlocker();
     if (!blocker) {
         m_blockedSeconds = 0;

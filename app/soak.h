@@ -46,6 +46,7 @@ struct SoakResult {
     std::vector<std::string> lastInputs;
     std::uint64_t frames = 0;
     int inputs = 0;
+    /// Levels built, however they were started (the level select, a restart, a next button).
     int levelStarts = 0;
 };
 
