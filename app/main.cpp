@@ -2,7 +2,8 @@
 // lists the options (app/options.cpp); the README says what each does.
 //
 // Exit codes: 0 done; 1 the game could not start (no display, a missing or broken main scene);
-// 2 a bad command line or walkthrough file; 3 a walkthrough (or the start of --level N) failed.
+// 2 a bad command line or walkthrough file; 3 a walkthrough (or the start of --level N) failed,
+// or a soak found a fault.
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -12,6 +13,7 @@
 
 #include "app/bootstrap.h"
 #include "app/options.h"
+#include "app/soak.h"
 #include "app/walkthrough.h"
 #include "platform/desktop.h"
 #include "platform/headless.h"
@@ -72,8 +74,9 @@ int main(int argc, char** argv) {
     options.seed = o.seed ? *o.seed : !o.walk.empty() ? game::GameOptions{}.seed : drawSeed();
     rt::log::info("random seed " + std::to_string(options.seed) + " (--seed " +
                   std::to_string(options.seed) + " repeats this run)");
-    // A walkthrough expects a first start and must not touch the player's own progress.
-    if (!o.walk.empty()) options.store = std::make_shared<rt::MemoryStore>();
+    // A walkthrough expects a first start and must not touch the player's own progress; nor
+    // must a soak.
+    if (!o.walk.empty() || o.soak > 0) options.store = std::make_shared<rt::MemoryStore>();
     if (o.desktop.screenshotMode()) {
         // The screen has the picture's size from the first frame on: the scene fits itself to
         // the screen once, on its first frame, and a scripted start runs frames before the
@@ -126,6 +129,20 @@ int main(int argc, char** argv) {
             if (failed && o.walk.empty()) return 3;
         }
         return failed ? 3 : 0;
+    }
+    if (o.soak > 0) {
+        game::SoakOptions soak;
+        soak.seconds = o.soak;
+        soak.seed = options.seed;
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%g", o.soak);
+        soak.repeat = std::string("game --headless --soak ") + seconds + " --seed " +
+                      std::to_string(options.seed);
+        if (!o.scene.empty()) soak.repeat += " --scene " + o.scene.string();
+        if (!o.data.empty()) soak.repeat += " --data " + o.data.string();
+        const game::SoakResult result = game::runSoak(*world, soak);
+        std::fputs(result.report.c_str(), result.passed ? stdout : stderr);
+        return result.passed ? 0 : 3;
     }
     if (script) {
         std::string report;

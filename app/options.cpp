@@ -35,6 +35,18 @@ bool wholeNumber(const std::string& text, T lo, T hi, T& out) {
     return true;
 }
 
+// A number of seconds above 0 and at most `most`, in plain decimal: no blanks, no hexadecimal,
+// no "inf" or "nan".
+bool plainSeconds(const std::string& text, double most, double& out) {
+    double d = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), d);
+    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(d) || d <= 0 ||
+        d > most)
+        return false;
+    out = d;
+    return true;
+}
+
 const std::vector<Option>& options() {
     static const std::vector<Option> table = {
         {"--help", "", "print this list and exit",
@@ -48,6 +60,12 @@ const std::vector<Option>& options() {
          [](CommandLine& o, const std::string& v, std::string& why) {
              why = "expected the name of a walkthrough file";
              return pathValue(v, o.walk);
+         }},
+        {"--soak", "SECONDS",
+         "with --headless: play random input for SECONDS of played time (docs in the README)",
+         [](CommandLine& o, const std::string& v, std::string& why) {
+             why = "expected seconds of play above 0 and at most 10000000";
+             return plainSeconds(v, 1e7, o.soak);
          }},
         {"--seed", "N", "seed the random numbers with N (a run prints its seed at start)",
          [](CommandLine& o, const std::string& v, std::string& why) {
@@ -94,14 +112,7 @@ const std::vector<Option>& options() {
         {"--screenshot-seconds", "S", "seconds of game before the screenshot, instead of frames",
          [](CommandLine& o, const std::string& v, std::string& why) {
              why = "expected a number of seconds above 0 and below 1000000";
-             // Plain decimal only: no blanks, no hexadecimal, no "inf" or "nan".
-             double d = 0;
-             auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), d);
-             if (ec != std::errc() || end != v.data() + v.size() || !std::isfinite(d) || d <= 0 ||
-                 d >= 1e6)
-                 return false;
-             o.desktop.screenshotSeconds = d;
-             return true;
+             return plainSeconds(v, std::nextafter(1e6, 0.0), o.desktop.screenshotSeconds);
          }},
         {"--data", "DIR", "the data folder (scenes, packages, texts, fonts, sprites)",
          [](CommandLine& o, const std::string& v, std::string& why) {
@@ -164,6 +175,16 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
     if (o.level != 0 && !o.walk.empty()) {
         error = "--level and --walk cannot go together: a walkthrough starts its own level";
         return std::nullopt;
+    }
+    if (o.soak > 0) {
+        if (!o.headless) {
+            error = "--soak runs without a window: add --headless";
+            return std::nullopt;
+        }
+        if (o.level != 0 || !o.walk.empty() || o.desktop.screenshotMode()) {
+            error = "--soak cannot go with --level, --walk or --screenshot: it plays by itself";
+            return std::nullopt;
+        }
     }
     return o;
 }

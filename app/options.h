@@ -21,6 +21,8 @@ struct CommandLine {
     std::filesystem::path scene, data, walk;
     /// The level to start straight after start-up; 0 for none.
     int level = 0;
+    /// Seconds of played time (60 frames a second) of a random-input soak; 0: no soak.
+    double soak = 0;
     /// The seed of the run's random numbers; none: one drawn at start.
     std::optional<std::uint64_t> seed;
     /// The window and the screenshot mode.

@@ -25,9 +25,6 @@
 namespace game {
 namespace {
 
-// Frames a drag or a swipe takes to cross its distance.
-constexpr int kDragSteps = 16;
-constexpr int kSwipeSteps = 12;
 // The longest a video line waits for the stand-in's video (a minute at 60 frames a second).
 constexpr int kVideoFrameLimit = 60 * 60;
 
@@ -127,22 +124,8 @@ bool frontmostIs(rt::TestPlayer& player, rt::Vec2 screen, const rt::Object& obje
     return hit && (hit == &object || hit->isChildOf(&object));
 }
 
-// What lies frontmost under the screen point, for a failure message.
 std::string coverAt(rt::TestPlayer& player, rt::Vec2 screen) {
-    if (player.input().overlayCovers(screen)) return "the advert";
-    rt::RaycastHit hit = player.input().raycast(screen);
-    return hit.object ? "'" + hit.object->path() + "'" : "nothing";
-}
-
-// The screen point `distance` canvas units away from `start`, on the canvas of `from`.
-rt::Vec2 swipeEnd(const rt::Object& from, rt::Vec2 start, rt::Vec2 distance) {
-    rt::Canvas* canvas = rt::Canvas::rootCanvasOf(from);
-    if (!canvas) return start + distance;
-    rt::Object& c = canvas->object();
-    rt::Vec3 a = c.position();
-    rt::Vec3 b = c.transformPoint(rt::Vec3(distance));
-    rt::Camera* cam = canvas->eventCamera();
-    return start + (rt::worldToScreenPoint(cam, b) - rt::worldToScreenPoint(cam, a));
+    return frontmostAt(player.input(), screen);
 }
 
 std::string vec(rt::Vec3 v) {
@@ -183,6 +166,92 @@ std::string checkAdvertLine(const WalkLine& l) {
 }
 
 }  // namespace
+
+bool Finger::step() {
+    if (m_frames.empty()) return false;
+    auto action = std::move(m_frames.front());
+    m_frames.pop_front();
+    if (action) action();
+    return true;
+}
+
+void Finger::pointer(rt::PointerAction action, rt::Vec2 screen) {
+    m_input.queuePointer(action, screen);
+}
+
+void Finger::later(rt::PointerAction action, rt::Vec2 screen) {
+    m_frames.push_back([this, action, screen] { pointer(action, screen); });
+}
+
+void Finger::frame(std::function<void()> action) {
+    m_frames.push_back(std::move(action));
+}
+
+void Finger::wait(int frames) {
+    for (int i = 0; i < frames; ++i) m_frames.emplace_back();
+}
+
+void Finger::tap(rt::Vec2 p) {
+    pointer(rt::PointerAction::Down, p);
+    later(rt::PointerAction::Up, p);
+    wait(1);
+}
+
+void Finger::drag(rt::Vec2 start, rt::Vec2 end, rt::Object* follow) {
+    pointer(rt::PointerAction::Down, start);
+    // Straight up when the end lies under the start.
+    const rt::Vec2 way = end - start;
+    const float length = way.length();
+    const rt::Vec2 dir = length > 0 ? way / length : rt::Vec2{0, 1};
+    later(rt::PointerAction::Move, start + dir * (m_input.dragThresholdPixels() + 1));
+    auto goal = std::make_shared<rt::Vec2>(end);
+    rt::Ref<rt::Object> followed(follow);
+    auto endPoint = [goal, followed] {
+        if (followed && !followed->destroyPending())
+            *goal = rt::TestPlayer::screenPoint(*followed);
+        return *goal;
+    };
+    for (int i = 1; i <= kDragSteps; ++i)
+        frame([this, start, endPoint, i] {
+            const float share = static_cast<float>(i) / kDragSteps;
+            pointer(rt::PointerAction::Move, start + (endPoint() - start) * share);
+        });
+    wait(1);
+    frame([this, endPoint] { pointer(rt::PointerAction::Up, endPoint()); });
+    wait(2);
+}
+
+void Finger::swipe(rt::Vec2 start, rt::Vec2 end) {
+    pointer(rt::PointerAction::Down, start);
+    for (int i = 1; i <= kSwipeSteps; ++i)
+        later(rt::PointerAction::Move,
+              start + (end - start) * (static_cast<float>(i) / kSwipeSteps));
+    later(rt::PointerAction::Up, end);
+    wait(1);
+}
+
+rt::Vec2 swipeEnd(const rt::Object& from, rt::Vec2 start, rt::Vec2 distance) {
+    rt::Canvas* canvas = rt::Canvas::rootCanvasOf(from);
+    if (!canvas) return start + distance;
+    rt::Object& c = canvas->object();
+    rt::Vec3 a = c.position();
+    rt::Vec3 b = c.transformPoint(rt::Vec3(distance));
+    rt::Camera* cam = canvas->eventCamera();
+    return start + (rt::worldToScreenPoint(cam, b) - rt::worldToScreenPoint(cam, a));
+}
+
+std::string frontmostAt(rt::Input& input, rt::Vec2 screen) {
+    if (input.overlayCovers(screen)) return "the advert";
+    rt::RaycastHit hit = input.raycast(screen);
+    return hit.object ? "'" + hit.object->path() + "'" : "nothing";
+}
+
+bool readyForPlay(rt::World& world) {
+    rt::Object* mount = findForWalk(world, "itemMount");
+    auto* bar = mount ? mount->getComponent<itemControl>() : nullptr;
+    return (!bar || bar->itemAb != nullptr || rt::pendingPackageLoads() == 0) &&
+           visibility(findForWalk(world, "Load")) != "shown";
+}
 
 std::string Walkthrough::describeChange(const Look& was, const Look& now) {
     std::string out;
@@ -285,12 +354,7 @@ bool Walkthrough::step(rt::World& world) {
                     " minutes at 60 frames a second)\n";
         return false;
     }
-    if (!m_frames.empty()) {
-        auto action = std::move(m_frames.front());
-        m_frames.pop_front();
-        if (action) action();
-        return true;
-    }
+    if (m_finger && m_finger->step()) return true;
     if (m_pending) {
         if (m_pending->ready) {
             if (!m_pending->ready()) return true;
@@ -310,7 +374,10 @@ bool Walkthrough::step(rt::World& world) {
         m_done = true;
         return false;
     }
-    if (!m_player) m_player = std::make_unique<rt::TestPlayer>(world);
+    if (!m_player) {
+        m_player = std::make_unique<rt::TestPlayer>(world);
+        m_finger = std::make_unique<Finger>(m_player->input());
+    }
     const WalkLine& line = m_lines[m_next++];
     m_line = line.line;
     if (!begin(world, line)) {
@@ -318,18 +385,6 @@ bool Walkthrough::step(rt::World& world) {
         return false;
     }
     return true;
-}
-
-void Walkthrough::pointer(rt::PointerAction action, rt::Vec2 screen) {
-    m_player->input().queuePointer(action, screen);
-}
-
-void Walkthrough::later(rt::PointerAction action, rt::Vec2 screen) {
-    m_frames.push_back([this, action, screen] { pointer(action, screen); });
-}
-
-void Walkthrough::idle(int frames) {
-    for (int i = 0; i < frames; ++i) m_frames.emplace_back();
 }
 
 void Walkthrough::waitFor(std::function<bool()> ready, std::function<void()> then) {
@@ -389,9 +444,8 @@ bool Walkthrough::beginAdvert(rt::World& world, const WalkLine& line) {
         m_pending->then = [this, ads] {
             if (m_failed) return;
             const rt::Vec2 p = ads->layout().videoClose.center();
-            pointer(rt::PointerAction::Down, p);
-            later(rt::PointerAction::Up, p);
-            idle(2);
+            m_finger->tap(p);
+            idle(1);
         };
     }
     return true;
@@ -436,13 +490,8 @@ bool Walkthrough::begin(rt::World& world, const WalkLine& line) {
         // handed over: the level then starts without items (their pick-up cards are content
         // errors) instead of waiting for a package that never comes.
         rt::Ref<choiceMenu> menuRef(menu);
-        rt::Object* mount = findForWalk(world, "itemMount");
-        rt::Ref<itemControl> bar(mount ? mount->getComponent<itemControl>() : nullptr);
         m_pending = std::make_unique<Pending>();
-        m_pending->ready = [bar, &world] {
-            return (!bar || bar->itemAb != nullptr || rt::pendingPackageLoads() == 0) &&
-                   visibility(findForWalk(world, "Load")) != "shown";
-        };
+        m_pending->ready = [&world] { return readyForPlay(world); };
         m_pending->then = [this, menuRef, level] {
             if (!menuRef) return;
             // As a player gets there: the title and the level select go away before the level
@@ -466,9 +515,7 @@ bool Walkthrough::begin(rt::World& world, const WalkLine& line) {
             fail(line, "'" + w[0] + "' is covered by " + coverAt(*m_player, p));
             return false;
         }
-        pointer(rt::PointerAction::Down, p);
-        later(rt::PointerAction::Up, p);
-        idle(1);
+        m_finger->tap(p);
         return true;
     }
     if (line.verb == "confirm") {
@@ -485,9 +532,8 @@ bool Walkthrough::begin(rt::World& world, const WalkLine& line) {
             corners[0] + (corners[1] - corners[0]) * 0.85f + (corners[3] - corners[0]) * 0.5f;
         rt::Canvas* canvas = rt::Canvas::rootCanvasOf(*mask);
         rt::Vec2 p = rt::worldToScreenPoint(canvas ? canvas->eventCamera() : nullptr, point);
-        pointer(rt::PointerAction::Down, p);
-        later(rt::PointerAction::Up, p);
-        idle(2);
+        m_finger->tap(p);
+        idle(1);
         return true;
     }
     if (line.verb == "drag") {
@@ -506,32 +552,8 @@ bool Walkthrough::begin(rt::World& world, const WalkLine& line) {
             fail(line, "'" + w[0] + "' is covered by " + coverAt(*m_player, start));
             return false;
         }
-        pointer(rt::PointerAction::Down, start);
-        // First move: just past the drag threshold toward the target (straight up when the
-        // target lies under the item), so that the drag begins before the item travels.
-        rt::Vec2 way = rt::TestPlayer::screenPoint(*target) - start;
-        float length = way.length();
-        rt::Vec2 dir = length > 0 ? way / length : rt::Vec2{0, 1};
-        later(rt::PointerAction::Move, start + dir * (m_player->input().dragThresholdPixels() + 1));
-        // The target is read again on each frame: it may move while the item travels. Its last
-        // place is kept should it go away meanwhile.
-        auto end = std::make_shared<rt::Vec2>(rt::TestPlayer::screenPoint(*target));
-        rt::Ref<rt::Object> goal(target);
-        auto targetPoint = [end, goal] {
-            if (goal) *end = rt::TestPlayer::screenPoint(*goal);
-            return *end;
-        };
-        for (int i = 1; i <= kDragSteps; ++i) {
-            m_frames.push_back([this, start, targetPoint, i] {
-                float share = static_cast<float>(i) / kDragSteps;
-                pointer(rt::PointerAction::Move, start + (targetPoint() - start) * share);
-            });
-        }
-        // Over the target for one whole frame, so that the overlap is reported; then the release
-        // and a frame for the drop target to act.
-        idle(1);
-        m_frames.push_back([this, targetPoint] { pointer(rt::PointerAction::Up, targetPoint()); });
-        idle(2);
+        // The target is followed while the item travels: it may move meanwhile.
+        m_finger->drag(start, rt::TestPlayer::screenPoint(*target), target);
         return true;
     }
     if (line.verb == "swipe") {
@@ -540,13 +562,7 @@ bool Walkthrough::begin(rt::World& world, const WalkLine& line) {
         double dx = 0;
         parseNumber(w[0], dx);
         const rt::Vec2 start = rt::TestPlayer::screenPoint(*view);
-        const rt::Vec2 end = swipeEnd(*view, start, {static_cast<float>(dx), 0});
-        pointer(rt::PointerAction::Down, start);
-        for (int i = 1; i <= kSwipeSteps; ++i)
-            later(rt::PointerAction::Move,
-                  start + (end - start) * (static_cast<float>(i) / kSwipeSteps));
-        later(rt::PointerAction::Up, end);
-        idle(1);
+        m_finger->swipe(start, swipeEnd(*view, start, {static_cast<float>(dx), 0}));
         return true;
     }
     if (isAdvertVerb(line.verb)) return beginAdvert(world, line);

@@ -25,6 +25,58 @@ namespace game {
 
 class choiceSelect;
 
+/// A finger's gestures, planned ahead frame by frame and played one frame at a time: before each
+/// frame, `step` queues that frame's pointer event on the world's input, as a player's finger
+/// gives one event a frame. Walkthroughs and the soak both play their taps, drags and swipes
+/// through it.
+class Finger {
+public:
+    /// Frames a drag or a swipe takes to cross its distance.
+    static constexpr int kDragSteps = 16;
+    static constexpr int kSwipeSteps = 12;
+
+    explicit Finger(rt::Input& input) : m_input(input) {}
+
+    /// Plays the next planned frame (its pointer event or action); false when nothing is planned.
+    bool step();
+    /// Whether no frame is planned.
+    bool idle() const { return m_frames.empty(); }
+    /// Queues a pointer event for the frame about to run.
+    void pointer(rt::PointerAction action, rt::Vec2 screen);
+    /// Plans a pointer event for a later frame, after those already planned.
+    void later(rt::PointerAction action, rt::Vec2 screen);
+    /// Plans a later frame that runs `action` before it (empty: a frame without input).
+    void frame(std::function<void()> action);
+    /// Plans `frames` frames without input.
+    void wait(int frames);
+    /// A tap at `p`: down now, up on the next frame, then a frame for what it started.
+    void tap(rt::Vec2 p);
+    /// A drag from `start` to `end`: down now, a first move just past the drag threshold (so that
+    /// the drag begins before anything travels), `kDragSteps` moves, a whole frame over the end
+    /// (so that an overlap is reported), the release and two frames for the drop to act. When
+    /// `follow` is given, the end is its screen point on each frame: it may move meanwhile, and
+    /// its last place is kept should it go away.
+    void drag(rt::Vec2 start, rt::Vec2 end, rt::Object* follow = nullptr);
+    /// A swipe from `start` to `end` in `kSwipeSteps` moves, then the release and one frame.
+    void swipe(rt::Vec2 start, rt::Vec2 end);
+
+private:
+    rt::Input& m_input;
+    // One entry per planned frame: what to do before it runs (empty: nothing).
+    std::deque<std::function<void()>> m_frames;
+};
+
+/// The screen point `distance` canvas units away from `start`, on the canvas of `from`.
+rt::Vec2 swipeEnd(const rt::Object& from, rt::Vec2 start, rt::Vec2 distance);
+
+/// What lies frontmost under the screen point, for messages: "the advert", an object's path in
+/// quotes, or "nothing".
+std::string frontmostAt(rt::Input& input, rt::Vec2 screen);
+
+/// Whether a player could play now: the start-up cover is gone and the item package has been
+/// handed over to the item bar (or, when it failed, every background load has been handed over).
+bool readyForPlay(rt::World& world);
+
 /// One line of a walkthrough file.
 struct WalkLine {
     int line = 0;                    // 1-based line number in the file
@@ -95,11 +147,11 @@ private:
     static Look lookOf(rt::World& world, const std::string& name);
     static std::string describeChange(const Look& was, const Look& now);
     /// Queues a pointer event for the frame about to run.
-    void pointer(rt::PointerAction action, rt::Vec2 screen);
+    void pointer(rt::PointerAction action, rt::Vec2 screen) { m_finger->pointer(action, screen); }
     /// Queues a pointer event for a later frame, after those already planned.
-    void later(rt::PointerAction action, rt::Vec2 screen);
+    void later(rt::PointerAction action, rt::Vec2 screen) { m_finger->later(action, screen); }
     /// Plans `frames` frames without input.
-    void idle(int frames);
+    void idle(int frames) { m_finger->wait(frames); }
     /// Holds the line until `ready` answers true (checked once per frame, after the planned
     /// frames), then runs `then`.
     void waitFor(std::function<bool()> ready, std::function<void()> then);
@@ -108,10 +160,9 @@ private:
     std::vector<WalkLine> m_lines;
     size_t m_next = 0;
     std::unique_ptr<Pending> m_pending;  // a line that waits for time or a condition
-    // The rest of the line being played, one entry per frame: the pointer event queued before
-    // that frame runs (empty: a frame without input).
-    std::deque<std::function<void()>> m_frames;
     std::unique_ptr<rt::TestPlayer> m_player;
+    // The rest of the line being played, frame by frame.
+    std::unique_ptr<Finger> m_finger;
     std::map<std::string, Look> m_marks;  // by the object's name in the `mark` line
     int m_steps = 0;                      // step() calls so far: one per frame
     int m_line = 0;

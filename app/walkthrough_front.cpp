@@ -176,9 +176,7 @@ void Walkthrough::tapFrontmost(const WalkLine& line, rt::Object& target) {
                        (hit ? "'" + hit->path() + "'" : std::string("nothing")));
         return;
     }
-    pointer(rt::PointerAction::Down, p);
-    later(rt::PointerAction::Up, p);
-    idle(1);
+    m_finger->tap(p);
 }
 
 void Walkthrough::chooseLevel(const WalkLine& line, choiceSelect& select) {
@@ -200,7 +198,7 @@ void Walkthrough::chooseLevel(const WalkLine& line, choiceSelect& select) {
         }
         rt::Ref<rt::Object> arrowRef(arrow);
         for (rt::PointerAction action : {rt::PointerAction::Down, rt::PointerAction::Up})
-            m_frames.push_back([this, arrowRef, action] {
+            m_finger->frame([this, arrowRef, action] {
                 if (arrowRef) pointer(action, rt::TestPlayer::screenPoint(*arrowRef));
             });
         idle(kPageMoveFrames);

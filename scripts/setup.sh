@@ -9,7 +9,10 @@ pkgs=(build-essential cmake pkg-config
       libgtest-dev libgmock-dev libbenchmark-dev
       fonts-dejavu-core fonts-noto-cjk
       # The window session of the tests: a virtual display, a window manager and its remote.
-      xvfb xauth matchbox-window-manager wmctrl)
+      xvfb xauth matchbox-window-manager wmctrl
+      # The fuzz targets: clang with libFuzzer and its sanitizers, and the symbolizer that names
+      # the lines of a report.
+      clang-14 libclang-rt-14-dev llvm-14)
 missing=()
 for p in "${pkgs[@]}"; do
     dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything with warnings as errors and the address and undefined-behaviour sanitizers,
-# runs every test, then one real window session (scripts/window_session.sh), then the advert
-# and hint tests once more under ThreadSanitizer. Every temporary file of the run goes into one
-# folder, which is removed at the end.
+# runs every test and a short random-input soak of the game (scripts/soak.sh), then one real
+# window session (scripts/window_session.sh), then the advert and hint tests once more under
+# ThreadSanitizer, then 20 s of fuzzing for each file reader (scripts/fuzz.sh). Every temporary
+# file of the run goes into one folder, which is removed at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -22,5 +23,7 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
+bash scripts/soak.sh "$build"
 bash scripts/window_session.sh "$build"
 bash scripts/test-threads.sh
+bash scripts/fuzz.sh

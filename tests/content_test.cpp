@@ -479,6 +479,26 @@ TEST(ContentAsync, FailedBackgroundOpenIsLoggedOnceWhenPolled) {
     EXPECT_TRUE(log.hasError({"nowhere.pak", "does not exist"}));
 }
 
+// A run that must play the same frames everywhere waits for the workers before each frame:
+// then every load started, good, broken or missing, answers done on its first poll.
+TEST(ContentAsync, AfterWaitingForTheWorkersEveryLoadIsDoneAtItsFirstPoll) {
+    TempFolder dir;
+    std::string error;
+    ASSERT_TRUE(rt::writePackage(dir.path() / "tip.pak", sampleEntries(), &error)) << error;
+    writeBytes(dir.path() / "item.pak", bytesOf("garbage"));
+    LogCapture log;
+    std::vector<std::unique_ptr<rt::PackageLoad>> loads;
+    for (int i = 0; i < 4; ++i)
+        for (const char* name : {"tip.pak", "item.pak", "nowhere.pak"})
+            loads.push_back(rt::openPackageAsync(dir.path() / name));
+    rt::waitForPackageWorkers();
+    for (auto& load : loads) EXPECT_TRUE(load->done()) << load->path();
+    EXPECT_NE(loads[0]->package(), nullptr);
+    EXPECT_EQ(loads[1]->package(), nullptr);
+    EXPECT_EQ(log.errors().size(), 8u);
+    rt::waitForPackageWorkers();  // nothing left to wait for: it answers at once
+}
+
 // Loads that nobody polls to the end: dropping them waits for their workers, logs nothing (no
 // one asked for the result), and leaves no load pending, so a level start that waits for the
 // pending loads is not held by them.
@@ -604,9 +624,10 @@ TEST(ContentBuilt, TipPackageHoldsOnePictureForEveryHintStep) {
     ASSERT_NE(tip, nullptr) << "build the content target first";
     EXPECT_TRUE(tip->has("12-1"));
     EXPECT_TRUE(tip->has("10-11"));
-    EXPECT_FALSE(tip->has("1-1")) << "level 1 has no pictures";
+    // Level 1 has no step list, but the hint panel shows its one step (the doughnut's).
+    EXPECT_TRUE(tip->has("1-1"));
 
-    std::set<std::string> expected;
+    std::set<std::string> expected = {"1-1"};
     for (auto [level, count] : stepCounts())
         for (int k = 1; k <= count; ++k)
             expected.insert(std::to_string(level) + "-" + std::to_string(k));

@@ -51,6 +51,11 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(o->data, "d");
     EXPECT_EQ(o->seed, 18446744073709551615u);
     EXPECT_FALSE(parse({}, error)->seed) << "no --seed: the run draws one";
+    // --soak plays by itself, so it goes with neither --level nor --screenshot.
+    auto soak = parse({"--headless", "--soak", "90.5", "--seed", "3"}, error);
+    ASSERT_TRUE(soak) << error;
+    EXPECT_EQ(soak->soak, 90.5);
+    EXPECT_EQ(parse({}, error)->soak, 0) << "no --soak: no soak";
 }
 
 TEST(CommandLine, EveryBadOptionIsOneLineNamingIt) {
@@ -75,6 +80,15 @@ TEST(CommandLine, EveryBadOptionIsOneLineNamingIt) {
         {"--screenshot", "--headless"},
         {"--walk", "--headless"},
         {"--level", "2", "--walk", "x.walk"},
+        {"--soak", "0", "--headless"},
+        {"--soak", "1e9", "--headless"},
+        {"--soak", "ten", "--headless"},
+        {"--soak", " 15", "--headless"},
+        {"--soak", "0x10", "--headless"},
+        {"--soak", "inf", "--headless"},
+        {"--soak", "60"},
+        {"--soak", "60", "--headless", "--walk", "x.walk"},
+        {"--soak", "60", "--headless", "--level", "2"},
         // An empty path would silently mean "none".
         {"--data", ""},
         {"--scene", ""},
@@ -120,7 +134,7 @@ TEST(CommandLine, UsageAndReadmeListEveryOption) {
         parse({name}, error);
         EXPECT_THAT(error, ::testing::Not(HasSubstr("unknown option '" + name + "'")));
     }
-    EXPECT_EQ(usage.size(), 12u) << game::usageText();
+    EXPECT_EQ(usage.size(), 13u) << game::usageText();
     std::ifstream readme(fs::path(GAME_SOURCE_DIR) / "README.md");
     std::string table, line;
     bool inTable = false;

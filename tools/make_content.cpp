@@ -145,13 +145,15 @@ void buildItems(const fs::path& folder, const fs::path& out) {
     writePackage(out, entries);
 }
 
-// Hint pictures "<level>-<step>" for every step of the list.
+// Hint pictures "<level>-<step>" for every step of the list, and "1-1" for level 1's one step,
+// which has no list (the doughnut alone unlocks it) but is shown by the hint panel all the same.
 void buildTips(const fs::path& stepsFile, const fs::path& font, const fs::path& out) {
     noteInput(stepsFile);
     noteInput(font);
     const std::vector<LevelSteps> levels = readSteps(stepsFile);
     HintPainter painter(font);
     std::vector<rt::PackageEntry> entries;
+    entries.push_back({"1-1", painter.paint(1, 1, 1, {"itemDoughnut"})});
     for (const LevelSteps& level : levels) {
         const int count = int(level.steps.size());
         for (int k = 0; k < count; ++k) {

@@ -381,6 +381,8 @@ bool writePackage(const std::filesystem::path& path, const std::vector<PackageEn
 namespace {
 
 std::atomic<int> g_pendingLoads{0};
+// Loads whose worker thread is still reading.
+std::atomic<int> g_workingLoads{0};
 
 struct DataFolderSetting {
     std::mutex mutex;
@@ -397,6 +399,7 @@ DataFolderSetting& dataFolderSetting() {
 PackageLoad::PackageLoad(std::filesystem::path path, std::string consequence)
     : m_path(std::move(path)), m_consequence(std::move(consequence)) {
     g_pendingLoads.fetch_add(1);
+    g_workingLoads.fetch_add(1);
     m_worker = std::thread([this] {
         // Nothing may escape the worker: an exception there would end the program.
         try {
@@ -406,6 +409,8 @@ PackageLoad::PackageLoad(std::filesystem::path path, std::string consequence)
             m_error = "content error: " + m_path.string() + ": -: file: " + e.what();
         }
         m_finished.store(true, std::memory_order_release);
+        g_workingLoads.fetch_sub(1);
+        g_workingLoads.notify_all();
     });
 }
 
@@ -437,6 +442,11 @@ std::unique_ptr<PackageLoad> openPackageAsync(std::filesystem::path path, std::s
 
 int pendingPackageLoads() {
     return g_pendingLoads.load();
+}
+
+void waitForPackageWorkers() {
+    for (int working = g_workingLoads.load(); working > 0; working = g_workingLoads.load())
+        g_workingLoads.wait(working);
 }
 
 std::filesystem::path dataDir() {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # scripts/test.sh leaves nothing in the temporary folder: the tests write into one folder of the
 # run, removed at the end, also when a test fails. Runs a copy of the script with stand-ins for
-# setup, cmake, ctest, the window session and the thread checks that write where tests write.
+# setup, cmake, ctest, the soak, the window session, the thread checks and the fuzzing that write
+# where tests write.
 set -euo pipefail
 repo="$(cd "$(dirname "$0")/../.." && pwd)"
 work="$(mktemp -d)"
@@ -17,6 +18,10 @@ cat >"$work/repo/scripts/test-threads.sh" <<'STUB'
 #!/bin/bash
 mktemp -d "${TMPDIR:-/tmp}/thread-checks.XXXXXX" >/dev/null
 STUB
+for stage in soak fuzz; do
+    printf '#!/bin/bash\nmktemp -d "${TMPDIR:-/tmp}/%s.XXXXXX" >/dev/null\n' "$stage" \
+        >"$work/repo/scripts/$stage.sh"
+done
 printf '#!/bin/bash\nexit 0\n' >"$work/bin/cmake"
 # A test run: files in TMPDIR, GoogleTest's TEST_TMPDIR and the game's store folder.
 cat >"$work/bin/ctest" <<'STUB'

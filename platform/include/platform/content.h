@@ -132,6 +132,12 @@ std::unique_ptr<PackageLoad> openPackageAsync(std::filesystem::path path,
 /// come).
 int pendingPackageLoads();
 
+/// Waits until every background load started so far has finished on its worker thread, so that
+/// its done() answers true at its next call. A run that must play the same frames on every
+/// machine (the soak) calls it before each frame: a package then arrives on the first frame that
+/// asks for it, however fast the disk is.
+void waitForPackageWorkers();
+
 /// The game's data folder: the folder set with setDataDir() when one is set; else
 /// $GAME_CONTENT_DIR when set and not empty, else "../data" beside the running executable when
 /// that folder exists, else "./data".
