@@ -148,8 +148,9 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
             // The next word being an option means the value was left out: "--screenshot
             // --headless" would otherwise write a file named "--headless".
             const bool nextIsOption =
-                i + 1 < args.size() && std::any_of(options().begin(), options().end(),
-                                                   [&](const Option& o) { return o.name == args[i + 1]; });
+                i + 1 < args.size() &&
+                std::any_of(options().begin(), options().end(),
+                            [&](const Option& known) { return known.name == args[i + 1]; });
             if (i + 1 >= args.size() || nextIsOption) {
                 error = name + " needs a value (" + std::string(option->value) + ")";
                 return std::nullopt;
