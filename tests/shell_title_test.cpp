@@ -246,7 +246,9 @@ TEST(TitleSelect, OnlyUnbuiltLevelsShowComingSoon) {
         SCOPED_TRACE("level " + std::to_string(level));
         const bool built = !list[level - 1].empty();
         EXPECT_EQ(g.button(level).find("soon") != nullptr, !built);
-        if (built) EXPECT_EQ(g.button(level).getComponent<rt::Image>()->color(), open);
+        if (built) {
+            EXPECT_EQ(g.button(level).getComponent<rt::Image>()->color(), open);
+        }
     }
 }
 
