@@ -5,6 +5,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -68,7 +69,9 @@ protected:
         options.store = std::make_shared<rt::MemoryStore>();
         options.seed = seed;
         if (!scene.empty()) {
-            options.sceneFile = fs::path(::testing::TempDir()) / "soak-scene.json";
+            // A file of this process's own: ctest runs the soak tests side by side.
+            options.sceneFile = fs::path(::testing::TempDir()) /
+                                ("soak-scene-" + std::to_string(::getpid()) + ".json");
             std::ofstream(options.sceneFile) << scene;
         }
         std::string error;
