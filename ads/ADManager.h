@@ -107,7 +107,8 @@ public:
     /// Delivers `res` to the pending callback 0.5 s of game time from now, at most once.
     void ReallyPlayRewardNotify(bool res);
 
-    /// Whether a shown video is still waited for.
+    /// Whether a video asked for is on its way to the screen: shown, but not yet answered. A
+    /// caller asks for no other meanwhile, since a new request would take over its reward.
     bool waitingForAnswer() const { return bool(m_waiting); }
 
 protected:

@@ -44,6 +44,12 @@ void GiftMenu::CloseGiftLayer() {
 void GiftMenu::StartWatched() {
     ADManager* ads = ADManager::Instance(world());
     if (!ads) return;
+    if (ads->waitingForAnswer()) {
+        // A second tap before the video is on the screen would replace the request whose video
+        // is coming, and its "no video" answer would take that video's reward.
+        rt::log::info("gift: a video is already on its way; the tap asks for no other");
+        return;
+    }
     rt::Ref<GiftMenu> self(this);
     ads->PlayReword(ADManager::RewardADType::Reward1, Action<bool>([self](bool ok) {
                         if (!ok) return;

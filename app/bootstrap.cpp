@@ -1,7 +1,7 @@
 #include "app/bootstrap.h"
 
-#include "app/animationDemo.h"
 #include "ads/registerAds.h"
+#include "app/animationDemo.h"
 #include "framework/registerFramework.h"
 #include "levels/levels.h"
 #include "platform/animation.h"
@@ -63,16 +63,25 @@ std::unique_ptr<rt::World> makeWorld(const GameOptions& options, std::string* er
         !options.sceneFile.empty() ? options.sceneFile
                                    : dataFolder() / "scenes" / (options.mainScene + ".json");
     std::shared_ptr<const rt::Template> scene;
-    if (!std::filesystem::exists(file)) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(file, ec);
+    // The file reader logs what is wrong with a file it reads; what is found before that is
+    // logged here, once.
+    bool logged = false;
+    if (!std::filesystem::exists(status)) {
         failure =
             (options.sceneFile.empty() ? "no main scene at " : "no scene file at ") + file.string();
+    } else if (!std::filesystem::is_regular_file(status)) {
+        // A folder or a named pipe: opening a pipe would wait for a writer for ever.
+        failure = file.string() + " is not a scene file";
     } else if (!(scene = world->templates().loadFile(file, &failure))) {
+        logged = true;
         if (failure.empty()) failure = "the main scene " + file.string() + " could not be read";
     } else if (!world->instantiate(*scene)) {
         failure = "the main scene " + file.string() + " could not be built";
     }
     if (!failure.empty()) {
-        rt::log::error(failure);
+        if (!logged) rt::log::error(failure);
         if (error) *error = failure;
         return nullptr;
     }

@@ -67,7 +67,9 @@ int main(int argc, char** argv) {
     game::GameOptions options;
     options.dataDir = o.data;
     options.sceneFile = o.scene;
-    options.seed = o.seed ? *o.seed : drawSeed();
+    // A walkthrough plays on the tests' fixed seed, so that it plays here as it does in the tests;
+    // any other run draws its own.
+    options.seed = o.seed ? *o.seed : !o.walk.empty() ? game::GameOptions{}.seed : drawSeed();
     rt::log::info("random seed " + std::to_string(options.seed) + " (--seed " +
                   std::to_string(options.seed) + " repeats this run)");
     // A walkthrough expects a first start and must not touch the player's own progress.
@@ -111,7 +113,9 @@ int main(int argc, char** argv) {
         while (app->frame([&] {
             if (!script || script->step(*world)) return;
             if (script->failed()) {
-                rt::log::error(script->report());
+                std::string report = script->report();
+                while (!report.empty() && report.back() == '\n') report.pop_back();
+                rt::log::error(report);
                 failed = true;
             } else if (!o.walk.empty()) {
                 rt::log::info("walkthrough " + o.walk.string() + " passed");

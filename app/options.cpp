@@ -2,8 +2,8 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <functional>
+#include <set>
 #include <string_view>
 
 namespace game {
@@ -17,6 +17,13 @@ struct Option {
     std::string_view meaning;
     std::function<bool(CommandLine&, const std::string& value, std::string& why)> read;
 };
+
+// A path value: anything but the empty word, which would silently mean "no file".
+bool pathValue(const std::string& text, std::filesystem::path& out) {
+    if (text.empty()) return false;
+    out = text;
+    return true;
+}
 
 template <typename T>
 bool wholeNumber(const std::string& text, T lo, T hi, T& out) {
@@ -37,9 +44,9 @@ const std::vector<Option>& options() {
              return wholeNumber(v, 1, 30, o.level);
          }},
         {"--walk", "FILE", "replay a walkthrough (format in docs/walkthroughs.md) on a fresh store",
-         [](CommandLine& o, const std::string& v, std::string&) {
-             o.walk = v;
-             return true;
+         [](CommandLine& o, const std::string& v, std::string& why) {
+             why = "expected the name of a walkthrough file";
+             return pathValue(v, o.walk);
          }},
         {"--seed", "N", "seed the random numbers with N (a run prints its seed at start)",
          [](CommandLine& o, const std::string& v, std::string& why) {
@@ -66,9 +73,9 @@ const std::vector<Option>& options() {
              return wholeNumber(v, 0, 100000000, o.frames);
          }},
         {"--scene", "FILE", "run this scene file instead of the main scene",
-         [](CommandLine& o, const std::string& v, std::string&) {
-             o.scene = v;
-             return true;
+         [](CommandLine& o, const std::string& v, std::string& why) {
+             why = "expected the name of a scene file";
+             return pathValue(v, o.scene);
          }},
         {"--screenshot", "FILE.png",
          "draw without a window after some frames and write the picture",
@@ -86,16 +93,19 @@ const std::vector<Option>& options() {
         {"--screenshot-seconds", "S", "seconds of game before the screenshot, instead of frames",
          [](CommandLine& o, const std::string& v, std::string& why) {
              why = "expected a number of seconds above 0 and below 1000000";
-             char* end = nullptr;
-             const double d = std::strtod(v.c_str(), &end);
-             if (v.empty() || !end || *end || !std::isfinite(d) || d <= 0 || d >= 1e6) return false;
+             // Plain decimal only: no blanks, no hexadecimal, no "inf" or "nan".
+             double d = 0;
+             auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), d);
+             if (ec != std::errc() || end != v.data() + v.size() || !std::isfinite(d) || d <= 0 ||
+                 d >= 1e6)
+                 return false;
              o.desktop.screenshotSeconds = d;
              return true;
          }},
         {"--data", "DIR", "the data folder (scenes, packages, texts, fonts, sprites)",
-         [](CommandLine& o, const std::string& v, std::string&) {
-             o.data = v;
-             return true;
+         [](CommandLine& o, const std::string& v, std::string& why) {
+             why = "expected the name of a data folder";
+             return pathValue(v, o.data);
          }},
     };
     return table;
@@ -106,6 +116,7 @@ const std::vector<Option>& options() {
 std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args,
                                             std::string& error) {
     CommandLine o;
+    std::set<std::string_view> given;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& name = args[i];
         const Option* option = nullptr;
@@ -113,6 +124,11 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
             if (candidate.name == name) option = &candidate;
         if (!option) {
             error = "unknown option '" + name + "'";
+            return std::nullopt;
+        }
+        // A second value would silently replace the first: say so instead of guessing.
+        if (!given.insert(option->name).second) {
+            error = name + " is given more than once";
             return std::nullopt;
         }
         std::string value;
@@ -129,6 +145,16 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
             return std::nullopt;
         }
     }
+    // Options that only count in another mode would be ignored without a word.
+    if (given.contains("--frames") && !o.headless) {
+        error = "--frames counts the frames of a headless run: it needs --headless";
+        return std::nullopt;
+    }
+    for (std::string_view only : {"--screenshot-frames", "--screenshot-seconds"})
+        if (given.contains(only) && o.desktop.screenshotPath.empty()) {
+            error = std::string(only) + " says when to take the picture: it needs --screenshot";
+            return std::nullopt;
+        }
     if (o.level != 0 && !o.walk.empty()) {
         error = "--level and --walk cannot go together: a walkthrough starts its own level";
         return std::nullopt;

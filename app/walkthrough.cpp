@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -11,8 +12,8 @@
 #include "app/walkthrough_look.h"
 #include "framework/EventPermeate.h"
 #include "framework/itemControl.h"
-#include "platform/content.h"
 #include "platform/advert_standin.h"
+#include "platform/content.h"
 #include "platform/headless.h"
 #include "platform/log.h"
 #include "platform/store.h"
@@ -30,11 +31,11 @@ constexpr int kSwipeSteps = 12;
 // The longest a video line waits for the stand-in's video (a minute at 60 frames a second).
 constexpr int kVideoFrameLimit = 60 * 60;
 
-
+// A finite decimal number: "inf" and "nan" would make a wait endless or a swipe go nowhere.
 bool parseNumber(const std::string& word, double& out) {
     const char* end = word.data() + word.size();
     auto [ptr, ec] = std::from_chars(word.data(), end, out);
-    return ec == std::errc() && ptr == end;
+    return ec == std::errc() && ptr == end && std::isfinite(out);
 }
 
 bool parseInt(const std::string& word, int& out) {
@@ -240,6 +241,16 @@ struct Walkthrough::Pending {
 
 std::unique_ptr<Walkthrough> Walkthrough::load(const std::filesystem::path& path,
                                                std::string* error) {
+    // A folder would read as an empty walkthrough that passes, and a named pipe would wait for
+    // a writer for ever: only a plain file is read.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        if (error)
+            *error = path.string() + (std::filesystem::exists(path, ec)
+                                          ? ": cannot read the walkthrough: not a file"
+                                          : ": cannot read the walkthrough");
+        return nullptr;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         if (error) *error = path.string() + ": cannot read the walkthrough";

@@ -26,6 +26,12 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60;
 
+/// Adds the services that run tweens and clips to `world`.
+void addAnimationServices(rt::World& world) {
+    world.addSystem(std::make_unique<rt::TweenService>(world));
+    world.addSystem(std::make_unique<rt::AnimationService>(world));
+}
+
 rt::Object* imageObject(rt::World& world, const std::string& name, rt::Object* parent) {
     rt::Object* o = world.createObject(name, parent);
     o->makeRect();
@@ -41,8 +47,7 @@ struct AnimatedScene {
 };
 
 AnimatedScene::AnimatedScene() {
-    world.addSystem(std::make_unique<rt::TweenService>(world));
-    world.addSystem(std::make_unique<rt::AnimationService>(world));
+    addAnimationServices(world);
     rt::Object* layer = world.createObject("layer");
     layer->makeRect();
     for (int i = 0; i < 200; ++i) {
@@ -154,35 +159,41 @@ std::string twentyCurves() {
            R"(]}}}}, "children": [{"name": "part", "rect": [10, 10], "components": {"Image": {}}}]})";
 }
 
+/// The actor of twentyCurves() in a world with the animation services.
+struct DancingActor {
+    DancingActor();
+    rt::World world;
+    std::shared_ptr<const rt::Template> tmpl;  // the actor's template, kept while it lives
+    rt::Object* actor = nullptr;
+};
+
+DancingActor::DancingActor() {
+    rt::registerPlatformComponents();
+    addAnimationServices(world);
+    tmpl = world.templates().compile(twentyCurves(), "bench.json", "bench");
+    actor = world.instantiate(*tmpl);
+}
+
 // Goal: one frame of a clip player with 20 curves in at most 1 us. The frame loop's own cost is
 // BM_EmptyFrame's.
 void BM_ClipPlayer20CurvesFrame(benchmark::State& state) {
-    rt::registerPlatformComponents();
-    rt::World world;
-    world.addSystem(std::make_unique<rt::TweenService>(world));
-    world.addSystem(std::make_unique<rt::AnimationService>(world));
-    auto tmpl = world.templates().compile(twentyCurves(), "bench.json", "bench");
-    rt::Object* actor = world.instantiate(*tmpl);
-    auto* player = actor->getComponent<rt::ClipPlayer>();
+    DancingActor dancing;
+    auto* player = dancing.actor->getComponent<rt::ClipPlayer>();
     player->play("dance");
-    world.step(kFrame);
-    for (auto _ : state) world.step(kFrame);
+    dancing.world.step(kFrame);
+    for (auto _ : state) dancing.world.step(kFrame);
     benchmark::DoNotOptimize(player->time());
 }
 BENCHMARK(BM_ClipPlayer20CurvesFrame)->Unit(benchmark::kNanosecond);
 
 // The same clip sampled alone: the players' part of the frame.
 void BM_ClipPlayer20CurvesSample(benchmark::State& state) {
-    rt::registerPlatformComponents();
-    rt::World world;
-    world.addSystem(std::make_unique<rt::TweenService>(world));
-    world.addSystem(std::make_unique<rt::AnimationService>(world));
-    auto tmpl = world.templates().compile(twentyCurves(), "bench.json", "bench");
-    rt::Object* actor = world.instantiate(*tmpl);
+    DancingActor dancing;
+    rt::Object& actor = *dancing.actor;
     rt::ClipPlayback playback;
-    const rt::AnimationClip& clip = actor->getComponent<rt::ClipPlayer>()->clips().at("dance");
-    playback.start(clip, "dance", *actor);
-    for (auto _ : state) playback.advance(kFrame, *actor, "bench");
+    const rt::AnimationClip& clip = actor.getComponent<rt::ClipPlayer>()->clips().at("dance");
+    playback.start(clip, "dance", actor);
+    for (auto _ : state) playback.advance(kFrame, actor, "bench");
     benchmark::DoNotOptimize(playback.time());
 }
 BENCHMARK(BM_ClipPlayer20CurvesSample)->Unit(benchmark::kNanosecond);
@@ -190,8 +201,7 @@ BENCHMARK(BM_ClipPlayer20CurvesSample)->Unit(benchmark::kNanosecond);
 // A frame of a world with the animation services and nothing in it.
 void BM_EmptyFrame(benchmark::State& state) {
     rt::World world;
-    world.addSystem(std::make_unique<rt::TweenService>(world));
-    world.addSystem(std::make_unique<rt::AnimationService>(world));
+    addAnimationServices(world);
     world.step(kFrame);
     for (auto _ : state) world.step(kFrame);
 }

@@ -6,22 +6,18 @@
 // them too: game --headless --scene <build>/bench-scenes/still-5000.json --frames 6000
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "app/bootstrap.h"
-#include "app/walkthrough.h"
-#include "framework/itemControl.h"
+#include "level_start.h"
 #include "platform/log.h"
 #include "platform/store.h"
 #include "platform/tween.h"
 #include "platform/world.h"
-#include "shell/choiceMenu.h"
 #include "shell/plotManager.h"
 
 namespace {
@@ -166,26 +162,14 @@ void BM_MainSceneLevel2Frame(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
-    rt::Object* choice = game::findForWalk(*world, "gameChoiceLayer");
-    rt::Object* gameLayer = game::findForWalk(*world, "gameLayer");
-    rt::Object* cover = game::findForWalk(*world, "Load");
-    rt::Object* mount = game::findForWalk(*world, "itemMount");
-    auto* menu = choice ? choice->getComponent<game::choiceMenu>() : nullptr;
-    auto* bar = mount ? mount->getComponent<game::itemControl>() : nullptr;
-    if (!menu || !gameLayer || !cover || !bar) {
-        state.SkipWithError("the main scene lacks the level select, game layer, cover or item bar");
-        return;
-    }
+    bench_support::LevelStart parts;
+    if (!parts.find(*world, state)) return;
     // The item package loads on a thread of its own; the start-up cover needs 3 s of game time.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while ((cover->activeSelf() || !bar->itemAb) && std::chrono::steady_clock::now() < deadline) {
-        world->step(kFrame);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    menu->newLevel(1);
+    parts.waitForStartUp(*world, kFrame);
+    parts.menu->newLevel(1);
     // The level's opening plays out first.
     for (int i = 0; i < 600; ++i) world->step(kFrame);
-    if (gameLayer->childCount() == 0 || game::plotManager::levelNow != 2) {
+    if (parts.gameLayer->childCount() == 0 || game::plotManager::levelNow != 2) {
         state.SkipWithError("level 2 did not start");
         return;
     }

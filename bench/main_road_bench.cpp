@@ -6,17 +6,15 @@
 #include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/bootstrap.h"
 #include "app/walkthrough.h"
-#include "framework/itemControl.h"
+#include "level_start.h"
 #include "platform/log.h"
 #include "platform/object.h"
 #include "platform/store.h"
 #include "platform/world.h"
-#include "shell/choiceMenu.h"
 #include "shell/plotManager.h"
 
 namespace {
@@ -69,45 +67,35 @@ void BM_Level2NewLevelToFirstFrame(benchmark::State& state) {
         rt::log::setSink(std::move(previous));
         return;
     }
-    rt::Object* choice = game::findForWalk(*world, "gameChoiceLayer");
-    rt::Object* gameLayer = game::findForWalk(*world, "gameLayer");
-    rt::Object* cover = game::findForWalk(*world, "Load");
-    rt::Object* mount = game::findForWalk(*world, "itemMount");
-    auto* menu = choice ? choice->getComponent<game::choiceMenu>() : nullptr;
-    auto* bar = mount ? mount->getComponent<game::itemControl>() : nullptr;
-    if (!menu || !gameLayer || !cover || !bar) {
-        state.SkipWithError("the main scene lacks the level select, game layer, cover or item bar");
+    bench_support::LevelStart parts;
+    if (!parts.find(*world, state)) {
         rt::log::setSink(std::move(previous));
         return;
     }
     // The item package loads on a thread of its own: frames go on, in real time too, until it
     // has arrived and the cover's 3 s of game time are over.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while ((cover->activeSelf() || !bar->itemAb) && std::chrono::steady_clock::now() < deadline) {
-        world->step(kFrame);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    if (cover->activeSelf() || !bar->itemAb) {
+    if (!parts.waitForStartUp(*world, kFrame)) {
         state.SkipWithError("the start-up cover or the item package did not finish in 30 s");
         rt::log::setSink(std::move(previous));
         return;
     }
     // One start outside the timing shows that the measured call really starts and binds level 2.
-    menu->newLevel(1);
+    parts.menu->newLevel(1);
     world->step(kFrame);
-    const bool started = gameLayer->childCount() > 0 && gameLayer->child(0)->name() == "level2" &&
+    const bool started = parts.gameLayer->childCount() > 0 &&
+                         parts.gameLayer->child(0)->name() == "level2" &&
                          game::plotManager::levelNow == 2;
-    destroyLevel(*world, *gameLayer);
+    destroyLevel(*world, *parts.gameLayer);
     if (!started) {
         state.SkipWithError("newLevel(1) did not start and bind level 2");
         rt::log::setSink(std::move(previous));
         return;
     }
     for (auto _ : state) {
-        menu->newLevel(1);
+        parts.menu->newLevel(1);
         world->step(kFrame);
         state.PauseTiming();
-        destroyLevel(*world, *gameLayer);
+        destroyLevel(*world, *parts.gameLayer);
         state.ResumeTiming();
     }
     world.reset();

@@ -6,6 +6,24 @@
 
 namespace game {
 
+namespace {
+
+// One axis of the bounds: a coordinate past `lo` or `hi` turns the velocity along the axis
+// round and is held at that bound; one within them stays where it is.
+float bounce(float at, float lo, float hi, float& velocity) {
+    if (at > hi) {
+        velocity = -velocity;
+        return hi;
+    }
+    if (at < lo) {
+        velocity = -velocity;
+        return lo;
+    }
+    return at;
+}
+
+}  // namespace
+
 void RandMove::describe(rt::TypeBuilder<RandMove>& t) {
     t.field("minPos_x", &RandMove::minPos_x)
         .field("maxPos_x", &RandMove::maxPos_x)
@@ -41,20 +59,8 @@ void RandMove::update() {
     }
     rt::Vec3 p = o.localPosition();
     rt::Vec3 held = p;
-    if (p.x > maxPos_x) {
-        m_velocity.x = -m_velocity.x;
-        held.x = maxPos_x;
-    } else if (p.x < minPos_x) {
-        m_velocity.x = -m_velocity.x;
-        held.x = minPos_x;
-    }
-    if (p.y > maxPos_y) {
-        m_velocity.y = -m_velocity.y;
-        held.y = maxPos_y;
-    } else if (p.y < minPos_y) {
-        m_velocity.y = -m_velocity.y;
-        held.y = minPos_y;
-    }
+    held.x = bounce(p.x, minPos_x, maxPos_x, m_velocity.x);
+    held.y = bounce(p.y, minPos_y, maxPos_y, m_velocity.y);
     if (!(held == p)) o.setLocalPosition(held);
 }
 

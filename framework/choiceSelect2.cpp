@@ -293,6 +293,12 @@ void choiceSelect2::noTip() {
     rt::log::error("noTip");
     ADManager* ads = ADManager::Instance(world());
     if (!ads) return;
+    if (ads->waitingForAnswer()) {
+        // A second tap before the video is on the screen would replace the request whose video
+        // is coming, and its "no video" answer would take that video's reward.
+        rt::log::info("endings book: a video is already on its way; the tap asks for no other");
+        return;
+    }
     rt::Ref<choiceSelect2> self(this);
     ads->PlayReword(ADManager::RewardADType::Reward1, Action<bool>([self](bool ok) {
                         if (!ok) return;

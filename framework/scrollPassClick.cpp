@@ -8,6 +8,22 @@
 
 namespace game {
 
+void passSwipe(rt::ScrollRect* view, SwipeStep step, rt::PointerEvent& event) {
+    if (!view) return;
+    switch (step) {
+        case SwipeStep::Begin:
+            view->onBeginDrag(event);
+            break;
+        case SwipeStep::Move:
+            view->onDrag(event);
+            break;
+        case SwipeStep::End:
+            view->onEndDrag(event);
+            break;
+    }
+    view->setEnabled(true);
+}
+
 void scrollPassClick::findScrollView() {
     scrollControl = world().find("Scroll View");
     scrollRect = scrollControl ? scrollControl->getComponent<rt::ScrollRect>() : nullptr;
@@ -45,17 +61,11 @@ void scrollPassClick::onBeginDrag(rt::PointerEvent& event) {
     if (!scrollRect) findScrollView();
     acceptClick = false;
     m_swiping = true;
-    if (rt::ScrollRect* view = scrollRect.get()) {
-        view->onBeginDrag(event);
-        view->setEnabled(true);
-    }
+    passSwipe(scrollRect.get(), SwipeStep::Begin, event);
 }
 
 void scrollPassClick::onDrag(rt::PointerEvent& event) {
-    if (rt::ScrollRect* view = scrollRect.get()) {
-        view->onDrag(event);
-        view->setEnabled(true);
-    }
+    passSwipe(scrollRect.get(), SwipeStep::Move, event);
 }
 
 void scrollPassClick::onEndDrag(rt::PointerEvent& event) {
@@ -76,10 +86,7 @@ void scrollPassClick::onDisable() {
 void scrollPassClick::endSwipe(rt::PointerEvent& event) {
     m_swiping = false;
     if (SliderControl* pager = slider()) pager->getTargetValue();
-    if (rt::ScrollRect* view = scrollRect.get()) {
-        view->onEndDrag(event);
-        view->setEnabled(true);
-    }
+    passSwipe(scrollRect.get(), SwipeStep::End, event);
     acceptClick = true;
 }
 

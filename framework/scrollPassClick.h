@@ -13,6 +13,13 @@ namespace game {
 
 class SliderControl;
 
+/// A step of a swipe that another object hands on to the rooms' scroll view.
+enum class SwipeStep { Begin, Move, End };
+
+/// Hands `step` of a swipe that started on another object to the scroll view `view` and enables
+/// the view; nothing without a view.
+void passSwipe(rt::ScrollRect* view, SwipeStep step, rt::PointerEvent& event);
+
 class scrollPassClick : public rt::Component,
                         public rt::PointerDownHandler,
                         public rt::PointerUpHandler,

@@ -15,6 +15,7 @@ namespace game {
 
 std::string tipsControl::stepsArchive;
 std::shared_ptr<const rt::ContentPackage> tipsControl::tipAb;
+std::function<bool(std::string_view)> tipsControl::opener;
 
 void tipsControl::describe(rt::TypeBuilder<tipsControl>& t) {
     t.field("tipsList", &tipsControl::tipsList)
@@ -36,7 +37,6 @@ void tipsControl::describe(rt::TypeBuilder<tipsControl>& t) {
         .field("adLoadImage", &tipsControl::adLoadImage)
         .field("failText", &tipsControl::failText)
         .field("tipsButton", &tipsControl::tipsButton)
-        .field("commentUrl", &tipsControl::commentUrl)
         .action("initSelf", &tipsControl::initSelf)
         .action("showTipsMount", &tipsControl::showTipsMount)
         .action("tipsLeft", &tipsControl::tipsLeft)
@@ -54,6 +54,7 @@ void tipsControl::describe(rt::TypeBuilder<tipsControl>& t) {
 void tipsControl::resetStatics() {
     stepsArchive.clear();
     tipAb.reset();
+    opener = nullptr;
 }
 
 namespace {

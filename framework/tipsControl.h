@@ -2,6 +2,7 @@
 // the hint panel that shows their pictures and unlocks them by a rewarded video or a free hint.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,8 @@ public:
     rt::Ref<rt::Object> tipBookHand, tipFoodHand, tipDragHand, fakerButton, bubble, bg;
     /// The hint-picture content package, set once at start by the content loader.
     static std::shared_ptr<const rt::ContentPackage> tipAb;
+    /// Opens an address in the system browser; tests replace it.
+    static std::function<bool(std::string_view url)> opener;
 
     // --- the hint panel ----------------------------------------------------------------------
     /// The panel's root, the step picture, the unlock offer and the step counter (text child 0:
@@ -45,8 +48,6 @@ public:
     rt::Ref<rt::Object> withtip, adLoadImage, failText;
     /// The header's hint button: child 0 the one-free-hint badge, child 1 the two-hint badge.
     rt::Ref<rt::Object> tipsButton;
-    /// The store review page (a setting of the scene).
-    std::string commentUrl;
     /// 0-based index of the step the panel shows; kept between openings and levels.
     int tipNow = 0;
     /// The stored "giftTipNums" as last read (free hints left plus one), never below 0.
@@ -65,7 +66,8 @@ public:
     /// Close the panel; the level goes on.
     void cancle();
     void close();
-    /// Opens the store review page.
+    /// Opens the store review page: the address "storeReview" of the data folder's
+    /// settings/links.json.
     void comment();
     /// Refreshes the free-hint display.
     void checkTips();

@@ -1,7 +1,6 @@
 // The hint panel: one step's picture at a time, paging, and unlocking a step by a rewarded video
 // or a free hint.
 #include <algorithm>
-#include <map>
 #include <optional>
 
 #include "ads/ADManager.h"
@@ -10,11 +9,12 @@
 #include "platform/log.h"
 #include "platform/store.h"
 #include "platform/text_format.h"
-#include "platform/texts.h"
 #include "platform/web.h"
 #include "platform/widgets.h"
 #include "platform/world.h"
+#include "shell/Localization.h"
 #include "shell/init.h"
+#include "shell/links.h"
 #include "shell/plotManager.h"
 #include "shell/registerShell.h"
 #include "shell/soundManager.h"
@@ -40,18 +40,6 @@ void setTextOf(rt::Object* o, const std::string& text) {
 
 void playClick() {
     if (soundManager* s = soundManager::Instance.get()) s->PlaySTaudio(kClick);
-}
-
-/// The text of `key` in the current language: the " Mobile" form first, then the key's own,
-/// else the key itself. Each language's texts are read once per data folder.
-std::string localized(const std::string& key) {
-    static std::map<std::string, std::optional<rt::TextTable>> tables;
-    const std::string language = init::language.empty() ? "en" : init::language;
-    const std::string slot = (dataFolder() / "texts").string() + "|" + language;
-    auto it = tables.find(slot);
-    if (it == tables.end())
-        it = tables.emplace(slot, rt::TextResources(dataFolder() / "texts").load(language)).first;
-    return it->second ? it->second->get(key) : key;
 }
 
 /// Whether the adverts' network can be reached: the advertising service knows (a local
@@ -146,7 +134,7 @@ void tipsControl::checkTips() {
     }
     setShown(usetip, true);
     setTextOf(childOf(usetip, 0),
-              rt::formatText(localized("606"), {std::to_string(leftTimes - 1)}));
+              rt::formatText(Localization::Get("606"), {std::to_string(leftTimes - 1)}));
 }
 
 void tipsControl::tipsLeft() {
@@ -193,6 +181,12 @@ void tipsControl::ok() {
     }
     ADManager* ads = ADManager::Instance(world());
     if (!ads) return;
+    if (ads->waitingForAnswer()) {
+        // A second tap before the video is on the screen: a new request would replace the one
+        // whose video is coming, and its "no video" answer would take that video's reward.
+        rt::log::info("hint panel: a video is already on its way; the tap asks for no other");
+        return;
+    }
     if (!m_noAnswerHeard) {
         m_noAnswerHeard = true;
         ads->RewardNoAnswerNotify += Action<>::bind(this, &tipsControl::onNoAnswer);
@@ -226,14 +220,14 @@ void tipsControl::onNoAnswer() {
     if (!tipsMount || !tipsMount->activeSelf() || !failText) return;
     failText->setLocalScale({1, 1, 1});
     failText->setActive(true);
-    setTextOf(failText.get(), localized("607"));
+    setTextOf(failText.get(), Localization::Get("607"));
 }
 
 void tipsControl::UseTips() {
     --leftTimes;
     world().store().setInt("giftTipNums", leftTimes);
     setTextOf(childOf(usetip, 0),
-              rt::formatText(localized("606"), {std::to_string(leftTimes - 1)}));
+              rt::formatText(Localization::Get("606"), {std::to_string(leftTimes - 1)}));
     showBadges(leftTimes);
     unlockShown();
 }
@@ -257,12 +251,12 @@ void tipsControl::close() {
 }
 
 void tipsControl::comment() {
-    if (commentUrl.empty()) {
-        rt::log::contentError("main scene", object().path(), "tipsControl.commentUrl",
-                              "no store review page set");
-        return;
-    }
-    rt::web::openUrl(commentUrl);
+    std::optional<std::string> address = linkAddress("storeReview");
+    if (!address) return;
+    if (opener)
+        opener(*address);
+    else
+        rt::web::openUrl(*address);
 }
 
 void tipsControl::Load() {

@@ -49,14 +49,8 @@ void plot2::endAni(int score, std::string name, std::string itemName) {
         hide(hungry);
         judge(score);
         hide(aniMask);
-        if (score == 3) {
-            playSound("0HaoChi", 1);
-            show(ok);
-        } else {
-            playSound("0BuHaoChi", 1);
-            show(no);
-            if (score == 2) unlockEnding(1);
-        }
+        answerFood(score, ok, no);
+        if (score == 2) unlockEnding(1);
     });
 }
 

@@ -78,14 +78,8 @@ void plot3::endAni(int score, std::string name, std::string itemName) {
         hide(sigh);
         hide(hungry);
         judge(score);
-        if (score == 3) {
-            playSound("0HaoChi", 1);
-            show(ok);
-        } else {
-            playSound("0BuHaoChi", 1);
-            show(no);
-            if (score == 0) unlockEnding(3);
-        }
+        answerFood(score, ok, no);
+        if (score == 0) unlockEnding(3);
         hide(aniMask);
     });
 }

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "framework/scrollPassClick.h"
+
 namespace game {
 
 namespace {
@@ -259,27 +261,18 @@ void plot5::onPointerUp(rt::PointerEvent& event) {
 
 void plot5::onBeginDrag(rt::PointerEvent& event) {
     findScroll();
-    if (rt::ScrollRect* view = scrollRect.get()) {
-        view->onBeginDrag(event);
-        view->setEnabled(true);
-    }
+    passSwipe(scrollRect.get(), SwipeStep::Begin, event);
 }
 
 void plot5::onDrag(rt::PointerEvent& event) {
     findScroll();
-    if (rt::ScrollRect* view = scrollRect.get()) {
-        view->onDrag(event);
-        view->setEnabled(true);
-    }
+    passSwipe(scrollRect.get(), SwipeStep::Move, event);
 }
 
 void plot5::onEndDrag(rt::PointerEvent& event) {
     findScroll();
     settleRoom(scrollControl);
-    if (rt::ScrollRect* view = scrollRect.get()) {
-        view->onEndDrag(event);
-        view->setEnabled(true);
-    }
+    passSwipe(scrollRect.get(), SwipeStep::End, event);
 }
 
 void plot5::describe(rt::TypeBuilder<plot5>& t) {

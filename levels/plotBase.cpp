@@ -264,6 +264,17 @@ void plotBase::serveFood(const std::string& itemName, rt::Vec3 stop, rt::Vec3 re
         });
 }
 
+void plotBase::answerFood(int score, const rt::Ref<rt::Object>& pleased,
+                          const rt::Ref<rt::Object>& displeased) {
+    if (score == 3) {
+        playSound("0HaoChi", 1);
+        show(pleased);
+    } else {
+        playSound("0BuHaoChi", 1);
+        show(displeased);
+    }
+}
+
 void plotBase::contentError(std::string_view field, std::string_view message) const {
     rt::log::contentError(std::string(typeInfo().name), object().path(), field, message);
 }

@@ -148,6 +148,12 @@ protected:
                    const rt::Ref<rt::Object>& servedGroup, std::function<void()> reaction,
                    std::string_view groupField = "tablefood");
 
+    /// The eater's answer once the food is judged: for score 3 the pleased voice "0HaoChi" in
+    /// room 1 and `pleased` shown, for any other score the displeased voice "0BuHaoChi" in room 1
+    /// and `displeased` shown.
+    void answerFood(int score, const rt::Ref<rt::Object>& pleased,
+                    const rt::Ref<rt::Object>& displeased);
+
     /// Logs a content error about this script's field `field`.
     void contentError(std::string_view field, std::string_view message) const;
 };

@@ -1,6 +1,6 @@
 // Web addresses the game opens, kept as settings in the data folder's settings/links.json:
 //
-//   {"privacyPolicy": "https://..."}
+//   {"privacyPolicy": "https://...", "storeReview": "https://..."}
 #pragma once
 
 #include <optional>

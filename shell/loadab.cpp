@@ -21,14 +21,13 @@ void loadab::start() {
 }
 
 rt::Routine loadab::loadItems() {
-    std::unique_ptr<rt::PackageLoad> load = rt::openPackageAsync(packageFile("item"));
+    // A failure is logged by the load, as one line that says what the game goes without.
+    std::unique_ptr<rt::PackageLoad> load = rt::openPackageAsync(
+        packageFile("item"), "the item package could not be loaded: the game has no items");
     rt::PackageLoad* pending = load.get();
     co_await rt::WaitUntil{[pending] { return pending->done(); }};
     std::shared_ptr<const rt::ContentPackage> package = load->package();
-    if (!package) {
-        rt::log::error("the item package could not be loaded: the game has no items");
-        co_return;
-    }
+    if (!package) co_return;
     registerItems(*package);
     if (auto* bar = itemLayer ? itemLayer->getComponent<itemControl>() : nullptr)
         bar->itemAb = package;
@@ -38,14 +37,12 @@ rt::Routine loadab::loadItems() {
 }
 
 rt::Routine loadab::loadTips() {
-    std::unique_ptr<rt::PackageLoad> load = rt::openPackageAsync(packageFile("tip"));
+    std::unique_ptr<rt::PackageLoad> load = rt::openPackageAsync(
+        packageFile("tip"), "the tip package could not be loaded: the game has no hint pictures");
     rt::PackageLoad* pending = load.get();
     co_await rt::WaitUntil{[pending] { return pending->done(); }};
     std::shared_ptr<const rt::ContentPackage> package = load->package();
-    if (!package) {
-        rt::log::error("the tip package could not be loaded: the game has no hint pictures");
-        co_return;
-    }
+    if (!package) co_return;
     tipsControl::tipAb = package;
 }
 

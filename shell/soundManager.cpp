@@ -22,9 +22,12 @@ void soundManager::resetStatics() {
 void soundManager::awake() {
     Instance = this;
     _soundDictionary.clear();
+    // One line for a package that cannot be opened: what is wrong, and what the game goes without.
+    std::string error;
     std::shared_ptr<const rt::ContentPackage> package =
-        rt::ContentPackage::open(packageFile("audio"));
-    if (!package) rt::log::error("the audio package could not be loaded: the game has no sounds");
+        rt::ContentPackage::open(packageFile("audio"), &error);
+    if (!package)
+        rt::log::error(error + "; the audio package could not be loaded: the game has no sounds");
 
     // A scene object carries one component of each type, so the sources are the object's own
     // followed by those of its direct children, in child order.

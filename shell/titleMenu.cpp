@@ -151,7 +151,8 @@ void titleMenu::ShowGiftLayer() {
     if (GiftLayer)
         GiftLayer->setActive(true);
     else
-        rt::log::info("titleMenu: no gift dialog in this scene yet");
+        rt::log::contentError("main scene", object().path(), "titleMenu.GiftLayer",
+                              "no gift dialog to show");
 }
 
 // --- menuAction

@@ -26,7 +26,7 @@ public:
     rt::Ref<rt::Object> achievementLayer;
     /// The end screen of a level; its "commandButton" child 1 has the "new" badge as child 0.
     rt::Ref<rt::Object> overLayer;
-    /// The gift dialog; may be empty.
+    /// The gift dialog (carries GiftMenu), shown by the gift button.
     rt::Ref<rt::Object> GiftLayer;
     /// The title character: child 0 the singing pose, child 1 the other pose.
     rt::Ref<rt::Object> sis;
@@ -41,6 +41,7 @@ public:
     /// Opens the endings book from the place `page`.
     void ShowAchievementLayer(std::string page);
     void CloseAchievementLayer();
+    /// Shows the gift dialog.
     void ShowGiftLayer();
 
 protected:

@@ -4,14 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "ads/ADManager.h"
 #include "app/bootstrap.h"
 #include "app/walkthrough.h"
 #include "platform/advert_standin.h"
+#include "platform/content.h"
 #include "platform/headless.h"
 #include "platform/store.h"
 #include "platform/test_player.h"
@@ -60,7 +63,13 @@ public:
     /// Starts level `n` the way the level select does.
     void startLevel(int n) {
         game::Walkthrough start("start", {{1, "start", {std::to_string(n)}}});
-        while (start.step(*world)) rt::HeadlessRunner(*world).frames(1);
+        while (start.step(*world)) {
+            rt::HeadlessRunner(*world).frames(1);
+            // As the walkthrough runner does: a package still loading in the background gets
+            // real time, so that the start's frame limit does not run out on a busy machine.
+            if (rt::pendingPackageLoads() > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         ASSERT_FALSE(start.failed()) << start.report();
     }
 

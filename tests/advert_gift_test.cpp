@@ -11,13 +11,12 @@ using ads_testing::AdsGame;
 using Outcome = rt::AdvertStandIn::VideoOutcome;
 
 constexpr const char* kGift = "Canvas/giftLayer";
+constexpr const char* kGiftButton = "Canvas/titleLayer/titleMenu/giftButton";
 
-/// Opens the dialog as the title's gift button does.
+/// Opens the dialog with the title's gift button.
 void openGift(AdsGame& g) {
-    auto* menu = g.find(kGift)->getComponent<game::GiftMenu>();
-    ASSERT_TRUE(menu);
-    menu->OpenGiftLayer();
-    g.player->frames(1);
+    ASSERT_TRUE(g.visible(kGiftButton));
+    ASSERT_TRUE(g.tap(kGiftButton));
     ASSERT_TRUE(g.visible(kGift));
 }
 
@@ -73,10 +72,27 @@ TEST(AdvertGift, AVideoClosedBeforeItsRewardChangesNothingAndThePlayerMayTryAgai
     EXPECT_TRUE(takenState(g));
 }
 
+TEST(AdvertGift, ASecondTapOnWatchBeforeTheVideoShowsKeepsTheGift) {
+    AdsGame g;
+    g.startUp();
+    openGift(g);
+    ASSERT_TRUE(g.tap("watchGiftButton"));
+    ASSERT_FALSE(g.ads->video().shown) << "the video is still on its way to the screen";
+    ASSERT_TRUE(g.tap("watchGiftButton"));
+    ASSERT_TRUE(g.watchVideo());
+    g.player->seconds(0.6);
+    EXPECT_TRUE(takenState(g));
+    EXPECT_EQ(g.store->getInt("giftTipNums", 0), 3);
+}
+
 TEST(AdvertGift, TakenInAnEarlierRunTheDialogOpensTakenAndTheOffersHide) {
     AdsGame g({{"Gift", 1}, {"giftTipNums", 2}});
     g.startUp();
-    openGift(g);
+    EXPECT_TRUE(g.visible("Canvas/titleLayer")) << "the title shows";
+    EXPECT_FALSE(g.visible(kGiftButton)) << "the title's gift offer hid itself";
+    // Opened from elsewhere, the dialog shows the gift taken.
+    g.find(kGift)->getComponent<game::GiftMenu>()->OpenGiftLayer();
+    g.player->frames(1);
     EXPECT_TRUE(takenState(g));
     // A gift offer elsewhere hides itself whenever it is shown.
     rt::Object* offer = g.world->createObject("offer");
@@ -92,6 +108,7 @@ TEST(AdvertGift, TakenInAnEarlierRunTheDialogOpensTakenAndTheOffersHide) {
 TEST(AdvertGift, AnOfferStaysWhileTheGiftIsNotTaken) {
     AdsGame g;
     g.startUp();
+    EXPECT_TRUE(g.visible(kGiftButton));
     rt::Object* offer = g.world->createObject("offer");
     offer->addComponent<game::AutoDestroy>();
     offer->setActive(false);
@@ -100,23 +117,30 @@ TEST(AdvertGift, AnOfferStaysWhileTheGiftIsNotTaken) {
 }
 
 TEST(AdvertBook, AWatchedVideoUnlocksTheHowToTextsOfALockedEnding) {
-    AdsGame g;
-    g.startUp();
-    ASSERT_NO_FATAL_FAILURE(g.startLevel(2));
-    ASSERT_TRUE(g.tap("Canvas/uiLayer/uiHeaderBg/settingButton"));
-    ASSERT_TRUE(g.tap("Canvas/settingLayer/panel/backButton"));
-    ASSERT_TRUE(g.tap("Canvas/gameChoiceLayer/openAchievementButton"));
-    ASSERT_TRUE(g.tap("Canvas/achievementLayer/pages/page1/4/question"));
-    const std::string ui = "Canvas/achievementLayer/noMount/ui";
-    ASSERT_TRUE(g.visible(ui + "/Button"));
-    ASSERT_TRUE(g.tap(ui + "/Button"));
-    ASSERT_TRUE(g.watchVideo());
-    g.player->seconds(0.6);
-    EXPECT_FALSE(g.visible(ui + "/Button"));
-    EXPECT_TRUE(g.visible(ui + "/show"));
-    const std::string ad = g.store->getString("achievementAdString", "");
-    ASSERT_GT(ad.size(), 4u);
-    EXPECT_EQ(ad[4], '1');
+    // Tapped once, or twice before the video is on the screen: the video's reward unlocks.
+    for (int taps : {1, 2}) {
+        SCOPED_TRACE(taps);
+        AdsGame g;
+        g.startUp();
+        ASSERT_NO_FATAL_FAILURE(g.startLevel(2));
+        ASSERT_TRUE(g.tap("Canvas/uiLayer/uiHeaderBg/settingButton"));
+        ASSERT_TRUE(g.tap("Canvas/settingLayer/panel/backButton"));
+        ASSERT_TRUE(g.tap("Canvas/gameChoiceLayer/openAchievementButton"));
+        ASSERT_TRUE(g.tap("Canvas/achievementLayer/pages/page1/4/question"));
+        const std::string ui = "Canvas/achievementLayer/noMount/ui";
+        ASSERT_TRUE(g.visible(ui + "/Button"));
+        for (int i = 0; i < taps; ++i) {
+            ASSERT_FALSE(g.ads->video().shown);
+            ASSERT_TRUE(g.tap(ui + "/Button"));
+        }
+        ASSERT_TRUE(g.watchVideo());
+        g.player->seconds(0.6);
+        EXPECT_FALSE(g.visible(ui + "/Button"));
+        EXPECT_TRUE(g.visible(ui + "/show"));
+        const std::string ad = g.store->getString("achievementAdString", "");
+        ASSERT_GT(ad.size(), 4u);
+        EXPECT_EQ(ad[4], '1');
+    }
 }
 
 }  // namespace

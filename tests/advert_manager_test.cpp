@@ -132,6 +132,23 @@ TEST(AdvertManager, ASecondRequestReplacesTheFirstAndTheVideosResultFindsNoCalle
     EXPECT_EQ(second.values.size(), 1u);
 }
 
+TEST(AdvertManager, TheResultWaitsHalfASecondOfGameTimeAndNotWhileTheGameStandsStill) {
+    AdsGame g({}, {.startFails = true});
+    g.startUp();
+    Results r;
+    g.manager()->PlayReword(ADManager::RewardADType::Reward1, r.callback(*g.world));
+    EXPECT_TRUE(r.values.empty()) << "never at once";
+    g.player->seconds(0.25);
+    g.world->setTimeScale(0);
+    g.player->seconds(5);
+    EXPECT_TRUE(r.values.empty()) << "the half second is game time";
+    g.world->setTimeScale(1);
+    g.player->seconds(0.2);
+    EXPECT_TRUE(r.values.empty());
+    g.player->seconds(0.1);
+    EXPECT_EQ(r.values, std::vector<bool>{false});
+}
+
 TEST(AdvertManager, AServiceThatNeverAnswersIsGivenUpAndItsLateEventsAreDropped) {
     testing_support::LogCapture log;
     AdsGame g({}, {.video = Outcome::Silent});
@@ -180,6 +197,38 @@ TEST(AdvertManager, TheBannerShowsOnceAndComesBack180SecondsAfterThePlayerClosed
     EXPECT_FALSE(g.ads->banner().shown);
     g.player->seconds(2.5);
     EXPECT_TRUE(g.ads->banner().shown) << "asked for again 180 s after the close";
+}
+
+TEST(AdvertManager, TheBannerComesBack180SecondsOfGameTimeAfterACloseOrADislike) {
+    struct Case {
+        const char* name;
+        bool dislike;
+        double stillSeconds;  // real seconds with the game time standing still after the close
+    };
+    for (const Case& c : {Case{"closed", false, 0}, Case{"disliked", true, 0},
+                          Case{"closed, then the game stands still", false, 60}}) {
+        SCOPED_TRACE(c.name);
+        AdsGame g;
+        g.startUp();
+        ASSERT_TRUE(g.manager()->PlayBanner(ADManager::BannerType::Banner1, true, 30));
+        g.player->seconds(0.2);
+        ASSERT_TRUE(g.ads->banner().shown);
+        const auto& l = g.ads->layout();
+        g.player->tapAt((c.dislike ? l.bannerDislike : l.bannerClose).center());
+        g.player->seconds(0.5);
+        ASSERT_FALSE(g.ads->banner().shown);
+        if (c.stillSeconds > 0) {
+            g.world->setTimeScale(0);
+            g.player->seconds(c.stillSeconds);
+            g.world->setTimeScale(1);
+        }
+        g.player->seconds(179);
+        EXPECT_FALSE(g.ads->banner().shown) << "179.5 s of game time after the close";
+        g.player->seconds(1);
+        EXPECT_TRUE(g.ads->banner().shown) << "180.5 s of game time after the close";
+        EXPECT_EQ(g.manager()->PlayBanner(ADManager::BannerType::Banner1, true, 30), nullptr)
+            << "one banner only";
+    }
 }
 
 TEST(AdvertManager, ALevelStartShowsTheReloadedBannerBeforeTheReShowWhichThenFindsNone) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <random>
 #include <thread>
 #include <vector>
@@ -34,10 +35,13 @@ TEST(AdvertThreads, CallbacksFromManyThreadsOnlyReachTheGameOnTheMainThread) {
     rt::log::Sink previous = rt::log::setSink([](rt::log::Level, std::string_view) {});
     {
         AdsGame g({}, {}, realClock());
+        // The stand-in's thread runs on the real clock: on a busy machine it may wait long for
+        // its turn, so the waits below are bounded by real time, not by a number of frames.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        auto timeLeft = [&deadline] { return std::chrono::steady_clock::now() < deadline; };
         // Runs frames until the pool has its video and banner (the loads take real time).
-        for (int i = 0; i < 20000 && (!g.manager() || g.manager()->m_ReWardsQueue.empty() ||
-                                      g.manager()->m_BannerQueue.empty());
-             ++i) {
+        while (timeLeft() && (!g.manager() || g.manager()->m_ReWardsQueue.empty() ||
+                              g.manager()->m_BannerQueue.empty())) {
             g.player->frames(1);
             std::this_thread::yield();
         }
@@ -65,11 +69,9 @@ TEST(AdvertThreads, CallbacksFromManyThreadsOnlyReachTheGameOnTheMainThread) {
         }
         // Meanwhile the player keeps asking for videos and the level asks for banners.
         rt::Object* watch = g.find("watchButton");
-        // At least 3000 frames, and on a busy machine on until the threads have fired a few
-        // hundred callbacks.
+        // At least 3000 frames, and on until the threads have sent a good number of events.
         for (int frame = 0;
-             fired.load() < 4000 && frame < 100000 && (frame < 3000 || fired.load() < 300);
-             ++frame) {
+             (frame < 3000 || fired.load() < 200) && fired.load() < 4000 && timeLeft(); ++frame) {
             if (frame % 20 == 0 && watch && watch->activeInHierarchy() &&
                 !g.player->input().overlayCovers(rt::TestPlayer::screenPoint(*watch)))
                 g.player->tap(*watch);

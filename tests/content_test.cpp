@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <zip.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -304,6 +306,134 @@ TEST(ContentPackageCorrupt, MissingFileOrNoFileIsOneClearError) {
         EXPECT_THAT(log.errors()[0], HasSubstr(file.string()));
         EXPECT_THAT(log.errors()[0], HasSubstr(expect));
     }
+}
+
+// A zip archive of one deflated entry of `zeros` zero bytes, written by hand with honest sizes
+// and checksum: the classic bomb, a few hundred KiB that unpack to hundreds of MiB.
+rt::Bytes zipOfZeros(const std::string& name, std::uint64_t zeros) {
+    rt::Bytes data;
+    z_stream z{};
+    EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    std::vector<std::uint8_t> in(1 << 20, 0), out(1 << 16);
+    std::uint64_t left = zeros;
+    uLong crc = crc32(0, nullptr, 0);
+    int flush = Z_NO_FLUSH;
+    while (flush != Z_FINISH || z.avail_out == 0) {
+        if (z.avail_in == 0 && flush != Z_FINISH) {
+            const auto piece = std::uint32_t(std::min<std::uint64_t>(left, in.size()));
+            left -= piece;
+            crc = crc32(crc, in.data(), piece);
+            z.next_in = in.data();
+            z.avail_in = piece;
+            if (left == 0) flush = Z_FINISH;
+        }
+        z.next_out = out.data();
+        z.avail_out = std::uint32_t(out.size());
+        deflate(&z, flush);
+        data.insert(data.end(), out.data(), out.data() + (out.size() - z.avail_out));
+    }
+    deflateEnd(&z);
+    rt::Bytes b;
+    auto u16 = [&](std::uint32_t v) {
+        b.push_back(std::uint8_t(v));
+        b.push_back(std::uint8_t(v >> 8));
+    };
+    auto u32 = [&](std::uint64_t v) {
+        u16(std::uint32_t(v & 0xFFFF));
+        u16(std::uint32_t(v >> 16 & 0xFFFF));
+    };
+    auto header = [&](bool central) {
+        u32(central ? 0x02014b50 : 0x04034b50);
+        if (central) u16(20);  // made by
+        u16(20);               // needed to extract
+        u16(0);                // flags
+        u16(8);                // deflated
+        u16(0);                // time
+        u16(0x21);             // date: 1 January 1980
+        u32(crc);
+        u32(data.size());
+        u32(zeros);
+        u16(std::uint32_t(name.size()));
+        u16(0);  // extra field
+        if (central) {
+            u16(0);  // comment
+            u16(0);  // disk
+            u16(0);  // internal attributes
+            u32(0);  // external attributes
+            u32(0);  // offset of the local header
+        }
+        b.insert(b.end(), name.begin(), name.end());
+    };
+    header(false);
+    b.insert(b.end(), data.begin(), data.end());
+    const std::size_t central = b.size();
+    header(true);
+    const std::size_t centralSize = b.size() - central;
+    u32(0x06054b50);
+    u16(0);
+    u16(0);
+    u16(1);
+    u16(1);
+    u32(centralSize);
+    u32(central);
+    u16(0);
+    return b;
+}
+
+// A package may hold at most kMaxPackageBytes, in its file and unpacked: a small archive whose
+// entry inflates past that is refused before it is unpacked, with one error line; one that
+// stays within it opens. A file larger than that is refused before it is read.
+TEST(ContentPackageCorrupt, AZipBombIsRefusedBeforeItIsUnpacked) {
+    {
+        const rt::Bytes fits = zipOfZeros("zeros", 1 << 20);
+        LogCapture log;
+        auto pkg = rt::ContentPackage::fromBytes(fits, "fits.pak");
+        ASSERT_NE(pkg, nullptr) << testing::PrintToString(log.errors());
+        EXPECT_EQ(pkg->view("zeros").size(), std::size_t(1) << 20);
+    }
+    const rt::Bytes bomb = zipOfZeros("bomb", rt::kMaxPackageBytes + 1);
+    ASSERT_LT(bomb.size(), std::size_t(1) << 20) << "the bomb is small";
+    LogCapture log;
+    EXPECT_EQ(rt::ContentPackage::fromBytes(bomb, "bomb.pak"), nullptr);
+    ASSERT_EQ(log.errors().size(), 1u) << testing::PrintToString(log.errors());
+    EXPECT_THAT(log.errors()[0], HasSubstr("bomb.pak: bomb: data: unpacks to"));
+    EXPECT_THAT(log.errors()[0], HasSubstr("more than a package may hold"));
+
+    TempFolder dir;
+    const fs::path huge = dir.path() / "audio.pak";
+    writeBytes(huge, bomb);
+    fs::resize_file(huge, rt::kMaxPackageBytes + 1);  // sparse: takes no room on the disk
+    log.clear();
+    EXPECT_EQ(rt::ContentPackage::open(huge), nullptr);
+    ASSERT_EQ(log.errors().size(), 1u) << testing::PrintToString(log.errors());
+    EXPECT_THAT(log.errors()[0], HasSubstr("larger than a package may be"));
+}
+
+// Another tool's archive with two entries of one name: one line that says so.
+TEST(ContentPackageCorrupt, TwoEntriesOfOneNameAreSaidSo) {
+    rt::Bytes one = zipOfZeros("same", 10);
+    // The same entry twice: two local headers with their data, then two central records.
+    const std::size_t central =
+        std::size_t(one[one.size() - 6]) | std::size_t(one[one.size() - 5]) << 8 |
+        std::size_t(one[one.size() - 4]) << 16 | std::size_t(one[one.size() - 3]) << 24;
+    const rt::Bytes local(one.begin(), one.begin() + central);
+    rt::Bytes record(one.begin() + central, one.end() - 22);
+    rt::Bytes two = local;
+    two.insert(two.end(), local.begin(), local.end());
+    const std::size_t secondCentral = two.size();
+    two.insert(two.end(), record.begin(), record.end());
+    for (int k = 0; k < 4; ++k) record[42 + k] = std::uint8_t(central >> (8 * k));  // 2nd offset
+    two.insert(two.end(), record.begin(), record.end());
+    rt::Bytes end(one.end() - 22, one.end());
+    end[8] = end[10] = 2;  // entries
+    for (int k = 0; k < 4; ++k) end[12 + k] = std::uint8_t((record.size() * 2) >> (8 * k));
+    for (int k = 0; k < 4; ++k) end[16 + k] = std::uint8_t(secondCentral >> (8 * k));
+    two.insert(two.end(), end.begin(), end.end());
+    LogCapture log;
+    EXPECT_EQ(rt::ContentPackage::fromBytes(two, "twice.pak"), nullptr);
+    ASSERT_EQ(log.errors().size(), 1u) << testing::PrintToString(log.errors());
+    EXPECT_THAT(log.errors()[0], HasSubstr("twice.pak"));
+    EXPECT_THAT(log.errors()[0], HasSubstr("same asset name"));
 }
 
 // Polls a background load the way a routine does, once per "frame".

@@ -1,7 +1,5 @@
 // Pictures of the animations, drawn by the software renderer: a flip-book's frame on screen, and
 // the screen tint on the real main scene's game camera with a level started.
-#include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,45 +7,23 @@
 #include <filesystem>
 
 #include "../platform/backends/sdl/sdl_assets.h"
-#include "app/bootstrap.h"
 #include "app/walkthrough.h"
 #include "framework/DGTAni.h"
 #include "framework/ScreenTintFilter.h"
 #include "platform/animation.h"
 #include "platform/desktop.h"
-#include "platform/store.h"
 #include "platform/tween.h"
 #include "platform/widgets.h"
 #include "platform/world.h"
+#include "support/screenshots.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Rgb {
-    int r, g, b;
-};
-
-/// The pixel at (x, y) from the top-left corner of a PNG file.
-Rgb pixelAt(const fs::path& file, int x, int y) {
-    SDL_Surface* raw = IMG_Load(file.c_str());
-    if (!raw) return {-1, -1, -1};
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(raw);
-    auto* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
-    Uint32 p = reinterpret_cast<const Uint32*>(row)[x];
-    SDL_FreeSurface(s);
-    return {int((p >> 16) & 255), int((p >> 8) & 255), int(p & 255)};
-}
-
-::testing::AssertionResult near(Rgb got, Rgb want, int tolerance = 6) {
-    if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
-        std::abs(got.b - want.b) <= tolerance)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-           << "pixel (" << got.r << ", " << got.g << ", " << got.b << "), wanted (" << want.r
-           << ", " << want.g << ", " << want.b << ")";
-}
+using testing_support::near;
+using testing_support::pixelAt;
+using testing_support::Rgb;
 
 fs::path tempFolder(const char* what) {
     fs::path dir = fs::temp_directory_path() /
@@ -58,17 +34,10 @@ fs::path tempFolder(const char* what) {
     return dir;
 }
 
-void writeSolidSprite(const fs::path& file, Uint32 argb) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_FillRect(s, nullptr, argb);
-    ASSERT_EQ(IMG_SavePNG(s, file.c_str()), 0);
-    SDL_FreeSurface(s);
-}
-
 TEST(DesktopAnimation, AFlipBookShowsItsFrameOnScreen) {
     fs::path dir = tempFolder("desktop_flipbook");
-    writeSolidSprite(dir / "sprites" / "flameA.png", 0xFFFF0000);
-    writeSolidSprite(dir / "sprites" / "flameB.png", 0xFF0000FF);
+    testing_support::writeSolidPicture(dir / "sprites" / "flameA.png", 8, 8, 0xFFFF0000);
+    testing_support::writeSolidPicture(dir / "sprites" / "flameB.png", 8, 8, 0xFF0000FF);
     setenv("GAME_CONTENT_DIR", dir.c_str(), 1);
     rt::sdl::SpriteStore::instance().clear();
     rt::registerPlatformComponents();
@@ -116,15 +85,12 @@ TEST(DesktopAnimation, AFlipBookShowsItsFrameOnScreen) {
 // multiplied by the tint after 2 s, about (0.77, 0.51, 0.43); turned off, the next picture is
 // untinted.
 TEST(DesktopAnimation, TheTintDarkensTheMainScenesGameCameraAndGoesAwayAtOnce) {
-    game::GameOptions options;
-    options.dataDir = fs::path(GAME_BINARY_DIR) / "data";
-    options.store = std::make_shared<rt::MemoryStore>();
     std::string error;
-    std::unique_ptr<rt::World> world = game::makeWorld(options, &error);
+    std::unique_ptr<rt::World> world = testing_support::mainScene(&error);
     ASSERT_TRUE(world) << error;
     auto script = std::make_unique<game::Walkthrough>(
         "start", std::vector<game::WalkLine>{{0, "start", {"2"}}});
-    for (int frame = 0; frame < 1000000 && script->step(*world); ++frame) world->step(1.0 / 60);
+    testing_support::playOut(*script, *world);
     ASSERT_FALSE(script->failed()) << script->report();
 
     fs::path dir = tempFolder("desktop_tint");

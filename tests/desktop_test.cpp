@@ -28,47 +28,16 @@
 #include "platform/texts.h"
 #include "platform/widgets.h"
 #include "support/log_capture.h"
+#include "support/screenshots.h"
 #include "support/wav.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Rgb {
-    int r, g, b;
-};
-
-/// Reads back a screenshot.
-class Picture {
-public:
-    explicit Picture(const fs::path& path) {
-        SDL_Surface* raw = IMG_Load(path.c_str());
-        if (raw) m_surface = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
-        SDL_FreeSurface(raw);
-    }
-    ~Picture() { SDL_FreeSurface(m_surface); }
-    bool ok() const { return m_surface != nullptr; }
-    int width() const { return m_surface->w; }
-    int height() const { return m_surface->h; }
-    /// The pixel at (x, y) counted from the top-left corner.
-    Rgb at(int x, int y) const {
-        auto* row = static_cast<const Uint8*>(m_surface->pixels) + y * m_surface->pitch;
-        Uint32 p = reinterpret_cast<const Uint32*>(row)[x];
-        return {int((p >> 16) & 255), int((p >> 8) & 255), int(p & 255)};
-    }
-
-private:
-    SDL_Surface* m_surface = nullptr;
-};
-
-::testing::AssertionResult near(Rgb got, Rgb want, int tolerance = 6) {
-    if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
-        std::abs(got.b - want.b) <= tolerance)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-           << "pixel (" << got.r << ", " << got.g << ", " << got.b << "), wanted (" << want.r
-           << ", " << want.g << ", " << want.b << ")";
-}
+using testing_support::near;
+using testing_support::Picture;
+using testing_support::Rgb;
 
 /// A world with a game camera and a camera canvas of the design size, built in code.
 class DrawTest : public ::testing::Test {
@@ -403,11 +372,8 @@ TEST_F(DrawTest, ScreenshotModeRunsFramesThenWrites) {
 // `start 2` line is played before the frames, so the picture shows level 2 under the header and
 // the item bar, not the title layer that covers the scene until a level is started.
 TEST(DesktopScreenshot, LevelStartedBeforeTheShotShowsTheLevelHeaderAndItemBar) {
-    game::GameOptions game;
-    game.dataDir = fs::path(GAME_BINARY_DIR) / "data";
-    game.store = std::make_shared<rt::MemoryStore>();
     std::string error;
-    std::unique_ptr<rt::World> world = game::makeWorld(game, &error);
+    std::unique_ptr<rt::World> world = testing_support::mainScene(&error);
     ASSERT_TRUE(world) << error;
     auto script = std::make_unique<game::Walkthrough>(
         "--level", std::vector<game::WalkLine>{{0, "start", {"2"}}});
@@ -422,7 +388,7 @@ TEST(DesktopScreenshot, LevelStartedBeforeTheShotShowsTheLevelHeaderAndItemBar) 
     options.screenshotFrames = 400;
     // As the game does: the script plays out first (its start waits for the background loads,
     // which take real time), then the screenshot's frames count.
-    for (int frame = 0; frame < 1000000 && script->step(*world); ++frame) world->step(1.0 / 60);
+    testing_support::playOut(*script, *world);
     ASSERT_TRUE(script->finished()) << "the start line did not finish";
     EXPECT_FALSE(script->failed()) << script->report();
     ASSERT_EQ(rt::runScreenshotMode(*world, options), 0);
@@ -450,14 +416,8 @@ TEST(DesktopDataFolder, EverythingComesFromTheOneDataFolder) {
     fs::create_directories(data / "sprites");
     fs::create_directories(data / "fonts");
     // Pictures of their own, so that a picture drawn from the default data folder shows.
-    auto writePicture = [](const fs::path& file, int w, int h, Uint32 argb) {
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-        SDL_FillRect(s, nullptr, argb);
-        ASSERT_EQ(IMG_SavePNG(s, file.c_str()), 0);
-        SDL_FreeSurface(s);
-    };
-    writePicture(data / "sprites" / "marker.png", 20, 20, 0xFF12C456);
-    writePicture(data / "hint.png", 256, 192, 0xFF3366AA);
+    testing_support::writeSolidPicture(data / "sprites" / "marker.png", 20, 20, 0xFF12C456);
+    testing_support::writeSolidPicture(data / "hint.png", 256, 192, 0xFF3366AA);
     {
         std::ifstream in(data / "hint.png", std::ios::binary);
         std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -774,6 +734,79 @@ TEST_F(WindowTest, ThePointerMapsThePixelCentre) {
         app.frame();
         EXPECT_EQ(clicks, before + 1) << "pixel " << x << ", " << y;
     }
+}
+
+// The window opened last in this process.
+SDL_Window* newestWindow() {
+    SDL_Window* newest = nullptr;
+    for (Uint32 id = 1; id < 10000; ++id)
+        if (SDL_Window* w = SDL_GetWindowFromID(id)) newest = w;
+    return newest;
+}
+
+// A window resized after it opened (by the player, or by a window manager that fills the
+// display, as the CI's does) keeps the screen the game was fitted to: the picture is scaled to
+// fit with bars beside it, and the pointer is mapped back into it.
+TEST_F(WindowTest, AResizedWindowKeepsItsScreenAndScalesThePicture) {
+    rt::World world;
+    rt::DesktopOptions options;
+    options.windowWidth = 180;
+    options.windowHeight = 320;
+    rt::DesktopApp app(world, options);
+    ASSERT_TRUE(app.open()) << app.error();
+    rt::Object* canvasObject = world.createObject("Canvas");
+    canvasObject->makeRect();
+    canvasObject->addComponent<rt::Canvas>();
+    rt::Object* top = world.createObject("top", canvasObject);  // the upper half of the screen
+    top->makeRect();
+    top->setAnchors({0, 0.5f}, {1, 1});
+    top->setSizeDelta({0, 0});
+    top->addComponent<rt::Image>()->setColor({1, 0, 0, 1});
+    int clicks = 0;
+    top->addComponent<rt::Button>()->addListener(*top, [&] { ++clicks; });
+
+    SDL_Window* window = newestWindow();
+    ASSERT_NE(window, nullptr);
+    // Twice as wide, a quarter taller: the picture is 225x400, from x 67 to 292.
+    SDL_SetWindowSize(window, 360, 400);
+    for (int i = 0; i < 3; ++i) app.frame();
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    ASSERT_EQ(w, 360);
+    EXPECT_EQ(app.width(), 180) << "the game's screen follows the window";
+    EXPECT_EQ(app.height(), 320);
+
+    struct Case {
+        int x, y;
+        bool hits;
+    };
+    for (Case c : {Case{180, 100, true}, Case{70, 10, true}, Case{289, 190, true},
+                   Case{20, 100, false}, Case{340, 100, false}, Case{180, 300, false}}) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEBUTTONDOWN;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = c.x;
+        e.button.y = c.y;
+        SDL_PushEvent(&e);
+        e.type = SDL_MOUSEBUTTONUP;
+        SDL_PushEvent(&e);
+        const int before = clicks;
+        app.frame();
+        EXPECT_EQ(clicks, before + (c.hits ? 1 : 0)) << "window pixel " << c.x << ", " << c.y;
+    }
+
+    // What the window shows: the red upper half inside the picture, black bars beside it.
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    ASSERT_NE(surface, nullptr);
+    SDL_Surface* shown = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    ASSERT_NE(shown, nullptr);
+    auto at = [&](int x, int y) {
+        return static_cast<const Uint32*>(shown->pixels)[y * shown->pitch / 4 + x] & 0xFFFFFF;
+    };
+    EXPECT_EQ(at(180, 100), 0xFF0000u);
+    EXPECT_EQ(at(20, 100), 0x000000u);
+    EXPECT_EQ(at(340, 100), 0x000000u);
+    SDL_FreeSurface(shown);
 }
 
 TEST(DesktopNoDisplay, OpenFailsWithAClearMessage) {

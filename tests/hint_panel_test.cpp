@@ -2,12 +2,19 @@
 // paging, unlocking by the stand-in's video or a free hint, and the rewards that must not land.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "ads_fixture.h"
 #include "framework/tipsControl.h"
+#include "platform/text_format.h"
+#include "platform/texts.h"
+#include "platform/web.h"
 #include "platform/widgets.h"
 #include "shell/init.h"
+#include "shell_fixture.h"
 #include "support/log_capture.h"
 
 namespace {
@@ -145,6 +152,18 @@ TEST_F(HintPanel, PagingStopsAtBothEndsAndShowsEachStepsState) {
     EXPECT_EQ(picture(), "2-2") << "a locked step leaves the picture as it was, under the offer";
 }
 
+TEST_F(HintPanel, ASecondTapOnTheOfferBeforeTheVideoShowsKeepsItsReward) {
+    play();
+    open();
+    ASSERT_TRUE(game->tap("watchButton"));
+    ASSERT_FALSE(game->ads->video().shown) << "the video is still on its way to the screen";
+    ASSERT_TRUE(game->tap("watchButton"));
+    ASSERT_TRUE(game->watchVideo());
+    game->player->seconds(0.6);
+    EXPECT_EQ(archive(), "100");
+    EXPECT_FALSE(game->visible("WhetherAd"));
+}
+
 TEST_F(HintPanel, TheStepShownWhenTheRewardArrivesIsTheOneUnlocked) {
     play();
     open();
@@ -227,6 +246,50 @@ TEST_F(HintPanel, ARewardForAClosedPanelOrARestartedLevelIsDroppedAndLogged) {
     }
 }
 
+TEST_F(HintPanel, EachOutcomeOfTheServiceReachesThePanelAndOnlyAVerifiedRewardUnlocks) {
+    using Load = rt::AdvertStandIn::LoadOutcome;
+    struct Case {
+        const char* name;
+        rt::AdvertStandIn::Script script;
+        bool shows;  // the video takes the screen, and gives it back
+        const char* archive;
+    };
+    const Case cases[] = {
+        {"reward then close", {}, true, "100"},
+        {"closed before the reward", {.video = Outcome::ClosedBeforeReward}, true, "000"},
+        {"show error", {.video = Outcome::ShowError}, true, "000"},
+        {"no fill", {.videoLoad = Load::NoFill}, false, "000"},
+        {"load error", {.videoLoad = Load::Error}, false, "000"},
+        {"start fails", {.startFails = true}, false, "000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        play({}, c.script);
+        open();
+        ASSERT_TRUE(game->tap("watchButton"));
+        bool shown = false;
+        for (int i = 0; i < 20 * 60; ++i) {
+            game->player->frames(1);
+            if (game->ads->video().shown)
+                shown = true;
+            else if (shown)
+                break;
+        }
+        game->player->frames(1);
+        EXPECT_EQ(shown, c.shows);
+        // The return from a video lets the game run under the panel; without one it stands still.
+        EXPECT_EQ(timeScale(), c.shows ? 1 : 0);
+        game->player->seconds(0.6);
+        EXPECT_EQ(archive(), c.archive);
+        EXPECT_EQ(game->visible("WhetherAd"), c.archive[0] == '0');
+        ASSERT_TRUE(game->tap("tipsRight")) << "the panel still pages";
+        EXPECT_EQ(counter(), "2/3");
+        ASSERT_TRUE(game->tap("tipsClose"));
+        game->player->seconds(0.6);
+        EXPECT_EQ(archive(), c.archive) << "an answer after the close unlocks nothing";
+    }
+}
+
 TEST_F(HintPanel, AServiceThatNeverAnswersLeavesThePanelUsableWithAMessage) {
     play({}, {.video = Outcome::Silent});
     open();
@@ -250,6 +313,23 @@ TEST_F(HintPanel, WithoutNetworkOrFreeHintTheNoNetworkNoticeShows) {
     EXPECT_FALSE(game->visible("normal"));
 }
 
+TEST_F(HintPanel, ItsTextsAndTheFreeHintCountAreInTheStoredLanguage) {
+    const rt::TextResources shipped(std::filesystem::path(GAME_BINARY_DIR) / "data" / "texts");
+    for (std::string_view code : rt::TextResources::kLanguages) {
+        SCOPED_TRACE(std::string(code));
+        auto texts = shipped.load(code);
+        ASSERT_TRUE(texts);
+        play({{"Language", std::string(code)}, {"giftTipNums", 3}});
+        open();
+        EXPECT_EQ(game->text("tipsMount/panel/title"), texts->get("131"));
+        EXPECT_EQ(game->text("lockText"), texts->get("132"));
+        EXPECT_EQ(game->text("tipsBack"), texts->get("105"));
+        EXPECT_EQ(game->text("usetip/count"), rt::formatText(texts->get("606"), {"2"}));
+        ASSERT_TRUE(game->tap("usetip"));
+        EXPECT_EQ(game->text("usetip/count"), rt::formatText(texts->get("606"), {"1"}));
+    }
+}
+
 TEST_F(HintPanel, TheReturnFromTheBackgroundLetsTheGameRunUnderAnOpenPanel) {
     play();
     open();
@@ -259,6 +339,63 @@ TEST_F(HintPanel, TheReturnFromTheBackgroundLetsTheGameRunUnderAnOpenPanel) {
     game->world->sendApplicationPause(false);
     EXPECT_EQ(timeScale(), 1);
     EXPECT_TRUE(game->visible("tipsMount"));
+}
+
+TEST(HintPanelReview, TheReviewButtonOpensTheAddressOfTheSettingsFile) {
+    struct Case {
+        const char* name;
+        const char* links;   // settings/links.json; nullptr: no such file
+        const char* opened;  // the address opened; nullptr: none, and a logged error
+    };
+    const Case cases[] = {
+        {"set", R"({"privacyPolicy": "https://a.example/p", "storeReview": "https://a.example/r"})",
+         "https://a.example/r"},
+        {"missing key", R"({"privacyPolicy": "https://a.example/p"})", nullptr},
+        {"not a text", R"({"storeReview": 7})", nullptr},
+        {"no file", nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        shell_testing::GameSetup s;
+        s.mainScene = R"({"name": "main", "children": [{"name": "Canvas", "rect": [640, 1136],
+          "components": {"Canvas": {}}, "children": [{"name": "tipsLayer",
+          "rect": {"anchor": "stretch"}, "components": {"tipsControl": {}}, "children": [
+          {"name": "review", "rect": [200, 80], "components": {"Image": {}, "Button": {"onClick":
+          [{"target": "Canvas/tipsLayer", "component": "tipsControl", "action": "comment"}]}}}]}]}]})";
+        shell_testing::ShellGame g(s);
+        if (c.links) {
+            std::filesystem::create_directories(g.dir / "settings");
+            std::ofstream(g.dir / "settings" / "links.json") << c.links;
+        }
+        std::vector<std::string> opened;
+        game::tipsControl::opener = [&](std::string_view url) {
+            opened.emplace_back(url);
+            return true;
+        };
+        testing_support::LogCapture log;
+        g.player->tap(g.at("main/Canvas/tipsLayer/review"));
+        g.player->frames(1);
+        game::tipsControl::opener = nullptr;
+        if (c.opened) {
+            EXPECT_EQ(opened, std::vector<std::string>{c.opened});
+        } else {
+            EXPECT_TRUE(opened.empty());
+            EXPECT_TRUE(log.hasError({"links.json", "storeReview"}));
+        }
+    }
+}
+
+TEST(HintPanelReview, TheShippedSettingsHoldAReviewAddress) {
+    AdsGame g;
+    std::vector<std::string> opened;
+    game::tipsControl::opener = [&](std::string_view url) {
+        opened.emplace_back(url);
+        return true;
+    };
+    g.find("tipsLayer")->getComponent<game::tipsControl>()->comment();
+    game::tipsControl::opener = nullptr;
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(rt::web::isWebAddress(opened[0])) << opened[0];
 }
 
 }  // namespace

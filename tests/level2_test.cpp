@@ -26,7 +26,6 @@ protected:
         auto* tips = find("tipsLayer")->getComponent<game::tipsControl>();
         return tips->stepsList;
     }
-    std::string archive() const { return world->store().getString("stepsArchive_2", "-"); }
 };
 
 // Without the tomato on the board, the knife comes straight back into the bar: no slicing, no

@@ -3,67 +3,19 @@
 // the player does goes through pointer events at the objects' screen positions.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "app/bootstrap.h"
-#include "app/walkthrough.h"
-#include "framework/SliderControl.h"
 #include "framework/itemControl.h"
 #include "framework/tipsControl.h"
-#include "platform/headless.h"
-#include "platform/store.h"
-#include "platform/test_player.h"
-#include "platform/widgets.h"
-#include "platform/world.h"
-
-namespace fs = std::filesystem;
+#include "play_fixture.h"
 
 namespace {
 
-const fs::path kDataDir = fs::path(GAME_BINARY_DIR) / "data";
-
-class Level3 : public ::testing::Test {
+class Level3 : public play_testing::GamePlay {
 protected:
-    // A new game on a fresh store, with level 3 started.
-    void play() {
-        player.reset();
-        world.reset();
-        game::GameOptions options;
-        options.dataDir = kDataDir;
-        options.store = std::make_shared<rt::MemoryStore>();
-        std::string error;
-        world = game::makeWorld(options, &error);
-        ASSERT_TRUE(world) << error;
-        ASSERT_NO_FATAL_FAILURE(walk("start 3"));
-        player = std::make_unique<rt::TestPlayer>(*world);
-    }
-
-    // Plays walkthrough lines, one per line of `text`, to their end.
-    void walk(const std::string& text) {
-        std::vector<game::WalkLine> lines;
-        std::string error;
-        ASSERT_TRUE(game::parseWalkthrough(text, "level3 test", lines, &error)) << error;
-        game::Walkthrough script("level3 test", std::move(lines));
-        while (script.step(*world)) rt::HeadlessRunner(*world).frames(1);
-        ASSERT_FALSE(script.failed()) << script.report();
-    }
-
-    rt::Object* find(const std::string& name) const { return game::findForWalk(*world, name); }
-    bool shown(const std::string& name) const {
-        rt::Object* o = find(name);
-        return o && !o->destroyPending() && o->activeInHierarchy();
-    }
-    // Taps a scene object; answers whether the finger reached it.
-    bool tap(const std::string& name) {
-        rt::Object* o = find(name);
-        EXPECT_TRUE(o) << name;
-        return o && player->tap(*o);
-    }
-    int room() const { return find("Scroll View")->getComponent<game::SliderControl>()->roomNow; }
-    std::string archive() const { return world->store().getString("stepsArchive_3", "-"); }
+    void play() { GamePlay::play(3); }
 
     // Water poured and the egg dropped into the steamer: the egg has just begun to steam.
     static constexpr const char* kSteaming =
@@ -71,9 +23,6 @@ protected:
         "drag itemCupEmpty tapSpot\nconfirm\nswipe 400\nwait 0.5\n"
         "drag itemCupWater waterSpot\nwait 0.6\ndrag itemEgg snSteamer\nwait 0.6\n"
         "expect shown stemerMount\n";
-
-    std::unique_ptr<rt::World> world;
-    std::unique_ptr<rt::TestPlayer> player;
 };
 
 // The settings panel opened while the egg steams stops the steaming where it is: no card while

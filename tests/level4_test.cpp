@@ -4,72 +4,22 @@
 // Everything the player does goes through pointer events at the objects' screen positions.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "app/bootstrap.h"
-#include "app/walkthrough.h"
 #include "framework/drag.h"
 #include "framework/itemControl.h"
 #include "framework/tipsControl.h"
-#include "platform/headless.h"
-#include "platform/store.h"
-#include "platform/test_player.h"
-#include "platform/widgets.h"
-#include "platform/world.h"
-
-namespace fs = std::filesystem;
+#include "play_fixture.h"
 
 namespace {
 
-const fs::path kDataDir = fs::path(GAME_BINARY_DIR) / "data";
-
-class Level4 : public ::testing::Test {
+class Level4 : public play_testing::GamePlay {
 protected:
-    // A new game on a fresh store, with level 4 started.
-    void play() {
-        player.reset();
-        world.reset();
-        game::GameOptions options;
-        options.dataDir = kDataDir;
-        options.store = std::make_shared<rt::MemoryStore>();
-        std::string error;
-        world = game::makeWorld(options, &error);
-        ASSERT_TRUE(world) << error;
-        ASSERT_NO_FATAL_FAILURE(walk("start 4"));
-        player = std::make_unique<rt::TestPlayer>(*world);
-    }
-
-    // Plays walkthrough lines, one per line of `text`, to their end.
-    void walk(const std::string& text) {
-        std::vector<game::WalkLine> lines;
-        std::string error;
-        ASSERT_TRUE(game::parseWalkthrough(text, "level4 test", lines, &error)) << error;
-        game::Walkthrough script("level4 test", std::move(lines));
-        while (script.step(*world)) rt::HeadlessRunner(*world).frames(1);
-        ASSERT_FALSE(script.failed()) << script.report();
-    }
-
-    rt::Object* find(const std::string& name) const { return game::findForWalk(*world, name); }
-    bool shown(const std::string& name) const {
-        rt::Object* o = find(name);
-        return o && !o->destroyPending() && o->activeInHierarchy();
-    }
-    // Taps a scene object; answers whether the finger reached it.
-    bool tap(const std::string& name) {
-        rt::Object* o = find(name);
-        EXPECT_TRUE(o) << name;
-        return o && player->tap(*o);
-    }
-    rt::Image* image(const std::string& name) const {
-        rt::Object* o = find(name);
-        return o ? o->getComponent<rt::Image>() : nullptr;
-    }
+    void play() { GamePlay::play(4); }
     float juiceAlpha() const { return image("snJuicerInnerMumeJuice")->color().a; }
     std::string motorFrame() const { return image("juicerMask")->sprite(); }
-    std::string archive() const { return world->store().getString("stepsArchive_4", "-"); }
 
     // The plug in the socket and the visitor seated with the bag down.
     static constexpr const char* kReady =
@@ -79,9 +29,6 @@ protected:
     static constexpr const char* kPlumIn = "tap mumePick\nconfirm\ndrag itemMume juicerSpot\n";
     // ... and the juicer just started.
     static constexpr const char* kStarted = "tap juicerSwitch\nexpect shown juicerMask\n";
-
-    std::unique_ptr<rt::World> world;
-    std::unique_ptr<rt::TestPlayer> player;
 };
 
 // The settings panel opened while the juicer runs holds it where it is: the motor's flip-book on

@@ -8,80 +8,29 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "app/bootstrap.h"
-#include "app/walkthrough.h"
 #include "framework/SliderControl.h"
 #include "framework/itemControl.h"
 #include "levels/plot5.h"
-#include "platform/audio.h"
-#include "platform/headless.h"
-#include "platform/store.h"
-#include "platform/test_player.h"
-#include "platform/widgets.h"
-#include "platform/world.h"
+#include "play_fixture.h"
 #include "support/log_capture.h"
 
-namespace fs = std::filesystem;
-
 namespace {
-
-const fs::path kDataDir = fs::path(GAME_BINARY_DIR) / "data";
 
 // From the start of level 5 to the caught fish in the bar, back in room 1.
 constexpr const char* kCatchFish =
     "swipe -400\nwait 0.5\ntap bowlPick\nconfirm\ndrag itemBowl tank\nwait 0.4\n"
     "tap fish\nconfirm\nswipe 400\nwait 0.5\n";
 
-class Level5 : public ::testing::Test {
+class Level5 : public play_testing::GamePlay {
 protected:
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(play()); }
 
-    // A new game on a fresh store, with level 5 started the way the level select does.
-    void play() {
-        player.reset();
-        world.reset();
-        game::GameOptions options;
-        options.dataDir = kDataDir;
-        options.store = std::make_shared<rt::MemoryStore>();
-        std::string error;
-        world = game::makeWorld(options, &error);
-        ASSERT_TRUE(world) << error;
-        ASSERT_NO_FATAL_FAILURE(walk("start 5\n"));
-        player = std::make_unique<rt::TestPlayer>(*world);
-    }
-
-    // Plays walkthrough lines (the format of content/walkthroughs) in the running game.
-    void walk(const std::string& text) {
-        std::vector<game::WalkLine> lines;
-        std::string error;
-        ASSERT_TRUE(game::parseWalkthrough(text, "level5 test", lines, &error)) << error;
-        game::Walkthrough w("level5 test", std::move(lines));
-        while (w.step(*world)) rt::HeadlessRunner(*world).frames(1);
-        ASSERT_FALSE(w.failed()) << w.report();
-    }
-
-    rt::Object* find(const std::string& name) const { return game::findForWalk(*world, name); }
-    bool shown(const std::string& name) const {
-        rt::Object* o = find(name);
-        return o && !o->destroyPending() && o->activeInHierarchy();
-    }
-    // Taps a scene object; answers whether the finger reached it.
-    bool tap(const std::string& name) {
-        rt::Object* o = find(name);
-        EXPECT_TRUE(o) << name;
-        return o && player->tap(*o);
-    }
-    std::string sprite(const std::string& name) const {
-        rt::Object* o = find(name);
-        auto* image = o ? o->getComponent<rt::Image>() : nullptr;
-        return image ? image->sprite() : "?";
-    }
+    void play() { GamePlay::play(5); }
 
     // Puts items of other levels straight into the bar: they stand for a bar that the player
     // filled up, and no drop target of level 5 takes them.
@@ -90,18 +39,18 @@ protected:
         for (const char* name : names) bar->newItem(name, true);
     }
 
-    game::plot5& script() const { return *find("plotManager/plot")->getComponent<game::plot5>(); }
-    std::string archive() const { return world->store().getString("stepsArchive_5", "-"); }
-    // The item in the bar called `item`; nullptr when the bar holds none.
-    rt::Object* inBar(const std::string& item) const {
-        for (int slot = 0; slot < 5; ++slot)
-            if (rt::Object* i = find("itemMount/slot" + std::to_string(slot) + "/" + item))
-                return i;
-        return nullptr;
+    // Puts a finger down at `from` and moves it to `to` in twelve frames, without lifting it.
+    void holdAndMove(rt::Vec2 from, rt::Vec2 to) {
+        auto& input = player->input();
+        input.queuePointer(rt::PointerAction::Down, from);
+        player->frames(1);
+        for (int step = 1; step <= 12; ++step) {
+            input.queuePointer(rt::PointerAction::Move, from + (to - from) * (step / 12.0f));
+            player->frames(1);
+        }
     }
 
-    std::unique_ptr<rt::World> world;
-    std::unique_ptr<rt::TestPlayer> player;
+    game::plot5& script() const { return *find("plotManager/plot")->getComponent<game::plot5>(); }
 };
 
 // The rice finishes cooking while the bar is full: the bar refuses the card (it shakes and logs),
@@ -474,15 +423,9 @@ TEST_F(Level5, ADishLetGoBetweenTwoDinersIsServedOnce) {
     const rt::Vec2 between =
         (rt::TestPlayer::screenPoint(*find("red")) + rt::TestPlayer::screenPoint(*find("black"))) *
         0.5f;
-    auto& input = player->input();
-    input.queuePointer(rt::PointerAction::Down, from);
-    player->frames(1);
-    for (int step = 1; step <= 12; ++step) {
-        input.queuePointer(rt::PointerAction::Move, from + (between - from) * (step / 12.0f));
-        player->frames(1);
-    }
+    holdAndMove(from, between);
     player->frames(1);  // over both spots for a whole frame
-    input.queuePointer(rt::PointerAction::Up, between);
+    player->input().queuePointer(rt::PointerAction::Up, between);
     player->seconds(1.8);
 
     EXPECT_EQ(int(shown("redBowlRice")) + int(shown("blackBowlRice")), 1);
@@ -502,18 +445,12 @@ TEST_F(Level5, ACardOpeningUnderTheFingerLeavesTheDropToTheDraggedItem) {
     ASSERT_TRUE(rod);
     const rt::Vec2 from = rt::TestPlayer::screenPoint(*rod);
     const rt::Vec2 tree = rt::TestPlayer::screenPoint(*find("walnutTree"));
-    auto& input = player->input();
-    input.queuePointer(rt::PointerAction::Down, from);
-    player->frames(1);
-    for (int step = 1; step <= 12; ++step) {
-        input.queuePointer(rt::PointerAction::Move, from + (tree - from) * (step / 12.0f));
-        player->frames(1);
-    }
+    holdAndMove(from, tree);
     rt::Object* mask = find("itemMask");
     for (int frame = 0; frame < 200 && !mask->activeSelf(); ++frame) player->frames(1);
     ASSERT_TRUE(mask->activeSelf()) << "the rice's card did not open";
     player->seconds(0.4);  // the card has scaled in over the tree
-    input.queuePointer(rt::PointerAction::Up, tree);
+    player->input().queuePointer(rt::PointerAction::Up, tree);
     player->frames(2);
     EXPECT_TRUE(shown("snRod")) << "the tree did not take the rod";
     EXPECT_FALSE(inBar("itemRod"));

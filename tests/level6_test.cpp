@@ -6,31 +6,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "app/bootstrap.h"
-#include "app/walkthrough.h"
 #include "framework/SliderControl.h"
 #include "framework/drag.h"
 #include "framework/itemControl.h"
 #include "levels/plot6.h"
 #include "platform/audio.h"
-#include "platform/headless.h"
-#include "platform/store.h"
-#include "platform/test_player.h"
-#include "platform/widgets.h"
-#include "platform/world.h"
+#include "play_fixture.h"
 #include "support/log_capture.h"
 
-namespace fs = std::filesystem;
-
 namespace {
-
-const fs::path kDataDir = fs::path(GAME_BINARY_DIR) / "data";
 
 // From the start to the empty iron can in the bar, in the kitchen.
 constexpr const char* kGetCan =
@@ -39,51 +28,11 @@ constexpr const char* kGetCan =
 constexpr const char* kSendProtected =
     "swipe -400\nwait 0.5\ndrag itemIroncan broStay\ntap broStay\n";
 
-class Level6 : public ::testing::Test {
+class Level6 : public play_testing::GamePlay {
 protected:
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(play()); }
 
-    // A new game on a fresh store, with level 6 started the way the level select does.
-    void play() {
-        player.reset();
-        world.reset();
-        game::GameOptions options;
-        options.dataDir = kDataDir;
-        options.store = std::make_shared<rt::MemoryStore>();
-        std::string error;
-        world = game::makeWorld(options, &error);
-        ASSERT_TRUE(world) << error;
-        ASSERT_NO_FATAL_FAILURE(walk("start 6\n"));
-        player = std::make_unique<rt::TestPlayer>(*world);
-    }
-
-    // Plays walkthrough lines (the format of content/walkthroughs) in the running game.
-    void walk(const std::string& text) {
-        std::vector<game::WalkLine> lines;
-        std::string error;
-        ASSERT_TRUE(game::parseWalkthrough(text, "level6 test", lines, &error)) << error;
-        game::Walkthrough w("level6 test", std::move(lines));
-        while (w.step(*world)) rt::HeadlessRunner(*world).frames(1);
-        ASSERT_FALSE(w.failed()) << w.report();
-    }
-
-    rt::Object* find(const std::string& name) const { return game::findForWalk(*world, name); }
-    bool shown(const std::string& name) const {
-        rt::Object* o = find(name);
-        return o && !o->destroyPending() && o->activeInHierarchy();
-    }
-    // Taps a scene object; answers whether the finger reached it.
-    bool tap(const std::string& name) {
-        rt::Object* o = find(name);
-        EXPECT_TRUE(o) << name;
-        return o && player->tap(*o);
-    }
-    std::string sprite(const std::string& name) const {
-        rt::Object* o = find(name);
-        auto* image = o ? o->getComponent<rt::Image>() : nullptr;
-        return image ? image->sprite() : "?";
-    }
-    int room() const { return find("Scroll View")->getComponent<game::SliderControl>()->roomNow; }
+    void play() { GamePlay::play(6); }
     // Voices of the sound key now playing.
     size_t voices(const char* key) const {
         return rt::AudioSystem::ensure(*world).headlessDevice()->voicesOf(key).size();
@@ -113,11 +62,7 @@ protected:
     }
 
     game::plot6& script() const { return *find("plotManager/plot")->getComponent<game::plot6>(); }
-    std::string archive() const { return world->store().getString("stepsArchive_6", "-"); }
     std::string endings() const { return world->store().getString("achievementString", "-"); }
-
-    std::unique_ptr<rt::World> world;
-    std::unique_ptr<rt::TestPlayer> player;
 };
 
 // Each hand-out meets a full bar: the bar refuses the card (it shakes and logs) and the item

@@ -12,6 +12,7 @@
 
 #include "app/bootstrap.h"
 #include "app/walkthrough.h"
+#include "framework/SliderControl.h"
 #include "platform/audio.h"
 #include "platform/headless.h"
 #include "platform/store.h"
@@ -35,6 +36,7 @@ protected:
         std::string error;
         world = game::makeWorld(options, &error);
         ASSERT_TRUE(world) << error;
+        levelPlayed = level;
         ASSERT_NO_FATAL_FAILURE(startLevel(level));
         player = std::make_unique<rt::TestPlayer>(*world);
     }
@@ -42,14 +44,39 @@ protected:
     /// Starts a level the way the level select does, once the start-up cover has gone.
     void startLevel(int level) {
         game::Walkthrough start("start", {{1, "start", {std::to_string(level)}}});
-        while (start.step(*world)) rt::HeadlessRunner(*world).frames(1);
-        ASSERT_FALSE(start.failed()) << start.report();
+        ASSERT_NO_FATAL_FAILURE(finish(start));
+    }
+
+    /// Plays walkthrough lines (the format of content/walkthroughs), one per line of `text`, in the
+    /// running game to their end.
+    void walk(const std::string& text) {
+        const std::string name = "level" + std::to_string(levelPlayed) + " test";
+        std::vector<game::WalkLine> lines;
+        std::string error;
+        ASSERT_TRUE(game::parseWalkthrough(text, name, lines, &error)) << error;
+        game::Walkthrough script(name, std::move(lines));
+        ASSERT_NO_FATAL_FAILURE(finish(script));
     }
 
     rt::Object* find(const std::string& name) const { return game::findForWalk(*world, name); }
     bool shown(const std::string& name) const {
         rt::Object* o = find(name);
         return o && !o->destroyPending() && o->activeInHierarchy();
+    }
+    rt::Image* image(const std::string& name) const {
+        rt::Object* o = find(name);
+        return o ? o->getComponent<rt::Image>() : nullptr;
+    }
+    /// The sprite an object's image shows; "?" for an object without an image.
+    std::string sprite(const std::string& name) const {
+        rt::Image* i = image(name);
+        return i ? i->sprite() : "?";
+    }
+    /// The room the rooms' scroll view stands at.
+    int room() const { return find("Scroll View")->getComponent<game::SliderControl>()->roomNow; }
+    /// The hint steps of the level played, as the store keeps them; "-" before any is kept.
+    std::string archive() const {
+        return world->store().getString("stepsArchive_" + std::to_string(levelPlayed), "-");
     }
 
     /// Taps a scene object; answers whether the finger reached it.
@@ -114,6 +141,14 @@ protected:
 
     std::unique_ptr<rt::World> world;
     std::unique_ptr<rt::TestPlayer> player;
+    int levelPlayed = 0;  // the level the last play() started
+
+private:
+    // Steps a walkthrough a frame at a time until it ends, then fails the test if it failed.
+    void finish(game::Walkthrough& script) {
+        while (script.step(*world)) rt::HeadlessRunner(*world).frames(1);
+        ASSERT_FALSE(script.failed()) << script.report();
+    }
 };
 
 }  // namespace play_testing

@@ -3,12 +3,14 @@
 // starts that cannot happen, a broken item package, no display, and the run's random seed.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 
@@ -70,6 +72,20 @@ TEST(CommandLine, EveryBadOptionIsOneLineNamingIt) {
         {"--level"},
         {"--bogus"},
         {"--level", "2", "--walk", "x.walk"},
+        // An empty path would silently mean "none".
+        {"--data", ""},
+        {"--scene", ""},
+        {"--walk", ""},
+        // A second value would silently replace the first.
+        {"--level", "2", "--level", "3"},
+        {"--seed", "1", "--seed", "1"},
+        {"--headless", "--headless"},
+        {"--screenshot-seconds", "0x10", "--screenshot", "a.png"},
+        {"--screenshot-seconds", " 2", "--screenshot", "a.png"},
+        // Options that only count in another mode.
+        {"--frames", "10"},
+        {"--screenshot-frames", "10"},
+        {"--screenshot-seconds", "2", "--headless"},
     };
     for (const auto& args : bad) {
         std::string error;
@@ -88,8 +104,8 @@ TEST(CommandLine, UsageAndReadmeListEveryOption) {
         for (std::size_t at = text.find("--"); at != std::string::npos;
              at = text.find("--", at + 2)) {
             std::size_t end = at + 2;
-            while (end < text.size() && (std::islower(static_cast<unsigned char>(text[end])) ||
-                                         text[end] == '-'))
+            while (end < text.size() &&
+                   (std::islower(static_cast<unsigned char>(text[end])) || text[end] == '-'))
                 ++end;
             if (end > at + 2 && text[at + 2] != '-') found.insert(text.substr(at, end - at));
         }
@@ -128,9 +144,10 @@ protected:
     ~Program() override { fs::remove_all(m_scratch); }
 
     testing_support::ProgramRun game(const std::vector<std::string>& args,
-                                     std::map<std::string, std::optional<std::string>> env = {}) {
+                                     std::map<std::string, std::optional<std::string>> env = {},
+                                     std::chrono::seconds limit = std::chrono::seconds(120)) {
         env.emplace("GAME_DATA_DIR", (m_scratch / "store").string());
-        return runProgram(kGame, args, m_scratch / "run", env);
+        return runProgram(kGame, args, m_scratch / "run", env, limit);
     }
     fs::path file(const std::string& name, const std::string& text) {
         fs::path p = m_scratch / name;
@@ -176,6 +193,51 @@ TEST_F(Program, HeadlessWalkPlaysWithTheTestsRunnerAndFailsClearly) {
     EXPECT_THAT(stopped.err, HasSubstr(endless.string() + ":2: still running after 36000 frames"));
 }
 
+// A walkthrough or a scene that is a folder or a named pipe is refused at once with one line: a
+// folder read as an empty walkthrough would pass, and opening a pipe would wait for ever.
+TEST_F(Program, AWalkthroughOrSceneThatIsNoFileIsRefusedAtOnce) {
+    const fs::path folder = scratch() / "folder";
+    const fs::path pipe = scratch() / "pipe";
+    fs::create_directories(folder);
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        std::string says;
+    };
+    for (const Case& c : {Case{{"--headless", "--walk", folder.string()}, 2, folder.string()},
+                          Case{{"--headless", "--walk", pipe.string()}, 2, pipe.string()},
+                          Case{{"--headless", "--scene", folder.string()}, 1, folder.string()},
+                          Case{{"--headless", "--scene", pipe.string()}, 1, pipe.string()}}) {
+        auto run = game(c.args, {}, std::chrono::seconds(30));
+        EXPECT_FALSE(run.timedOut) << c.args[1] << " " << c.args[2];
+        EXPECT_EQ(run.exitCode, c.code) << c.args[1] << " " << c.args[2] << ": " << run.err;
+        EXPECT_THAT(run.err, HasSubstr(c.says));
+        const auto lines = linesOf(run.err);
+        EXPECT_EQ(std::count_if(
+                      lines.begin(), lines.end(),
+                      [&](const std::string& l) { return l.find(c.says) != std::string::npos; }),
+                  1)
+            << run.err;
+    }
+}
+
+// A scene file that cannot be used is said once: the reader's content error, not a copy of it.
+TEST_F(Program, ABadSceneFileIsSaidOnce) {
+    for (const char* text : {"{\"name\": 5", R"({"name": "x", "components": {"Nope": {}}})"}) {
+        const fs::path scene = file("bad.json", text);
+        auto run = game({"--headless", "--scene", scene.string()});
+        EXPECT_EQ(run.exitCode, 1) << run.err;
+        const auto lines = linesOf(run.err);
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [&](const std::string& l) {
+                                    return l.find(scene.string()) != std::string::npos;
+                                }),
+                  1)
+            << run.err;
+    }
+}
+
 // Level 30 is the last one to get its scene; until then it has no template.
 TEST_F(Program, ALevelWithoutATemplateFailsAtOnce) {
     for (std::vector<std::string> args :
@@ -185,6 +247,29 @@ TEST_F(Program, ALevelWithoutATemplateFailsAtOnce) {
         EXPECT_EQ(run.exitCode, 3) << run.err;
         EXPECT_THAT(run.err, HasSubstr("--level 30:1: start 30: level 30 has no usable template"));
         EXPECT_THAT(run.err, HasSubstr("levelList[29]"));
+    }
+}
+
+// Each package broken in turn: one error line names its file and says what the game goes
+// without; no second line repeats the failure.
+TEST_F(Program, EachBrokenPackageIsOneErrorLine) {
+    for (const char* package : {"item", "tip", "audio"}) {
+        const fs::path data = scratch() / (std::string("data-") + package);
+        fs::copy(kData, data, fs::copy_options::recursive);
+        const fs::path broken = data / (std::string(package) + ".pak");
+        std::ofstream(broken, std::ios::binary | std::ios::trunc) << "PK garbage";
+        auto run = game({"--headless", "--data", data.string(), "--level", "2"});
+        EXPECT_EQ(run.exitCode, 0) << package << ": " << run.err;
+        const auto lines = linesOf(run.err);
+        std::vector<std::string> about;
+        for (const std::string& l : lines)
+            if (l.find(broken.string()) != std::string::npos ||
+                l.find("could not be loaded") != std::string::npos)
+                about.push_back(l);
+        ASSERT_EQ(about.size(), 1u) << package << ":\n" << run.err;
+        EXPECT_THAT(about[0], HasSubstr(broken.string()));
+        EXPECT_THAT(about[0], HasSubstr(std::string("the ") + package +
+                                        " package could not be loaded: the game has no"));
     }
 }
 
@@ -240,6 +325,34 @@ TEST_F(Program, EachRunHasItsOwnSeedAndSeedRepeatsOne) {
     EXPECT_NE(seedOf(a.err), seedOf(b.err));
     auto fixed = game({"--headless", "--frames", "1", "--seed", "7"});
     EXPECT_EQ(seedOf(fixed.err), "7");
+
+    // A walkthrough plays on the tests' fixed seed, as in the tests' own runner.
+    const fs::path walk = file("title.walk", "title\n");
+    auto walked = game({"--headless", "--walk", walk.string()});
+    EXPECT_EQ(walked.exitCode, 0) << walked.err;
+    EXPECT_EQ(seedOf(walked.err), "5489") << walked.err;
+    auto walkedSeeded = game({"--headless", "--walk", walk.string(), "--seed", "11"});
+    EXPECT_EQ(seedOf(walkedSeeded.err), "11");
+}
+
+// The seed reaches the game's random numbers: the title screen shows a character pose and an
+// item picked at random, so one seed always draws the same picture and other seeds other ones.
+TEST_F(Program, TheSeedDecidesTheRandomNumbers) {
+    auto picture = [&](const std::string& seed) {
+        const fs::path shot = scratch() / ("title-" + seed + ".png");
+        // Past the start-up cover (3 s), on the title screen.
+        auto run =
+            game({"--seed", seed, "--screenshot", shot.string(), "--screenshot-frames", "240"});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        std::ifstream in(shot, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string first = picture("1");
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(picture("1"), first) << "the same seed draws the same title";
+    std::set<std::string> seen{first};
+    for (const char* seed : {"2", "3", "4", "6"}) seen.insert(picture(seed));
+    EXPECT_GT(seen.size(), 1u) << "every seed drew the same title";
 }
 
 }  // namespace

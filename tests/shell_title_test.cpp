@@ -322,10 +322,9 @@ TEST(TitleSelect, ReturningToTheTitleLeavesOneGiftShakeLoop) {
     EXPECT_EQ(gift.localPosition(), rest) << "each loop shakes from the button's own place";
     auto& tweens = g.world->system<rt::TweenService>();
     EXPECT_EQ(tweens.killTweensOf(gift), 1) << "one loop";
-    // The gift dialog does not exist yet: the button leads nowhere and says so.
-    LogCapture log;
+    // The button opens the gift dialog over the title.
     g.tap("Canvas/titleLayer/titleMenu/giftButton");
-    EXPECT_TRUE(log.hasInfo({"no gift dialog"}));
+    EXPECT_TRUE(g.visible("Canvas/giftLayer"));
     EXPECT_TRUE(g.visible("Canvas/titleLayer"));
 }
 

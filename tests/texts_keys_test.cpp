@@ -53,10 +53,12 @@ std::vector<KeyUse> sceneKeys() {
     return keys;
 }
 
-// The keys that code looks up: the hint panel's count, the developer panel's format text, and
-// the endings book's title and two how-to texts of each of the 59 endings.
+// The keys that code looks up: the hint panel's count and its notice that the advert did not
+// answer, the developer panel's format text, and the endings book's title and two how-to texts
+// of each of the 59 endings.
 std::vector<KeyUse> codeKeys() {
-    std::vector<KeyUse> keys = {{"hint panel", "606"}, {"developer panel", "218"}};
+    std::vector<KeyUse> keys = {
+        {"hint panel", "606"}, {"hint panel", "607"}, {"developer panel", "218"}};
     for (int ending = 0; ending < 59; ++ending)
         for (int base : {300, 400, 500})
             keys.push_back({"endings book", std::to_string(base + ending)});

@@ -77,7 +77,11 @@ TEST(WalkFormat, RefusesBadLinesNamingFileAndLine) {
         "drag itemKnife",
         "swipe",
         "swipe left",
+        "swipe nan",
+        "swipe -inf",
         "wait",
+        "wait inf",
+        "wait nan",
         "wait -1",
         "wait soon",
         "expect",
@@ -108,6 +112,19 @@ TEST(WalkRunner, MissingFileIsReported) {
     std::string report;
     EXPECT_FALSE(game::runWalkthrough(*world, "/nonexistent/x.walk", report));
     EXPECT_NE(report.find("cannot read"), std::string::npos) << report;
+}
+
+// A folder is no walkthrough: read as one it would hold no lines and pass.
+TEST(WalkRunner, AFolderIsNoWalkthrough) {
+    const fs::path folder = fs::temp_directory_path() / (std::to_string(::getpid()) + "-walks");
+    fs::create_directories(folder);
+    auto world = std::make_unique<rt::World>();
+    std::string report;
+    EXPECT_FALSE(game::runWalkthrough(*world, folder, report));
+    EXPECT_NE(report.find(folder.string() + ": cannot read the walkthrough: not a file"),
+              std::string::npos)
+        << report;
+    fs::remove_all(folder);
 }
 
 // A line that fails ends the play-through there, and the report names the file, the line and

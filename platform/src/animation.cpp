@@ -186,6 +186,34 @@ std::vector<ClipChannel> channelsOf(const PropertyInfo& p, size_t count) {
     return from(p.first, count);
 }
 
+/// A reader of the clip format: reads `v` into `out` (or, with `out` null, only checks it) and
+/// throws a ClipError for what it cannot read.
+template <class T>
+using ClipParser = void (*)(const json& v, T* out, const FieldContext* ctx);
+
+/// The codec check of a value in the clip format: the parser's error, empty when there is none.
+template <class T>
+std::string checkWith(ClipParser<T> parse, const json& v) {
+    try {
+        parse(v, nullptr, nullptr);
+    } catch (const ClipError& e) {
+        return e.message;
+    }
+    return {};
+}
+
+/// The codec read of a value in the clip format: a value that cannot be read is a content error
+/// and leaves `out` empty.
+template <class T>
+void readWith(ClipParser<T> parse, const json& v, T& out, const FieldContext& ctx) {
+    try {
+        parse(v, &out, &ctx);
+    } catch (const ClipError& e) {
+        ctx.error(e.message);
+        out = {};
+    }
+}
+
 /// Reads (or, with `out` null, only checks) a clip. References resolve through `ctx` when given.
 void parseClip(const json& v, AnimationClip* out, const FieldContext* ctx) {
     if (!v.is_object()) throw ClipError{"expected a clip object, got " + v.dump()};
@@ -400,24 +428,29 @@ struct PoseWriter {
             case ClipChannel::PosX:
             case ClipChannel::PosY:
             case ClipChannel::PosZ:
-                if (!hasPosition) position = scenePosition(*object);
-                hasPosition = true;
-                return &position.x + (static_cast<int>(c) - static_cast<int>(ClipChannel::PosX));
+                return axis(position, hasPosition, c, ClipChannel::PosX,
+                            [&] { return scenePosition(*object); });
             case ClipChannel::RotX:
             case ClipChannel::RotY:
             case ClipChannel::RotZ:
-                if (!hasRotation) rotation = object->localEulerAngles();
-                hasRotation = true;
-                return &rotation.x + (static_cast<int>(c) - static_cast<int>(ClipChannel::RotX));
+                return axis(rotation, hasRotation, c, ClipChannel::RotX,
+                            [&] { return object->localEulerAngles(); });
             case ClipChannel::ScaleX:
             case ClipChannel::ScaleY:
             case ClipChannel::ScaleZ:
-                if (!hasScale) scale = object->localScale();
-                hasScale = true;
-                return &scale.x + (static_cast<int>(c) - static_cast<int>(ClipChannel::ScaleX));
+                return axis(scale, hasScale, c, ClipChannel::ScaleX,
+                            [&] { return object->localScale(); });
             default:
                 return nullptr;
         }
+    }
+    // Channel `c` of the vector property `v`, whose x is the channel `x`; the property is read
+    // from the object (`read`) for its first channel, so that the axes no curve sets keep theirs.
+    template <class Read>
+    static float* axis(Vec3& v, bool& has, ClipChannel c, ClipChannel x, Read read) {
+        if (!has) v = read();
+        has = true;
+        return &v.x + (static_cast<int>(c) - static_cast<int>(x));
     }
     float* colourChannel(Graphic& g, ClipChannel c) {
         if (!hasColour || graphic != &g) {
@@ -470,12 +503,7 @@ Component* eventComponent(const Object& target, const std::string& type,
 }  // namespace
 
 std::string FieldCodec<AnimationClip>::check(const nlohmann::json& v) {
-    try {
-        parseClip(v, nullptr, nullptr);
-    } catch (const ClipError& e) {
-        return e.message;
-    }
-    return {};
+    return checkWith<AnimationClip>(parseClip, v);
 }
 
 void FieldCodec<AnimationClip>::references(const nlohmann::json& v,
@@ -485,12 +513,7 @@ void FieldCodec<AnimationClip>::references(const nlohmann::json& v,
 
 void FieldCodec<AnimationClip>::read(const nlohmann::json& v, AnimationClip& out,
                                      const FieldContext& ctx) {
-    try {
-        parseClip(v, &out, &ctx);
-    } catch (const ClipError& e) {
-        ctx.error(e.message);
-        out = {};
-    }
+    readWith<AnimationClip>(parseClip, v, out, ctx);
 }
 
 void sampleClip(const AnimationClip& clip, double time, Object& own) {
@@ -834,12 +857,7 @@ void parseGraph(const json& v, StateGraph* out, const FieldContext* ctx) {
 }  // namespace
 
 std::string FieldCodec<AnimationState>::check(const nlohmann::json& v) {
-    try {
-        parseState(v, nullptr, nullptr);
-    } catch (const ClipError& e) {
-        return e.message;
-    }
-    return {};
+    return checkWith<AnimationState>(parseState, v);
 }
 
 void FieldCodec<AnimationState>::references(const nlohmann::json& v,
@@ -850,21 +868,11 @@ void FieldCodec<AnimationState>::references(const nlohmann::json& v,
 
 void FieldCodec<AnimationState>::read(const nlohmann::json& v, AnimationState& out,
                                       const FieldContext& ctx) {
-    try {
-        parseState(v, &out, &ctx);
-    } catch (const ClipError& e) {
-        ctx.error(e.message);
-        out = {};
-    }
+    readWith<AnimationState>(parseState, v, out, ctx);
 }
 
 std::string FieldCodec<StateGraph>::check(const nlohmann::json& v) {
-    try {
-        parseGraph(v, nullptr, nullptr);
-    } catch (const ClipError& e) {
-        return e.message;
-    }
-    return {};
+    return checkWith<StateGraph>(parseGraph, v);
 }
 
 void FieldCodec<StateGraph>::references(const nlohmann::json& v, std::vector<std::string>& paths) {
@@ -874,12 +882,7 @@ void FieldCodec<StateGraph>::references(const nlohmann::json& v, std::vector<std
 
 void FieldCodec<StateGraph>::read(const nlohmann::json& v, StateGraph& out,
                                   const FieldContext& ctx) {
-    try {
-        parseGraph(v, &out, &ctx);
-    } catch (const ClipError& e) {
-        ctx.error(e.message);
-        out = {};
-    }
+    readWith<StateGraph>(parseGraph, v, out, ctx);
 }
 
 void AnimationStateMachine::describe(TypeBuilder<AnimationStateMachine>& t) {

@@ -111,6 +111,12 @@ std::shared_ptr<const ContentPackage> ContentPackage::open(const std::filesystem
         return nullptr;
     }
     const std::uintmax_t length = std::filesystem::file_size(path, ec);
+    if (!ec && length > kMaxPackageBytes) {
+        fail(error, file, "", "file",
+             "package of " + std::to_string(length) + " bytes is larger than a package may be (" +
+                 std::to_string(kMaxPackageBytes) + " bytes)");
+        return nullptr;
+    }
     std::ifstream in(path, std::ios::binary);
     if (ec || !in) {
         fail(error, file, "", "file", "package cannot be read");
@@ -165,7 +171,8 @@ std::shared_ptr<const ContentPackage> ContentPackage::fromBytes(Bytes bytes, std
                 ? "not a content package (no zip archive, or its directory is damaged)"
             : code == ZIP_ER_INCONS
                 ? std::string("damaged or truncated zip archive: ") + zip_error_strerror(&why)
-                : std::string(zip_error_strerror(&why));
+            : code == ZIP_ER_EXISTS ? std::string("two entries have the same asset name")
+                                    : std::string(zip_error_strerror(&why));
         zip_error_fini(&why);
         return bad("", "archive", message);
     }
@@ -173,6 +180,9 @@ std::shared_ptr<const ContentPackage> ContentPackage::fromBytes(Bytes bytes, std
 
     std::shared_ptr<ContentPackage> pkg(new ContentPackage());
     pkg->m_name = packageName(file);
+    // What the assets unpack to, in all: a small archive may claim (and inflate to) far more than
+    // memory holds, so the claims are checked before anything is unpacked.
+    std::uint64_t unpacked = 0;
     const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
     for (zip_int64_t i = 0; i < count; ++i) {
         const auto index = zip_uint64_t(i);
@@ -186,6 +196,12 @@ std::shared_ptr<const ContentPackage> ContentPackage::fromBytes(Bytes bytes, std
         if (!name.empty() && name.back() == '/') continue;  // a folder: holds no asset
         if (name.empty()) return bad("", where, "bad asset name");
         if (pkg->m_entries.contains(name)) return bad(name, where, "asset name occurs twice");
+        if (stat.size > kMaxPackageBytes - unpacked)
+            return bad(name, "data",
+                       "unpacks to " + std::to_string(stat.size) +
+                           " bytes, more than a package may hold (" +
+                           std::to_string(kMaxPackageBytes) + " bytes in all)");
+        unpacked += stat.size;
 
         std::unique_ptr<zip_file_t, EntryCloser> entry(zip_fopen_index(archive.get(), index, 0));
         if (!entry) return bad(name, "data", zip_strerror(archive.get()));
@@ -378,7 +394,8 @@ DataFolderSetting& dataFolderSetting() {
 
 }  // namespace
 
-PackageLoad::PackageLoad(std::filesystem::path path) : m_path(std::move(path)) {
+PackageLoad::PackageLoad(std::filesystem::path path, std::string consequence)
+    : m_path(std::move(path)), m_consequence(std::move(consequence)) {
     g_pendingLoads.fetch_add(1);
     m_worker = std::thread([this] {
         // Nothing may escape the worker: an exception there would end the program.
@@ -403,7 +420,8 @@ bool PackageLoad::done() {
         m_reported = true;
         m_worker.join();
         g_pendingLoads.fetch_sub(1);
-        if (!m_package) log::error(m_error);
+        if (!m_package)
+            log::error(m_consequence.empty() ? m_error : m_error + "; " + m_consequence);
     }
     return true;
 }
@@ -413,8 +431,8 @@ std::shared_ptr<const ContentPackage> PackageLoad::package() const {
     return m_reported ? m_package : nullptr;
 }
 
-std::unique_ptr<PackageLoad> openPackageAsync(std::filesystem::path path) {
-    return std::make_unique<PackageLoad>(std::move(path));
+std::unique_ptr<PackageLoad> openPackageAsync(std::filesystem::path path, std::string consequence) {
+    return std::make_unique<PackageLoad>(std::move(path), std::move(consequence));
 }
 
 int pendingPackageLoads() {

@@ -403,29 +403,9 @@ const std::vector<std::pair<std::string_view, LoopType>>& loopTypeNames();
 }  // namespace detail
 
 template <>
-struct FieldCodec<Ease> {
-    static std::string kind() { return detail::NamedEnumCodec<Ease>::kind(detail::easeNames()); }
-    static std::string check(const nlohmann::json& v) {
-        return detail::NamedEnumCodec<Ease>::check(v, detail::easeNames());
-    }
-    static void references(const nlohmann::json&, std::vector<std::string>&) {}
-    static void read(const nlohmann::json& v, Ease& out, const FieldContext&) {
-        detail::NamedEnumCodec<Ease>::read(v, out, detail::easeNames());
-    }
-};
+struct FieldCodec<Ease> : detail::NamedEnumFieldCodec<Ease, detail::easeNames> {};
 
 template <>
-struct FieldCodec<LoopType> {
-    static std::string kind() {
-        return detail::NamedEnumCodec<LoopType>::kind(detail::loopTypeNames());
-    }
-    static std::string check(const nlohmann::json& v) {
-        return detail::NamedEnumCodec<LoopType>::check(v, detail::loopTypeNames());
-    }
-    static void references(const nlohmann::json&, std::vector<std::string>&) {}
-    static void read(const nlohmann::json& v, LoopType& out, const FieldContext&) {
-        detail::NamedEnumCodec<LoopType>::read(v, out, detail::loopTypeNames());
-    }
-};
+struct FieldCodec<LoopType> : detail::NamedEnumFieldCodec<LoopType, detail::loopTypeNames> {};
 
 }  // namespace rt

@@ -28,6 +28,11 @@ using Bytes = std::vector<std::uint8_t>;
 /// The file name extension of package files.
 inline constexpr std::string_view kPackageExtension = ".pak";
 
+/// The most a package may hold: the size of its file and what its assets unpack to, in all.
+/// Far above what the game's packages need (a few MiB), far below what would exhaust a phone's
+/// memory; a larger package (a zip bomb among them) is refused before it is unpacked.
+inline constexpr std::uint64_t kMaxPackageBytes = std::uint64_t(256) << 20;
+
 /// An opened, checked content package, held in memory. Immutable, so it may be shared freely
 /// once handed to the main thread.
 class ContentPackage {
@@ -89,11 +94,12 @@ bool writePackage(const std::filesystem::path& path, const std::vector<PackageEn
 
 /// A package being opened on a worker thread. The game polls done() from the main thread (a
 /// routine can wait with WaitUntil); package() is only read after done() answered true. Errors
-/// are logged on the main thread, by the done() call that first sees the load finished.
+/// are logged on the main thread, by the done() call that first sees the load finished, as one
+/// line: the content error, followed by `consequence` (what the game goes without) when given.
 /// Destroying an unfinished load waits for the worker.
 class PackageLoad {
 public:
-    explicit PackageLoad(std::filesystem::path path);
+    explicit PackageLoad(std::filesystem::path path, std::string consequence = {});
     ~PackageLoad();
     PackageLoad(const PackageLoad&) = delete;
     PackageLoad& operator=(const PackageLoad&) = delete;
@@ -106,6 +112,7 @@ public:
 
 private:
     std::filesystem::path m_path;
+    std::string m_consequence;  // added to the error line: what the game goes without
     std::thread m_worker;
     std::atomic<bool> m_finished{false};
     bool m_reported = false;  // done() has seen the finish and logged any error
@@ -114,8 +121,10 @@ private:
     std::string m_error;
 };
 
-/// Starts opening the package file at `path` in the background.
-std::unique_ptr<PackageLoad> openPackageAsync(std::filesystem::path path);
+/// Starts opening the package file at `path` in the background; a failure is logged as one line
+/// ending in `consequence` when given.
+std::unique_ptr<PackageLoad> openPackageAsync(std::filesystem::path path,
+                                              std::string consequence = {});
 
 /// Background loads started and not yet handed over: neither seen finished by done() nor
 /// dropped. Zero once every load the game started has reached its caller, whether it opened the

@@ -494,26 +494,32 @@ struct NamedEnumCodec {
             if (v.get<std::string>() == n) out = e;
     }
 };
+/// The whole field codec of an enum written as one of the names that `names` lists: the
+/// FieldCodec of such an enum derives from it.
+template <class E, const typename NamedEnumCodec<E>::Names& (*names)()>
+struct NamedEnumFieldCodec {
+    static std::string kind() { return NamedEnumCodec<E>::kind(names()); }
+    static std::string check(const nlohmann::json& v) {
+        return NamedEnumCodec<E>::check(v, names());
+    }
+    static void references(const nlohmann::json&, std::vector<std::string>&) {}
+    static void read(const nlohmann::json& v, E& out, const FieldContext&) {
+        NamedEnumCodec<E>::read(v, out, names());
+    }
+};
 const std::vector<std::pair<std::string_view, CanvasRenderMode>>& canvasRenderModeNames();
 const std::vector<std::pair<std::string_view, CameraClear>>& cameraClearNames();
 const std::vector<std::pair<std::string_view, TextAlignment>>& textAlignmentNames();
 }  // namespace detail
 
-#define RT_NAMED_ENUM_CODEC(E, namesFn)                                                  \
-    template <>                                                                          \
-    struct FieldCodec<E> {                                                               \
-        static std::string kind() { return detail::NamedEnumCodec<E>::kind(namesFn()); } \
-        static std::string check(const nlohmann::json& v) {                              \
-            return detail::NamedEnumCodec<E>::check(v, namesFn());                       \
-        }                                                                                \
-        static void references(const nlohmann::json&, std::vector<std::string>&) {}      \
-        static void read(const nlohmann::json& v, E& out, const FieldContext&) {         \
-            detail::NamedEnumCodec<E>::read(v, out, namesFn());                          \
-        }                                                                                \
-    };
-RT_NAMED_ENUM_CODEC(CanvasRenderMode, detail::canvasRenderModeNames)
-RT_NAMED_ENUM_CODEC(CameraClear, detail::cameraClearNames)
-RT_NAMED_ENUM_CODEC(TextAlignment, detail::textAlignmentNames)
-#undef RT_NAMED_ENUM_CODEC
+template <>
+struct FieldCodec<CanvasRenderMode>
+    : detail::NamedEnumFieldCodec<CanvasRenderMode, detail::canvasRenderModeNames> {};
+template <>
+struct FieldCodec<CameraClear>
+    : detail::NamedEnumFieldCodec<CameraClear, detail::cameraClearNames> {};
+template <>
+struct FieldCodec<TextAlignment>
+    : detail::NamedEnumFieldCodec<TextAlignment, detail::textAlignmentNames> {};
 
 }  // namespace rt
