@@ -185,12 +185,6 @@ struct Compiler {
     }
 };
 
-// `text` cut to a length fit for one log line.
-std::string cut(const std::string& text) {
-    constexpr size_t kMaxPart = 300;
-    return text.size() <= kMaxPart ? text : text.substr(0, kMaxPart) + "...";
-}
-
 const Template::ObjectDesc* findDesc(const Template::ObjectDesc& root, std::string_view path) {
     const Template::ObjectDesc* cur = &root;
     while (!path.empty() && cur) {
@@ -235,11 +229,13 @@ std::shared_ptr<const Template> TemplateLibrary::compile(std::string_view text, 
     auto fail = [&](const std::string& objectPath, const std::string& field,
                     const std::string& msg) {
         // Names, keys and values come from the file and may be of any length: each part of the
-        // line is cut, so that one bad file cannot flood the log.
-        log::contentError(file, cut(objectPath), cut(field), cut(msg));
+        // line is cut, so that one bad file cannot flood the log. The message may quote excerpts
+        // of its own, so it gets more room.
+        const std::string where = log::excerpt(objectPath), what = log::excerpt(field),
+                          why = log::excerpt(msg, 300);
+        log::contentError(file, where, what, why);
         if (errorOut)
-            *errorOut = "content error: " + file + ": " + cut(objectPath) + ": " + cut(field) +
-                        ": " + cut(msg);
+            *errorOut = "content error: " + file + ": " + where + ": " + what + ": " + why;
         return nullptr;
     };
     std::string parseError;
