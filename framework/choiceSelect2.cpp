@@ -147,7 +147,8 @@ void choiceSelect2::achievementChange(int w) {
     // static would lose every ending reached before.
     if (init::achievementString.empty()) init::achievementString = stored;
     setFlag(init::achievementString, w);
-    rt::log::info(std::to_string(init::achievementString.size()) + init::achievementString);
+    rt::log::info(std::to_string(init::achievementString.size()) +
+                  rt::log::excerpt(init::achievementString));
     store.setString("achievementString", init::achievementString);
 }
 
@@ -158,7 +159,7 @@ void choiceSelect2::achievementRedChange(int w) {
     if (init::achievementRedString.empty())
         init::achievementRedString = world->store().getString("achievementRedString", "");
     if (setFlag(init::achievementRedString, w)) return;
-    rt::log::info(init::achievementRedString);
+    rt::log::info(rt::log::excerpt(init::achievementRedString));
     world->store().setString("achievementRedString", init::achievementRedString);
 }
 
@@ -211,7 +212,8 @@ void choiceSelect2::achievementInit() {
     rt::log::info("part1 is ok");
     rt::Store& store = world().store();
     aString = store.getString("achievementString", "");
-    rt::log::info("aString:" + aString + ",num:" + std::to_string(aString.size()));
+    rt::log::info("aString:" + rt::log::excerpt(aString) +
+                  ",num:" + std::to_string(aString.size()));
     setText(allM.get(), std::to_string(aString.size()));
     const int perPage = hmpage > 0 ? hmpage : 12;
     int count = 0;
@@ -226,7 +228,8 @@ void choiceSelect2::achievementInit() {
         rt::Object* reached = childAt(entry, 0);
         show(reached, true);
         aRedString = store.getString("achievementRedString", "");
-        rt::log::info("aRedString" + aRedString + ",num:" + std::to_string(aRedString.size()));
+        rt::log::info("aRedString" + rt::log::excerpt(aRedString) +
+                      ",num:" + std::to_string(aRedString.size()));
         if (!isFlagSet(aRedString, int(i))) show(childAt(reached, 0), true);
         show(childAt(entry, 1), false);
     }

@@ -96,7 +96,7 @@ void tipsControl::initSelf() {
 
     rt::Store& store = world().store();
     stepsArchive = store.getString(archiveKey(level), "0");
-    rt::log::info("!!!!!!" + stepsArchive);
+    rt::log::info("!!!!!!" + rt::log::excerpt(stepsArchive));
     rt::log::info(std::to_string(level));
     if (stepsArchive == "0") {
         initArchive.assign(size_t(count), '0');

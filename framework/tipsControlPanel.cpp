@@ -265,8 +265,7 @@ void tipsControl::Load() {
 
 rt::Routine tipsControl::loadTips() {
     std::unique_ptr<rt::PackageLoad> load = rt::openPackageAsync(packageFile("tip"));
-    rt::PackageLoad* pending = load.get();
-    co_await rt::WaitUntil{[pending] { return pending->done(); }};
+    co_await rt::WaitUntil{[&load] { return load->done(); }};
     if (std::shared_ptr<const rt::ContentPackage> package = load->package())
         tipAb = package;
     else

@@ -24,8 +24,7 @@ rt::Routine loadab::loadItems() {
     // A failure is logged by the load, as one line that says what the game goes without.
     std::unique_ptr<rt::PackageLoad> load = rt::openPackageAsync(
         packageFile("item"), "the item package could not be loaded: the game has no items");
-    rt::PackageLoad* pending = load.get();
-    co_await rt::WaitUntil{[pending] { return pending->done(); }};
+    co_await rt::WaitUntil{[&load] { return load->done(); }};
     std::shared_ptr<const rt::ContentPackage> package = load->package();
     if (!package) co_return;
     registerItems(*package);
@@ -39,8 +38,7 @@ rt::Routine loadab::loadItems() {
 rt::Routine loadab::loadTips() {
     std::unique_ptr<rt::PackageLoad> load = rt::openPackageAsync(
         packageFile("tip"), "the tip package could not be loaded: the game has no hint pictures");
-    rt::PackageLoad* pending = load.get();
-    co_await rt::WaitUntil{[pending] { return pending->done(); }};
+    co_await rt::WaitUntil{[&load] { return load->done(); }};
     std::shared_ptr<const rt::ContentPackage> package = load->package();
     if (!package) co_return;
     tipsControl::tipAb = package;

@@ -136,6 +136,55 @@ TEST_F(FrameTest, WaitUntilAndStoppingOneOfSeveral) {
     EXPECT_EQ(host->marks, (std::vector<std::string>{"until@4", "kept@7"}));
 }
 
+// A wait that owns what it reads (a shared_ptr here) keeps it while it waits and lets go of it
+// once, however the wait ends: the condition holds, the routine is stopped, the host goes, or the
+// owner is a nested routine. (g++ 12 freed a condition twice that was built by aggregate
+// initialization inside the co_await; see routine.h.)
+TEST_F(FrameTest, WhatAWaitOwnsIsReleasedOnceHoweverTheWaitEnds) {
+    auto byCondition = [](std::shared_ptr<bool> flag) -> rt::Routine {
+        auto set = [flag = std::move(flag)] { return *flag; };
+        co_await rt::WaitUntil{set};
+    };
+    auto byNested = [](std::shared_ptr<bool> flag) -> rt::Routine {
+        auto nested = [](std::shared_ptr<bool> f) -> rt::Routine {
+            co_await rt::WaitUntil{[&f] { return *f; }};
+        };
+        co_await nested(std::move(flag));
+    };
+    struct Case {
+        const char* name;
+        bool nested;
+        std::function<void(rt::RoutineId)> end;
+    } cases[] = {
+        {"the condition holds", false, {}},
+        {"the routine is stopped", false, [&](rt::RoutineId id) { host->stopRoutine(id); }},
+        {"the host is hidden", false, [&](rt::RoutineId) { host->object().setActive(false); }},
+        {"a nested routine's condition holds", true, {}},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        host->object().setActive(true);
+        auto flag = std::make_shared<bool>(false);
+        std::weak_ptr<bool> watch = flag;
+        rt::RoutineId id =
+            host->startRoutine(c.nested ? byNested(std::move(flag)) : byCondition(std::move(flag)));
+        run.frames(3);
+        ASSERT_FALSE(watch.expired());
+        if (c.end)
+            c.end(id);
+        else
+            *watch.lock() = true;
+        run.frames(2);
+        EXPECT_EQ(world.routines().count(), 0u);
+        EXPECT_TRUE(watch.expired());
+    }
+    // In place, a condition that owns something is refused at compile time; by name it is taken.
+    auto owning = [flag = std::make_shared<bool>()] { return *flag; };
+    static_assert(!std::is_constructible_v<rt::WaitUntil, decltype(owning)>);
+    static_assert(std::is_constructible_v<rt::WaitUntil, decltype(owning)&>);
+    static_assert(std::is_constructible_v<rt::WaitUntil, decltype([] { return true; })>);
+}
+
 TEST_F(FrameTest, HidingOrDestroyingTheHostEndsItsRoutines) {
     host->startRoutine(host->waitThenMark(0.1f, "never"));
     EXPECT_EQ(world.routines().count(), 1u);

@@ -296,6 +296,23 @@ TEST_F(ObjectsTest, DestroysInOneFrameRunEachDestroyHandlerOnce) {
              c.getComponent<OnDestroy>()->action = [&p] { p.getComponent<Recorder>()->destroy(); };
              p.destroy();
          }},
+        // The subtree stays hidden: nothing of it is listed to run after it is freed.
+        {"parent's handler shows the parent again",
+         [](rt::Object& p, rt::Object& c) {
+             p.getComponent<OnDestroy>()->action = [&p] {
+                 p.setActive(false);
+                 p.setActive(true);
+             };
+             p.destroy();
+         }},
+        {"child's handler shows the parent again",
+         [](rt::Object& p, rt::Object& c) {
+             c.getComponent<OnDestroy>()->action = [&p] {
+                 p.setActive(false);
+                 p.setActive(true);
+             };
+             p.destroy();
+         }},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -388,6 +405,92 @@ TEST_F(ObjectsTest, APartMovedOutWhileItsSubtreeIsBeingHiddenStaysEnabled) {
     journal().clear();
     item->setActive(false);
     EXPECT_EQ(journal(), (std::vector<std::string>{"disable item"}));
+}
+
+// A disable handler that shows its own object again: the components after it were never
+// disabled, so they stay enabled and keep running.
+TEST_F(ObjectsTest, AnObjectShownAgainByItsOwnDisableHandlerKeepsTheRestEnabled) {
+    struct ShowsAgain : rt::Component {
+        RT_COMPONENT(ShowsAgain)
+        void onDisable() override { object().setActive(true); }
+    };
+    rt::Object* o = world.createObject("o");
+    o->addComponent<ShowsAgain>();
+    auto* rec = o->addComponent<Recorder>();
+    run.frames(1);
+    journal().clear();
+    o->setActive(false);
+    EXPECT_TRUE(o->activeInHierarchy());
+    EXPECT_TRUE(journal().empty());
+    int updates = rec->updates;
+    run.frames(1);
+    EXPECT_EQ(rec->updates, updates + 1);
+    // Its disable handler runs when the object is hidden for good.
+    o->getComponent<ShowsAgain>()->setEnabled(false);
+    o->setActive(false);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"disable o"}));
+}
+
+// A component destroyed while its object is hidden gets no enable handler when the object is
+// shown again before the frame ends, and so runs nothing; its destroy handler ends it.
+TEST_F(ObjectsTest, AComponentDestroyedWhileHiddenDoesNotRunWhenShownAgain) {
+    struct Counted : rt::Component {
+        RT_COMPONENT(Counted)
+        int* updates = nullptr;
+        void onEnable() override { journal().push_back("enable"); }
+        void update() override { ++*updates; }
+        void fixedUpdate() override { ++*updates; }
+        void onDisable() override { journal().push_back("disable"); }
+        void onDestroy() override { journal().push_back("destroy"); }
+    };
+    int updates = 0;
+    rt::Object* o = world.createObject("o");
+    o->addComponent<Counted>()->updates = &updates;
+    run.frames(1);
+    journal().clear();
+    o->setActive(false);
+    o->getComponent<Counted>()->destroy();
+    o->setActive(true);
+    const int before = updates;
+    run.frames(1);
+    EXPECT_EQ(updates, before);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"disable", "destroy"}));
+    EXPECT_EQ(o->componentCount(), 0u);
+}
+
+// Destroy handlers cannot move a part out of the subtree being freed (it would live on with its
+// components destroyed) nor move an object into it (it would be freed without its handlers).
+TEST_F(ObjectsTest, NothingMovesOutOfOrIntoASubtreeBeingFreed) {
+    struct Mover : rt::Component {
+        RT_COMPONENT(Mover)
+        rt::Ref<rt::Object> part, to;
+        void onDestroy() override {
+            if (part) part->setParent(to.get(), rt::Reparent::KeepLocal);
+        }
+    };
+    for (bool out : {true, false}) {
+        SCOPED_TRACE(out ? "out" : "in");
+        rt::Object* room = world.createObject("room");
+        rt::Object* part = world.createObject("part", room);
+        rt::Object* bar = world.createObject("bar");
+        rt::Ref<Mover> mover = room->addComponent<Mover>();
+        mover->part = out ? part : bar;
+        mover->to = out ? bar : part;
+        run.frames(1);
+        rt::Ref<rt::Object> roomRef = room, partRef = part, barRef = bar;
+        room->destroy();
+        // A programmer's error: it asserts; without assertions the move is refused.
+        EXPECT_DEBUG_DEATH(run.frames(1), "subtree being freed");
+#ifdef NDEBUG
+        EXPECT_FALSE(partRef);
+        EXPECT_TRUE(barRef && barRef->parent() == nullptr && barRef->childCount() == 0);
+#endif
+        // With assertions the frame ran in a child process: the room is still here.
+        if (mover) mover->part = nullptr;
+        if (roomRef) roomRef->destroy();
+        barRef->destroy();
+        run.frames(1);
+    }
 }
 
 TEST_F(ObjectsTest, SiblingOrder) {

@@ -90,15 +90,16 @@ TEST_F(OverlapTest, AnAreaThatGoesAwayReportsItsExitsAtOnce) {
          false,
          [](rt::BoxArea& a) { a.setEnabled(false); },
          {"target exit item", "item exit target"}},
-        // A hidden item's own handlers are off too, so only the target hears.
+        // The item's handler comes after its area, so its own disable handler has not run yet
+        // when the area reports: it hears the exit too.
         {"object hidden",
          false,
          [](rt::BoxArea& a) { a.object().setActive(false); },
-         {"target exit item"}},
+         {"target exit item", "item exit target"}},
         {"object destroyed",
          true,
          [](rt::BoxArea& a) { a.object().destroy(); },
-         {"target exit item"}},
+         {"target exit item", "item exit target"}},
     };
     area("target", {0, 0}, true);
     for (auto& c : cases) {
@@ -180,12 +181,30 @@ TEST_F(OverlapTest, HandlersMayTurnAreasOffWhileReportsAreDelivered) {
     target->object().addComponent<Closer>();
     area("item", {0, 0}, false);
     frame();
-    // The target closed itself on the enter: the item hears the exit, not a stale enter.
-    EXPECT_EQ(reports(), (std::vector<std::string>{"target enter item", "target exit item",
-                                                   "item exit target"}));
+    // The target closed itself on the enter: the item hears neither a stale enter nor an exit
+    // of an enter it never heard.
+    EXPECT_EQ(reports(), (std::vector<std::string>{"target enter item", "target exit item"}));
     reports().clear();
     frame();
     EXPECT_TRUE(reports().empty());
+}
+
+// An exit handler that hides the other area while the exit is being reported: that area's own
+// handler (after it on its object, so not yet disabled) still hears the exit.
+TEST_F(OverlapTest, AnAreaHiddenWhileItsExitIsReportedStillHearsIt) {
+    struct HidesOnExit : rt::Component, rt::OverlapHandler {
+        RT_COMPONENT(HidesOnExit)
+        void onTriggerExit(rt::BoxArea& other) override { other.object().setActive(false); }
+    };
+    rt::BoxArea* target = area("target", {0, 0}, true);
+    target->object().addComponent<HidesOnExit>();
+    rt::BoxArea* item = area("item", {0, 0}, false);
+    frame();
+    reports().clear();
+    item->object().setAnchoredPosition({1000, 0});
+    frame();
+    EXPECT_EQ(reports(), (std::vector<std::string>{"target exit item", "item exit target"}));
+    EXPECT_FALSE(item->object().activeSelf());
 }
 
 TEST_F(OverlapTest, AreasUseASetSizeAndOffsetOrTheRectangle) {

@@ -270,6 +270,30 @@ TEST(Localization, AStoredLanguageOutsideTheTextsFolderReadsNothing) {
     EXPECT_EQ(g.language(), "en");
 }
 
+// A damaged store may hold any value as the language: the lines that report it quote an excerpt
+// with its length, never the whole value.
+TEST(Localization, AHugeStoredLanguageIsQuotedShortInTheLog) {
+    struct Case {
+        const char* what;
+        std::string language;
+        const char* error;
+    } cases[] = {
+        {"letters only", std::string(1 << 20, 'x'), "no such text resource"},
+        {"not a name", std::string(1 << 20, '/'), "not a text resource name"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogCapture log;
+        LocalizationGame g("en", {{"Language", c.language}});
+        g.game.player->frames(1);
+        EXPECT_EQ(g.shows("hello"), "hello");
+        EXPECT_TRUE(log.hasError({c.error, " bytes)"}));
+        for (const auto* lines : {&log.errors(), &log.infos()})
+            for (const std::string& line : *lines)
+                EXPECT_LT(line.size(), 600u) << line.substr(0, 80);
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -114,7 +114,7 @@ bool allNumbers(const json& v, size_t minN, size_t maxN) {
 /// The channel values of one key; `count` is how many channels the value gives.
 std::vector<float> keyValues(const PropertyInfo& p, const json& v, size_t& count) {
     auto fail = [&](const char* expected) -> std::vector<float> {
-        throw ClipError{"expected " + std::string(expected) + ", got " + v.dump()};
+        throw ClipError{"expected " + std::string(expected) + ", got " + jsonExcerpt(v)};
     };
     // A list of `minN` to `maxN` numbers, one a channel.
     auto numbers = [&](size_t minN, size_t maxN, const char* expected) -> std::vector<float> {
@@ -206,7 +206,7 @@ void readWith(ClipParser<T> parse, const json& v, T& out, const FieldContext& ct
 
 /// Reads (or, with `out` null, only checks) a clip. References resolve through `ctx` when given.
 void parseClip(const json& v, AnimationClip* out, const FieldContext* ctx) {
-    if (!v.is_object()) throw ClipError{"expected a clip object, got " + v.dump()};
+    if (!v.is_object()) throw ClipError{"expected a clip object, got " + jsonExcerpt(v)};
     AnimationClip clip;
     std::optional<float> length;
     for (auto& [key, value] : v.items()) {
@@ -261,8 +261,8 @@ void parseClip(const json& v, AnimationClip* out, const FieldContext* ctx) {
                     const json& k = (*keys)[ki];
                     std::string at = "key " + std::to_string(ki) + ": ";
                     if (!k.is_array() || k.size() != 2 || !k[0].is_number())
-                        throw ClipError{at + "expected [time, value], got " + k.dump()};
-                    if (tooLarge(k)) throw ClipError{at + "a number too large: " + k.dump()};
+                        throw ClipError{at + "expected [time, value], got " + jsonExcerpt(k)};
+                    if (tooLarge(k)) throw ClipError{at + "a number too large: " + jsonExcerpt(k)};
                     float t = k[0].get<float>();
                     if (!(t >= 0)) throw ClipError{at + "the time must be 0 or more"};
                     if (!times.empty() && !(t > times.back()))
@@ -759,7 +759,7 @@ void ClipPlayer::advance(double dt) {
 namespace {
 
 void parseState(const json& v, AnimationState* out, const FieldContext* ctx) {
-    if (!v.is_object()) throw ClipError{"expected a state object, got " + v.dump()};
+    if (!v.is_object()) throw ClipError{"expected a state object, got " + jsonExcerpt(v)};
     AnimationState state;
     for (auto& [key, value] : v.items()) {
         if (key == "start") {

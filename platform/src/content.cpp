@@ -275,7 +275,7 @@ bool encodePackage(const std::vector<PackageEntry>& entries, Bytes& out, std::st
     for (const PackageEntry& e : entries) {
         if (e.name.empty()) return bad("an asset name is empty");
         if (e.name.size() > std::numeric_limits<std::uint16_t>::max())
-            return bad("asset name too long: " + inQuotes(e.name.substr(0, 40)) + "...");
+            return bad("asset name too long: " + inQuotes(log::excerpt(e.name, 40)));
         if (e.name.find('\0') != std::string::npos)
             return bad("asset name holds a NUL byte: " + inQuotes(e.name));
         if (!staysInside(e.name))

@@ -3,13 +3,11 @@
 
 #include <exception>
 
+#include "platform/log.h"
+
 namespace rt {
 
 namespace {
-
-// Longest reader message kept: the reader quotes the token it stopped at, which may be a whole
-// megabyte-long string.
-constexpr std::size_t kMaxMessage = 200;
 
 // Thrown by the nesting check from inside the reader, which then unwinds and frees what it built.
 struct TooDeep {};
@@ -30,9 +28,9 @@ std::optional<J> parseLimited(std::string_view text, std::string& error, int max
     } catch (const TooDeep&) {
         error = "arrays and objects are nested more than " + std::to_string(maxDepth) + " deep";
     } catch (const std::exception& ex) {
-        // Syntax errors, numbers beyond a double (1e400), bad UTF-8, running out of memory.
-        error = ex.what();
-        if (error.size() > kMaxMessage) error = error.substr(0, kMaxMessage) + "...";
+        // Syntax errors, numbers beyond a double (1e400), bad UTF-8, running out of memory. The
+        // reader quotes the token it stopped at, which may be a whole megabyte-long string.
+        error = log::excerpt(ex.what());
     }
     return std::nullopt;
 }

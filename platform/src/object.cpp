@@ -146,6 +146,11 @@ void Object::setParent(Object* newParent, Reparent mode) {
     if (!newParent) newParent = &m_world->root();
     assert(newParent != this && !newParent->isChildOf(this) &&
            "cannot parent an object below itself");
+    // The subtree's destroy handlers have run or are running: what left it would live on with
+    // its components destroyed, and what joined it would be freed without its handlers.
+    assert(!m_freeing && !newParent->m_freeing &&
+           "cannot move an object out of or into a subtree being freed");
+    if (m_freeing || newParent->m_freeing) return;
     if (newParent == m_parent) {
         setAsLastSibling();
         return;

@@ -80,8 +80,10 @@ void Overlap::deliver(BoxArea& to, BoxArea& other, bool enter) {
     Object& o = to.object();
     auto components = o.components();
     for (auto& c : components) {
+        // A handler hears from its enable to its disable handler: one later in the object than
+        // an area that is being hidden with it still hears that area's exits.
         auto* handler = dynamic_cast<OverlapHandler*>(c.get());
-        if (!handler || !c->isActiveAndEnabled()) continue;
+        if (!handler || !c->enableHandled()) continue;
         try {
             if (enter)
                 handler->onTriggerEnter(other);
@@ -108,7 +110,9 @@ void Overlap::areaShown(BoxArea& area) {
 void Overlap::componentRemoved(Component& component) {
     if (!m_areas.contains(component)) return;
     auto& area = static_cast<BoxArea&>(component);
-    std::erase_if(m_pairs, [&](const Pair& p) { return p.moving == &area || p.trigger == &area; });
+    auto involves = [&](const Pair& p) { return p.moving == &area || p.trigger == &area; };
+    std::erase_if(m_pairs, involves);
+    std::erase_if(m_owed, involves);
     m_areas.remove(area);
 }
 
@@ -135,58 +139,84 @@ void Overlap::tick(Phase phase) {
                 now.push_back({m, m_triggers[i], Ref<BoxArea>(m), Ref<BoxArea>(m_triggers[i])});
     }
 
-    // The handlers below may report again (areaGone) or tick another world's service; the lists
-    // they use are taken out for the length of this report.
-    std::vector<Pair> exits = std::move(m_exits);
+    // The handlers below may report again (areaGone) or tick another world's service; the list
+    // of enters is taken out for the length of this report.
     std::vector<Pair> enters = std::move(m_enters);
-    exits.clear();
     enters.clear();
     for (auto& p : m_pairs)
-        if (std::find(now.begin(), now.end(), p) == now.end()) exits.push_back(p);
-    for (auto& p : now)
-        if (std::find(m_pairs.begin(), m_pairs.end(), p) == m_pairs.end()) enters.push_back(p);
+        if (std::find(now.begin(), now.end(), p) == now.end()) m_owed.push_back(p);
+    for (auto& p : now) {
+        auto old = std::find(m_pairs.begin(), m_pairs.end(), p);
+        if (old == m_pairs.end()) {
+            enters.push_back(p);
+        } else {
+            p.movingEntered = old->movingEntered;
+            p.triggerEntered = old->triggerEntered;
+        }
+    }
     std::swap(m_pairs, now);
 
     // Handlers may turn areas off or hide objects; those exits are reported at once by
     // areaGone, and a pair that ended that way gets no late enter.
-    for (auto& p : exits) {
-        BoxArea* m = p.movingRef.get();
-        BoxArea* t = p.triggerRef.get();
-        if (!m || !t) continue;
-        deliver(*t, *m, false);
-        if (p.movingRef && p.triggerRef) deliver(*m, *t, false);
-    }
+    deliverOwed(nullptr);
     for (auto& p : enters) {
-        if (std::find(m_pairs.begin(), m_pairs.end(), p) == m_pairs.end()) continue;
+        Pair* live = findPair(p);
         BoxArea* m = p.movingRef.get();
         BoxArea* t = p.triggerRef.get();
-        if (!m || !t) continue;
+        if (!live || !m || !t) continue;
+        live->triggerEntered = true;
         deliver(*t, *m, true);
-        if (std::find(m_pairs.begin(), m_pairs.end(), p) == m_pairs.end()) continue;
-        if (p.movingRef && p.triggerRef) deliver(*m, *t, true);
+        live = findPair(p);
+        if (!live || !p.movingRef || !p.triggerRef) continue;
+        live->movingEntered = true;
+        deliver(*m, *t, true);
     }
-    m_exits = std::move(exits);
     m_enters = std::move(enters);
+}
+
+Overlap::Pair* Overlap::findPair(const Pair& p) {
+    auto it = std::find(m_pairs.begin(), m_pairs.end(), p);
+    return it == m_pairs.end() ? nullptr : &*it;
+}
+
+void Overlap::deliverOwed(const BoxArea* area) {
+    auto involves = [area](const Pair& p) {
+        return !area || p.moving == area || p.trigger == area;
+    };
+    for (;;) {
+        auto it = std::find_if(m_owed.begin(), m_owed.end(), involves);
+        if (it == m_owed.end()) return;
+        const Pair p = *it;
+        // Each side is marked told before it hears, so that a report made by its handler (which
+        // may change this list) does not tell it twice.
+        for (bool toTrigger : {true, false}) {
+            it = std::find(m_owed.begin(), m_owed.end(), p);
+            if (it == m_owed.end()) break;
+            bool& owed = toTrigger ? it->triggerEntered : it->movingEntered;
+            if (!owed) continue;
+            owed = false;
+            if (!p.movingRef || !p.triggerRef) continue;
+            if (toTrigger)
+                deliver(*p.trigger, *p.moving, false);
+            else
+                deliver(*p.moving, *p.trigger, false);
+        }
+        it = std::find(m_owed.begin(), m_owed.end(), p);
+        if (it != m_owed.end()) m_owed.erase(it);
+    }
 }
 
 void Overlap::areaGone(BoxArea& area) {
     m_areas.remove(area);
-    std::vector<Pair> gone;
     for (auto it = m_pairs.begin(); it != m_pairs.end();) {
         if (it->moving == &area || it->trigger == &area) {
-            gone.push_back(*it);
+            m_owed.push_back(*it);
             it = m_pairs.erase(it);
         } else {
             ++it;
         }
     }
-    for (auto& p : gone) {
-        BoxArea* m = p.movingRef.get();
-        BoxArea* t = p.triggerRef.get();
-        if (!m || !t) continue;
-        deliver(*t, *m, false);
-        if (p.movingRef && p.triggerRef) deliver(*m, *t, false);
-    }
+    deliverOwed(&area);
 }
 
 void Overlap::dropPairsOf(const Object& object) {

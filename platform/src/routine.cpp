@@ -153,7 +153,7 @@ void RoutineScheduler::tick(double deltaTime, uint64_t frame) {
             ++m_running;
             bool failed = true;
             try {
-                ready = !u->condition || u->condition();
+                ready = u->ready();
                 failed = false;
             } catch (const std::exception& ex) {
                 log::error(std::string("routine wait condition failed: ") + ex.what());

@@ -185,11 +185,83 @@ struct Compiler {
     }
 };
 
-// `text` cut to a length fit for one log line.
-std::string cut(const std::string& text) {
-    constexpr size_t kMaxPart = 300;
-    return text.size() <= kMaxPart ? text : text.substr(0, kMaxPart) + "...";
-}
+// Follows the structure of a scene file as far as it can be read, so that a file the reader
+// stops in can be reported with the object (by the names read so far) and the field it stopped
+// in, as "pos", "rect.size" or "Image.fillAmount".
+struct FailureSpot {
+    std::string objectPath = "-", field = "-";
+
+    bool null() { return true; }
+    bool boolean(bool) { return true; }
+    bool number_integer(json::number_integer_t) { return true; }
+    bool number_unsigned(json::number_unsigned_t) { return true; }
+    bool number_float(json::number_float_t, const json::string_t&) { return true; }
+    bool binary(json::binary_t&) { return true; }
+    bool string(json::string_t& value) {
+        if (!m_levels.empty() && m_levels.back().isObject && m_levels.back().key == "name")
+            m_levels.back().name = value;
+        return true;
+    }
+    bool start_object(std::size_t) {
+        m_levels.push_back({true, {}, {}});
+        return true;
+    }
+    bool key(json::string_t& key) {
+        m_levels.back().key = key;
+        return true;
+    }
+    bool end_object() {
+        m_levels.pop_back();
+        return true;
+    }
+    bool start_array(std::size_t) {
+        m_levels.push_back({false, {}, {}});
+        return true;
+    }
+    bool end_array() {
+        m_levels.pop_back();
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) {
+        settle();
+        return false;
+    }
+
+private:
+    struct Level {
+        bool isObject;
+        std::string key;   // the key whose value is being read
+        std::string name;  // the object's "name", once read
+    };
+
+    void settle() {
+        // Scene objects are the top object and the objects in the "children" lists below it.
+        if (m_levels.empty() || !m_levels[0].isObject) return;
+        size_t last = 0;
+        std::string path = m_levels[0].name.empty() ? "?" : m_levels[0].name;
+        for (size_t i = 0; i + 2 < m_levels.size() && i == last; i += 2) {
+            if (m_levels[i].key != "children" || m_levels[i + 1].isObject ||
+                !m_levels[i + 2].isObject)
+                break;
+            last = i + 2;
+            path += "/" + (m_levels[last].name.empty() ? "?" : m_levels[last].name);
+        }
+        objectPath = path;
+        const std::string& key = m_levels[last].key;
+        if (key.empty()) return;
+        field = key;
+        // Fields of components are named by type, fields of the rectangle by "rect.".
+        auto keyAt = [&](size_t i) {
+            return i < m_levels.size() && m_levels[i].isObject ? m_levels[i].key : std::string();
+        };
+        if (key == "components" && !keyAt(last + 1).empty())
+            field = keyAt(last + 1) + (keyAt(last + 2).empty() ? "" : "." + keyAt(last + 2));
+        else if (key == "rect" && !keyAt(last + 1).empty())
+            field = "rect." + keyAt(last + 1);
+    }
+
+    std::vector<Level> m_levels;
+};
 
 const Template::ObjectDesc* findDesc(const Template::ObjectDesc& root, std::string_view path) {
     const Template::ObjectDesc* cur = &root;
@@ -235,17 +307,26 @@ std::shared_ptr<const Template> TemplateLibrary::compile(std::string_view text, 
     auto fail = [&](const std::string& objectPath, const std::string& field,
                     const std::string& msg) {
         // Names, keys and values come from the file and may be of any length: each part of the
-        // line is cut, so that one bad file cannot flood the log.
-        log::contentError(file, cut(objectPath), cut(field), cut(msg));
+        // line is cut, so that one bad file cannot flood the log. The message may quote excerpts
+        // of its own, so it gets more room.
+        const std::string where = log::excerpt(objectPath), what = log::excerpt(field),
+                          why = log::excerpt(msg, 300);
+        log::contentError(file, where, what, why);
         if (errorOut)
-            *errorOut = "content error: " + file + ": " + cut(objectPath) + ": " + cut(field) +
-                        ": " + cut(msg);
+            *errorOut = "content error: " + file + ": " + where + ": " + what + ": " + why;
         return nullptr;
     };
     std::string parseError;
     std::optional<json> parsed =
         parseOrderedJson(text, parseError, kMaxSceneJsonDepth, /*comments=*/true);
-    if (!parsed) return fail("-", "-", "not valid JSON: " + parseError);
+    if (!parsed) {
+        // A number beyond a double (1e999) or one JSON has no word for (NaN) stops the reader
+        // there: the object and field it stopped in are named as for any other bad value.
+        FailureSpot spot;
+        json::sax_parse(text.begin(), text.end(), &spot, json::input_format_t::json,
+                        /*strict=*/true, /*ignore_comments=*/true);
+        return fail(spot.objectPath, spot.field, "not valid JSON: " + parseError);
+    }
     const json& j = *parsed;
     auto t = std::make_shared<Template>();
     t->m_name = std::move(name);

@@ -88,8 +88,8 @@ std::string_view utf8Text(std::string_view text, std::string& buffer, std::strin
     std::optional<std::string> repaired = repairedUtf8(text);
     if (!repaired) return text;
     buffer = std::move(*repaired);
-    log::error("store: " + std::string(what) + " is not valid UTF-8; used as '" + buffer +
-               "' with the bad bytes replaced");
+    log::error("store: " + std::string(what) + " is not valid UTF-8; used as '" +
+               log::excerpt(buffer) + "' with the bad bytes replaced");
     return buffer;
 }
 
@@ -357,7 +357,7 @@ void MemoryStore::setString(std::string_view key, std::string_view value) {
     const std::string_view validKey = utf8Text(key, keyBuffer, "key");
     std::string valueBuffer;
     const std::string_view validValue =
-        utf8Text(value, valueBuffer, "the value of key '" + std::string(validKey) + "'");
+        utf8Text(value, valueBuffer, "the value of key '" + log::excerpt(validKey) + "'");
     m_values.insert_or_assign(std::string(validKey), std::string(validValue));
 }
 
@@ -607,7 +607,7 @@ void FileStore::setString(std::string_view key, std::string_view value) {
     const std::optional<StoreValue> before = lookup(m_memory.values(), validKey);
     m_memory.setString(validKey, value);
     if (m_unsaved || before != lookup(m_memory.values(), validKey)) {
-        save("change of key '" + validKey + "'");
+        save("change of key '" + log::excerpt(validKey) + "'");
     }
 }
 
@@ -617,7 +617,7 @@ void FileStore::setInt(std::string_view key, int value) {
     const std::optional<StoreValue> before = lookup(m_memory.values(), validKey);
     m_memory.setInt(validKey, value);
     if (m_unsaved || before != lookup(m_memory.values(), validKey)) {
-        save("change of key '" + validKey + "'");
+        save("change of key '" + log::excerpt(validKey) + "'");
     }
 }
 
@@ -626,7 +626,7 @@ void FileStore::deleteKey(std::string_view key) {
     const std::string validKey(utf8Text(key, buffer, "key"));
     const bool had = m_memory.hasKey(validKey);
     m_memory.deleteKey(validKey);
-    if (had || m_unsaved) save("removal of key '" + validKey + "'");
+    if (had || m_unsaved) save("removal of key '" + log::excerpt(validKey) + "'");
 }
 
 void FileStore::deleteAll() {

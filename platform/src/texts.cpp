@@ -190,29 +190,31 @@ TextResources::TextResources() : m_folder(dataDir() / "texts") {}
 TextResources::TextResources(std::filesystem::path folder) : m_folder(std::move(folder)) {}
 
 std::optional<std::string> TextResources::read(std::string_view name) const {
+    // The name may come from the store (the language), so it is quoted as an excerpt.
     if (!isResourceName(name)) {
-        log::contentError(m_folder.string(), name, "name",
+        log::contentError(m_folder.string(), log::excerpt(name), "name",
                           "not a text resource name (letters, digits, '-' and '_' only)");
         return std::nullopt;
     }
     std::string fileName(name);
     fileName += kExtension;
     const std::filesystem::path path = m_folder / fileName;
+    const std::string shown = (m_folder / log::excerpt(fileName)).string();
     std::error_code ec;
     const auto status = std::filesystem::status(path, ec);
     if (!std::filesystem::exists(status)) {
-        log::contentError(path.string(), "", "file", "no such text resource");
+        log::contentError(shown, "", "file", "no such text resource");
         return std::nullopt;
     }
     std::ifstream in(path, std::ios::binary);
     if (!std::filesystem::is_regular_file(status) || !in) {
-        log::contentError(path.string(), "", "file", "text resource cannot be read");
+        log::contentError(shown, "", "file", "text resource cannot be read");
         return std::nullopt;
     }
     std::ostringstream bytes;
     bytes << in.rdbuf();
     if (in.bad()) {
-        log::contentError(path.string(), "", "file", "text resource cannot be read");
+        log::contentError(shown, "", "file", "text resource cannot be read");
         return std::nullopt;
     }
     return std::move(bytes).str();

@@ -132,6 +132,20 @@ Sink setSink(Sink sink) {
     return old;
 }
 
+std::string excerpt(std::string_view outside, std::size_t maxChars) {
+    std::string out;
+    std::size_t chars = 0;
+    std::size_t i = 0;
+    for (; i < outside.size(); ++i) {
+        const auto c = static_cast<unsigned char>(outside[i]);
+        // A character starts at every byte that does not continue a UTF-8 sequence.
+        if ((c & 0xC0) != 0x80 && chars++ == maxChars) break;
+        out += (c < 0x20 || c == 0x7F) ? '?' : static_cast<char>(c);
+    }
+    if (i < outside.size()) out += "... (" + std::to_string(outside.size()) + " bytes)";
+    return out;
+}
+
 void info(std::string_view line) {
     emit(Level::Info, line);
 }

@@ -55,11 +55,8 @@ bool isWebAddress(std::string_view url) {
 bool openUrl(std::string_view url, const char* program) {
     std::string address(url);
     if (!isWebAddress(url)) {
-        // Quote only what is printable so that the log line stays one line.
-        std::string shown;
-        for (unsigned char c : address.substr(0, 200))
-            shown += (c < 0x20 || c == 0x7F) ? '?' : static_cast<char>(c);
-        log::error("refused to open '" + shown + "': only http and https addresses are opened");
+        log::error("refused to open '" + log::excerpt(address) +
+                   "': only http and https addresses are opened");
         return false;
     }
     char* argv[] = {const_cast<char*>(program), address.data(), nullptr};

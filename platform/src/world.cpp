@@ -109,7 +109,7 @@ void World::activateTree(Object& top) {
     while (!stack.empty()) {
         Object* o = stack.back();
         stack.pop_back();
-        if (!o->m_activeSelf || o->m_activeInHierarchy) continue;
+        if (!o->m_activeSelf || o->m_activeInHierarchy || o->m_freeing) continue;
         o->m_activeInHierarchy = true;
         shown.push_back(o);
         for (auto it = o->m_children.rbegin(); it != o->m_children.rend(); ++it)
@@ -141,6 +141,8 @@ void World::deactivateTree(Object& top) {
         if (o->m_activeInHierarchy) continue;
         auto comps = o->m_components;
         for (auto& c : comps) {
+            // Shown again by a disable handler of its own: the rest stay enabled.
+            if (o->m_activeInHierarchy) break;
             if (m_routines) m_routines->stopAll(*c);
             if (c->m_enabledCalled) {
                 c->m_enabledCalled = false;
@@ -148,6 +150,7 @@ void World::deactivateTree(Object& top) {
             }
             refreshLists(*c);
         }
+        if (o->m_activeInHierarchy) continue;
         for (auto& s : m_systems) s->objectDeactivated(*o);
     }
 }
@@ -168,7 +171,10 @@ void World::prepare(Component& c) {
 }
 
 void World::refreshLists(Component& c) {
-    const bool runs = c.m_enabled && c.m_started && c.m_object && c.m_object->m_activeInHierarchy;
+    // Only between its enable and disable handlers: a component whose destroy is pending gets no
+    // enable handler when its object is shown again, and so does not run either.
+    const bool runs = c.m_enabledCalled && c.m_enabled && c.m_started && c.m_object &&
+                      c.m_object->m_activeInHierarchy;
     if (c.m_hooks & kHookUpdate) m_updaters.set(c, runs, m_treeVersion);
     if (c.m_hooks & kHookFixedUpdate) m_fixedSteppers.set(c, runs, m_treeVersion);
 }
@@ -220,21 +226,30 @@ void World::scheduleDestroy(Component& component) {
     m_destroyComponents.push_back(component.sharedSelf());
 }
 
-void World::freeObject(Object& top) {
-    if (top.m_activeInHierarchy) deactivateTree(top);
-    std::vector<Object*> all;
+namespace {
+void collectSubtree(Object& top, std::vector<Object*>& out) {
     std::vector<Object*> stack{&top};
     while (!stack.empty()) {
         Object* o = stack.back();
         stack.pop_back();
-        all.push_back(o);
-        for (auto& c : o->m_children) stack.push_back(c.get());
+        out.push_back(o);
+        for (auto& c : o->children()) stack.push_back(c.get());
     }
+}
+}  // namespace
+
+void World::freeObject(Object& top) {
+    std::vector<Object*> all;
+    collectSubtree(top, all);
+    // Marked before any handler runs: the disable and destroy handlers can then neither show the
+    // subtree again nor move its objects out, and a destroy() of a part of it (whose destroy
+    // handler runs here) schedules nothing.
     for (Object* o : all) {
+        o->m_freeing = true;
         o->m_destroyPending = true;
-        // Its destroy handler runs here; a later destroy() of it must not schedule a second one.
         for (auto& c : o->m_components) c->m_destroyPending = true;
     }
+    if (top.m_activeInHierarchy) deactivateTree(top);
     for (Object* o : all) {
         for (auto& c : std::vector(o->m_components)) {
             if (m_routines) m_routines->stopAll(*c);
@@ -243,6 +258,9 @@ void World::freeObject(Object& top) {
         }
         for (auto& s : m_systems) s->objectDestroyed(*o);
     }
+    // Objects that the handlers created in the subtree go with it; they were never shown.
+    all.clear();
+    collectSubtree(top, all);
     // Destroys scheduled earlier in this frame for parts of the subtree are done now; the entries
     // would otherwise outlive the subtree and run its handlers a second time.
     std::erase_if(m_destroyComponents, [&](const std::shared_ptr<Component>& c) {
@@ -310,7 +328,7 @@ void World::runPass(ComponentList& list, const char* what, F&& handler) {
     m_scratch = list.ordered(m_treeVersion);
     auto pass = std::move(m_scratch);
     for (Component* c : pass)
-        if (c->isActiveAndEnabled()) guarded(*c, what, [&] { handler(*c); });
+        if (c->m_enabledCalled && c->isActiveAndEnabled()) guarded(*c, what, [&] { handler(*c); });
     m_scratch = std::move(pass);
 }
 

@@ -57,6 +57,9 @@ public:
     void setEnabled(bool enabled);
     /// Enabled and on an object that is active with all its ancestors.
     bool isActiveAndEnabled() const;
+    /// Its enable handler has run and its disable handler has not run since. While its object is
+    /// being hidden, this stays true until the component's own disable handler runs.
+    bool enableHandled() const { return m_enabledCalled; }
     /// Removes the component at the end of the frame.
     void destroy();
     /// destroy() was called on it (or on its object) and the frame has not ended yet.

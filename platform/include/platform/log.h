@@ -2,6 +2,7 @@
 // logged.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,11 @@ Sink setSink(Sink sink);
 
 void info(std::string_view line);
 void error(std::string_view line);
+
+/// Outside data (a stored value, text read from a file) fit to be quoted in a log line: at most
+/// `maxChars` characters, cut on a UTF-8 character boundary and marked "... (N bytes)" when cut,
+/// with control characters shown as '?' so that the line stays one line.
+std::string excerpt(std::string_view outside, std::size_t maxChars = 200);
 
 /// A content error: bad or missing data in a scene file, template, clip or action. Names where the
 /// fault is so that a maintainer can find it, for example

@@ -65,7 +65,8 @@ public:
     void setSiblingIndex(int index);
     void setAsFirstSibling() { setSiblingIndex(0); }
     void setAsLastSibling();
-    /// Moves the object under `parent` (nullptr: the top of the scene) as its last child.
+    /// Moves the object under `parent` (nullptr: the top of the scene) as its last child. Neither
+    /// may be in a subtree whose destroy handlers are running.
     void setParent(Object* parent, Reparent mode = Reparent::KeepWorld);
     bool isChildOf(const Object* ancestor) const;
     /// Child by slash-separated path below this object; inactive objects included.
@@ -168,6 +169,9 @@ private:
     bool m_activeSelf = true;
     bool m_activeInHierarchy = false;
     bool m_destroyPending = false;
+    // Its subtree is being freed (its destroy handlers run): it can be neither shown again nor
+    // moved out of the subtree, and nothing can be moved into it.
+    bool m_freeing = false;
 
     // For rect objects m_position holds (anchoredPosition, z); otherwise the local position.
     Vec3 m_position;

@@ -4,7 +4,8 @@
 // An area that is not a trigger is a moving area (an item); enter and exit are reported for each
 // pair of one moving area and one trigger area, to the handlers on both objects, once per frame
 // after the updates. Turning an area off, hiding its object or destroying it reports its exits at
-// once.
+// once. A handler hears reports between its enable and its disable handler, and hears the exit of
+// a pair only if it heard its enter.
 //
 // Areas are compared in world space, so the items and the drop targets they are dragged onto
 // belong under the same canvas (or canvases of one camera).
@@ -92,9 +93,18 @@ private:
         BoxArea* moving;
         BoxArea* trigger;
         Ref<BoxArea> movingRef, triggerRef;
+        // Which sides have been told of the enter and not yet of the exit: only those hear the
+        // exit, so that every handler hears enters and exits in pairs (a handler that ends the
+        // pair while its enter is being delivered leaves the other side untold of both).
+        bool movingEntered = false;
+        bool triggerEntered = false;
         bool operator==(const Pair& o) const { return moving == o.moving && trigger == o.trigger; }
     };
     void deliver(BoxArea& to, BoxArea& other, bool enter);
+    /// Tells the sides that heard the enter of each ended pair of `area` (of every ended pair
+    /// when nullptr) of its exit.
+    void deliverOwed(const BoxArea* area);
+    Pair* findPair(const Pair& p);
     void dropPairsOf(const Object& object);
 
     World& m_world;
@@ -103,7 +113,10 @@ private:
     // Reused from report to report.
     std::vector<BoxArea*> m_moving, m_triggers;
     std::vector<std::array<Vec2, 4>> m_triggerCorners;
-    std::vector<Pair> m_now, m_exits, m_enters;
+    std::vector<Pair> m_now, m_enters;
+    // Pairs that have ended and whose exits are still being told: a handler that hides an area
+    // while another exit is being told makes that area hear its own exits at once.
+    std::vector<Pair> m_owed;
 };
 
 }  // namespace rt

@@ -2,12 +2,21 @@
 //
 //   rt::Routine fade() { co_await rt::WaitSeconds{0.5f}; ...; co_await rt::NextFrame{}; }
 //   startRoutine(fade());
+//
+// g++ 12 destroys twice a temporary that is made by aggregate initialization (every lambda, and
+// every struct without a constructor) when it stands in a co_await expression: it copies the
+// temporary's bytes into the coroutine frame and destroys both copies after the routine resumes.
+// For a temporary that owns something (a lambda capturing a shared_ptr or a Ref) that is a double
+// free. So nothing that owns something is made by aggregate initialization inside a co_await:
+// WaitUntil takes such a condition only by name (it refuses one made in place), and a lambda or
+// a struct passed to a nested routine is named before the co_await too.
 #pragma once
 
 #include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -17,14 +26,38 @@ using RoutineId = uint64_t;
 
 /// Waits game time; ends on the first frame at which the time has passed (measured on the
 /// world's clock from the end of the frame it began in), and never in the frame it began.
+/// (Owns nothing, so it is safe as a temporary.)
 struct WaitSeconds {
     float seconds;
 };
 /// Waits until the next frame.
 struct NextFrame {};
+
+/// A condition that WaitUntil may take in place: one that owns nothing (a lambda capturing
+/// references, raw pointers or numbers), or any condition given by name.
+template <class F>
+concept SafeWaitCondition = std::is_invocable_r_v<bool, F&> &&
+    (std::is_lvalue_reference_v<F> || std::is_trivially_destructible_v<std::remove_cvref_t<F>>);
+
 /// Waits until the condition holds; checked once per frame from the next frame on.
-struct WaitUntil {
-    std::function<bool()> condition;
+///
+///   co_await rt::WaitUntil{[&load] { return load->done(); }};   // owns nothing: in place
+///   auto closed = [door = rt::Ref<rt::Object>(door)] { return !door; };
+///   co_await rt::WaitUntil{closed};                              // owns a Ref: by name
+class WaitUntil {
+public:
+    /// Copies (or, owning nothing, moves) the condition; see the note at the top of this file for
+    /// why a condition that owns something is refused unless it is named.
+    template <class F>
+    requires SafeWaitCondition<F> WaitUntil(F&& condition)
+        : m_condition(std::forward<F>(condition)) {}
+
+    /// Whether the condition holds now (an empty one always does); may throw what the condition
+    /// throws.
+    bool ready() const { return !m_condition || m_condition(); }
+
+private:
+    std::function<bool()> m_condition;
 };
 
 class Routine {
