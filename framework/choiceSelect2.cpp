@@ -248,7 +248,7 @@ void choiceSelect2::showYes(rt::Object* entry) {
     if (rt::Object* bottom = yesBottom.get()) {
         bottom->setLocalPosition(
             {yesBottomPosition.x, yesBottomPosition.y, bottom->localPosition().z});
-        rt::tween::moveLocalY(*bottom, -310, 0.5f);
+        rt::tween::moveLocalY(*bottom, -310, 0.5f)->unscaledTime();
         setTextKey(bottom->find("30"), 300 + aid);
     }
     setText(yesText.get(), std::string(aid < 9 ? "NO.00" : "NO.0") + std::to_string(aid + 1));
@@ -314,6 +314,8 @@ void choiceSelect2::movePage(bool right) {
     playClick();
     const int pages = int(levelPage.size());
     if (right ? pageNow >= pages : pageNow <= 1) return;
+    // The book also opens from a level's settings panel, which pauses the game: its moves run in
+    // real time.
     rt::Object* dots = numMount.get();
     // A tap during the previous move starts this one at once: the dot tweens of that move end
     // here, or their completion would switch a dot back after this move has set it.
@@ -325,7 +327,7 @@ void choiceSelect2::movePage(bool right) {
         if (rt::Object* on = childAt(oldDot, 0)) {
             stopDot(*on);
             rt::Ref<rt::Object> onRef(on), offRef(childAt(oldDot, 1));
-            rt::tween::scale(*on, 0.55f, 0.3f)->onComplete([onRef, offRef] {
+            rt::tween::scale(*on, 0.55f, 0.3f)->unscaledTime()->onComplete([onRef, offRef] {
                 if (onRef) {
                     onRef->setActive(false);
                     onRef->setLocalScale({1, 1, 1});
@@ -340,13 +342,13 @@ void choiceSelect2::movePage(bool right) {
             stopDot(*on);
             on->setActive(true);
             on->setLocalScale({0.55f, 0.55f, 1});
-            rt::tween::scale(*on, 1.0f, 0.3f);
+            rt::tween::scale(*on, 1.0f, 0.3f)->unscaledTime();
         }
     }
     pageNow += right ? 1 : -1;
     for (int i = 0; i < pages; ++i)
         if (rt::Object* page = levelPage[size_t(i)].get())
-            rt::tween::moveLocalX(*page, 640.0f * float(i + 1 - pageNow), 0.5f);
+            rt::tween::moveLocalX(*page, 640.0f * float(i + 1 - pageNow), 0.5f)->unscaledTime();
 }
 
 void choiceSelect2::toRight() {

@@ -387,6 +387,31 @@ TEST(FrameworkBook, BookFirstOpenedFromTheSettingsPanelIsBuilt) {
     EXPECT_TRUE(game.visible("Canvas/settingLayer"));
 }
 
+// The settings panel pauses the game (time scale 0), and the book opened from it still works:
+// its pages turn, its dots follow and a reached entry's panel slides up with its title.
+TEST(FrameworkBook, TheBookOpenedFromThePausedSettingsPanelTurnsPagesAndShowsTitles) {
+    BookGame game({{"achievementString", flags({1})}});
+    game.startLevel2();
+    game.tap("Canvas/uiLayer/uiHeaderBg/settingButton");
+    game.tap("Canvas/settingLayer/panel/openAchievementButton");
+    ASSERT_EQ(game.world->timeScale(), 0.0f);
+    game.tap(std::string(kBook) + "/toRight");
+    game.player->seconds(0.6);
+    EXPECT_FLOAT_EQ(game.at(std::string(kBook) + "/pages/page1").localPosition().x, -640);
+    EXPECT_FLOAT_EQ(game.at(std::string(kBook) + "/pages/page2").localPosition().x, 0);
+    rt::Object& dot2 = game.at(std::string(kBook) + "/numMount/dot2");
+    EXPECT_TRUE(rt::TestPlayer::isShown(*dot2.child(0)));
+    EXPECT_FLOAT_EQ(dot2.child(0)->localScale().x, 1);
+    game.tap(std::string(kBook) + "/toLeft");
+    game.player->seconds(0.6);
+    game.tap(BookGame::entryPath(1) + "/content");
+    game.player->seconds(0.6);
+    rt::Object& bottom = game.at(std::string(kBook) + "/yesMount/yesBottom");
+    EXPECT_FLOAT_EQ(bottom.localPosition().y, -310);
+    EXPECT_TRUE(game.visible(std::string(kBook) + "/yesMount/yesBottom/30"));
+    EXPECT_EQ(game.world->timeScale(), 0.0f) << "the level stays paused";
+}
+
 // Stored strings of the wrong length or with characters other than '0' and '1': only '1' counts,
 // indices without an entry are skipped, and opening an entry changes its own character only.
 TEST(FrameworkBook, OddStoredStringsAreReadWithinTheirBounds) {

@@ -185,6 +185,8 @@ public:
     const std::string& id() const { return m_id; }
     void setTimeScale(float scale) { m_timeScale = std::isfinite(scale) ? scale : 0; }
     float timeScale() const { return m_timeScale; }
+    void setUnscaled(bool unscaled) { m_unscaled = unscaled; }
+    bool unscaled() const { return m_unscaled; }
 
     /// Ends the tween where it is, without its completion.
     void kill() {
@@ -354,6 +356,7 @@ private:
     friend class SequenceCore;
 
     float m_timeScale = 1;
+    bool m_unscaled = false;  // advanced by the real frame time, not the game's scaled one
     std::string m_id;
     std::function<void()> m_onComplete;
     std::vector<Anchor> m_anchors;    // what the tween ends with when it is destroyed
@@ -737,6 +740,12 @@ Self& TweenControls<Self>::timeScale(float scale) {
 }
 
 template <class Self>
+Self& TweenControls<Self>::unscaledTime(bool unscaled) {
+    if (auto* c = core()) c->setUnscaled(unscaled);
+    return static_cast<Self&>(*this);
+}
+
+template <class Self>
 float TweenControls<Self>::timeScale() const {
     auto* c = core();
     return c ? c->timeScale() : 0.0f;
@@ -849,11 +858,14 @@ void TweenService::tick(Phase phase) {
     if (phase != Phase::Tweens) return;
     flushDestroyed();
     const float dt = m_world.time().deltaTime;
-    if (dt > 0) {
+    const float realDt = m_world.time().unscaledDeltaTime;
+    if (dt > 0 || realDt > 0) {
         m_ticking = true;
         // New tweens made by callbacks go to m_added, so the list stays put while it runs.
         for (auto& c : m_active) {
             if (c->ended() || c->nested()) continue;
+            const float frame = c->unscaled() ? realDt : dt;
+            if (!(frame > 0)) continue;
             if (!c->anchorsAlive()) {
                 c->kill();  // safe mode: the target is gone, end quietly
                 continue;
@@ -861,7 +873,7 @@ void TweenService::tick(Phase phase) {
             float scale = c->timeScale();
             if (!(scale > 0)) continue;
             try {
-                c->step(static_cast<double>(dt) * scale);
+                c->step(static_cast<double>(frame) * scale);
             } catch (const std::exception& ex) {
                 log::error(std::string("tween failed and was stopped: ") + ex.what());
                 c->kill();

@@ -9,7 +9,8 @@
 //       ->loops(-1);
 //
 // Tweens start playing as soon as they are made: the tween service advances them once per frame
-// by the scaled frame time, after the timed routines. Start values are read when a tween first
+// by the scaled frame time (or the real one, for tweens marked `unscaledTime`), after the timed
+// routines. Start values are read when a tween first
 // runs (after its delay). Handles are weak: once a tween has completed or been killed, every call
 // on its handle does nothing.
 #pragma once
@@ -78,6 +79,9 @@ public:
     /// nothing. Only applies to tweens that are not inside a sequence.
     Self& timeScale(float scale);
     float timeScale() const;
+    /// Plays in real frame time, unaffected by the game's time scale: for interface that must
+    /// work while the game is paused. Only applies to tweens that are not inside a sequence.
+    Self& unscaledTime(bool unscaled = true);
     /// Goes back to the beginning, delay included, and plays again from the values first started
     /// from. Does nothing on a tween that has ended.
     void restart();
@@ -116,7 +120,8 @@ public:
     Sequence& appendCallback(std::function<void()> callback);
 };
 
-/// The service that plays every tween of a world, at `Phase::Tweens`, in scaled game time.
+/// The service that plays every tween of a world, at `Phase::Tweens`, in scaled game time (real
+/// time for those marked `unscaledTime`).
 class TweenService : public System {
 public:
     explicit TweenService(World& world);
