@@ -308,31 +308,43 @@ TEST(ContentPackageCorrupt, MissingFileOrNoFileIsOneClearError) {
     }
 }
 
-// A zip archive of one deflated entry of `zeros` zero bytes, written by hand with honest sizes
-// and checksum: the classic bomb, a few hundred KiB that unpack to hundreds of MiB.
-rt::Bytes zipOfZeros(const std::string& name, std::uint64_t zeros) {
-    rt::Bytes data;
-    z_stream z{};
-    EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY), Z_OK);
-    std::vector<std::uint8_t> in(1 << 20, 0), out(1 << 16);
-    std::uint64_t left = zeros;
-    uLong crc = crc32(0, nullptr, 0);
-    int flush = Z_NO_FLUSH;
-    while (flush != Z_FINISH || z.avail_out == 0) {
-        if (z.avail_in == 0 && flush != Z_FINISH) {
-            const auto piece = std::uint32_t(std::min<std::uint64_t>(left, in.size()));
-            left -= piece;
-            crc = crc32(crc, in.data(), piece);
-            z.next_in = in.data();
-            z.avail_in = piece;
-            if (left == 0) flush = Z_FINISH;
+// A zip archive of deflated entries of zero bytes (name and count of zeros each), written by hand
+// with honest sizes and checksums: the classic bomb, a few hundred KiB that unpack to hundreds of
+// MiB.
+rt::Bytes zipOfZeros(const std::vector<std::pair<std::string, std::uint64_t>>& entries) {
+    struct Packed {
+        std::string name;
+        std::uint64_t zeros;
+        uLong crc;
+        rt::Bytes data;
+        std::size_t offset = 0;
+    };
+    std::vector<Packed> packed;
+    for (const auto& [name, zeros] : entries) {
+        rt::Bytes data;
+        z_stream z{};
+        EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY), Z_OK);
+        std::vector<std::uint8_t> in(1 << 20, 0), out(1 << 16);
+        std::uint64_t left = zeros;
+        uLong crc = crc32(0, nullptr, 0);
+        int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+        while (flush != Z_FINISH || z.avail_out == 0) {
+            if (z.avail_in == 0 && flush != Z_FINISH) {
+                const auto piece = std::uint32_t(std::min<std::uint64_t>(left, in.size()));
+                left -= piece;
+                crc = crc32(crc, in.data(), piece);
+                z.next_in = in.data();
+                z.avail_in = piece;
+                if (left == 0) flush = Z_FINISH;
+            }
+            z.next_out = out.data();
+            z.avail_out = std::uint32_t(out.size());
+            deflate(&z, flush);
+            data.insert(data.end(), out.data(), out.data() + (out.size() - z.avail_out));
         }
-        z.next_out = out.data();
-        z.avail_out = std::uint32_t(out.size());
-        deflate(&z, flush);
-        data.insert(data.end(), out.data(), out.data() + (out.size() - z.avail_out));
+        deflateEnd(&z);
+        packed.push_back({name, zeros, crc, std::move(data)});
     }
-    deflateEnd(&z);
     rt::Bytes b;
     auto u16 = [&](std::uint32_t v) {
         b.push_back(std::uint8_t(v));
@@ -342,7 +354,7 @@ rt::Bytes zipOfZeros(const std::string& name, std::uint64_t zeros) {
         u16(std::uint32_t(v & 0xFFFF));
         u16(std::uint32_t(v >> 16 & 0xFFFF));
     };
-    auto header = [&](bool central) {
+    auto header = [&](const Packed& e, bool central) {
         u32(central ? 0x02014b50 : 0x04034b50);
         if (central) u16(20);  // made by
         u16(20);               // needed to extract
@@ -350,34 +362,41 @@ rt::Bytes zipOfZeros(const std::string& name, std::uint64_t zeros) {
         u16(8);                // deflated
         u16(0);                // time
         u16(0x21);             // date: 1 January 1980
-        u32(crc);
-        u32(data.size());
-        u32(zeros);
-        u16(std::uint32_t(name.size()));
+        u32(e.crc);
+        u32(e.data.size());
+        u32(e.zeros);
+        u16(std::uint32_t(e.name.size()));
         u16(0);  // extra field
         if (central) {
-            u16(0);  // comment
-            u16(0);  // disk
-            u16(0);  // internal attributes
-            u32(0);  // external attributes
-            u32(0);  // offset of the local header
+            u16(0);         // comment
+            u16(0);         // disk
+            u16(0);         // internal attributes
+            u32(0);         // external attributes
+            u32(e.offset);  // offset of the local header
         }
-        b.insert(b.end(), name.begin(), name.end());
+        b.insert(b.end(), e.name.begin(), e.name.end());
     };
-    header(false);
-    b.insert(b.end(), data.begin(), data.end());
+    for (Packed& e : packed) {
+        e.offset = b.size();
+        header(e, false);
+        b.insert(b.end(), e.data.begin(), e.data.end());
+    }
     const std::size_t central = b.size();
-    header(true);
+    for (const Packed& e : packed) header(e, true);
     const std::size_t centralSize = b.size() - central;
     u32(0x06054b50);
     u16(0);
     u16(0);
-    u16(1);
-    u16(1);
+    u16(std::uint32_t(packed.size()));
+    u16(std::uint32_t(packed.size()));
     u32(centralSize);
     u32(central);
     u16(0);
     return b;
+}
+
+rt::Bytes zipOfZeros(const std::string& name, std::uint64_t zeros) {
+    return zipOfZeros({{name, zeros}});
 }
 
 // A package may hold at most kMaxPackageBytes, in its file and unpacked: a small archive whose
@@ -407,6 +426,17 @@ TEST(ContentPackageCorrupt, AZipBombIsRefusedBeforeItIsUnpacked) {
     EXPECT_EQ(rt::ContentPackage::open(huge), nullptr);
     ASSERT_EQ(log.errors().size(), 1u) << testing::PrintToString(log.errors());
     EXPECT_THAT(log.errors()[0], HasSubstr("larger than a package may be"));
+}
+
+// The limit holds for all entries together: a package of one byte and an entry of exactly the
+// limit is refused before the large entry is unpacked, though each entry alone would fit.
+TEST(ContentPackageCorrupt, EntriesThatTogetherUnpackBeyondTheLimitAreRefused) {
+    const rt::Bytes both = zipOfZeros({{"small", 1}, {"large", rt::kMaxPackageBytes}});
+    LogCapture log;
+    EXPECT_EQ(rt::ContentPackage::fromBytes(both, "both.pak"), nullptr);
+    ASSERT_EQ(log.errors().size(), 1u) << testing::PrintToString(log.errors());
+    EXPECT_THAT(log.errors()[0], HasSubstr("both.pak: large: data: unpacks to"));
+    EXPECT_THAT(log.errors()[0], HasSubstr("bytes in all"));
 }
 
 // Another tool's archive with two entries of one name: one line that says so.

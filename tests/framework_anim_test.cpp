@@ -24,6 +24,12 @@ using testing_support::LogCapture;
 
 namespace {
 
+// The material parameters of the heat haze as the renderer reads them: the shimmer must write
+// exactly these.
+constexpr const char* kHazeScrollX = "_DistortionScrollX";
+constexpr const char* kHazeScrollY = "_DistortionScrollY";
+constexpr const char* kHazePower = "_DistortionPower";
+
 /// A main scene with the sound manager and `objects` (scene-file objects, comma separated) on a
 /// canvas.
 shell_testing::GameSetup sceneWith(const std::string& objects) {
@@ -334,7 +340,7 @@ protected:
             at("title").anchoredPosition().y,
             pos("fly").x,
             pos("fly").y,
-            at("haze").getComponent<rt::Image>()->material().getFloat(game::HotAir::kScrollY),
+            at("haze").getComponent<rt::Image>()->material().getFloat(kHazeScrollY),
             pos("demo/hand").y,
             at("demo/red").localScale().x};
         return s;
@@ -408,22 +414,53 @@ TEST_F(SmallComponents, AWandererAtTheBoxEdgeTurnsBackInside) {
     EXPECT_GT(fly.localPosition().y, p.y);
 }
 
+// Each motion of a wanderer lasts 1 or 2 whole seconds, both come up, and between two motions
+// there is one frame in which it stands still (the frame that draws the next motion).
+TEST(SmallComponentsAlone, AWanderersMotionsLastOneOrTwoWholeSeconds) {
+    rt::random().seed(11);
+    shell_testing::ShellGame game(sceneWith(
+        R"({"name": "fly", "rect": [10, 10], "components": {"RandMove": {"minPos_x": -100000,
+            "maxPos_x": 100000, "minPos_y": -100000, "maxPos_y": 100000}}})"));
+    rt::Object& fly = game.at("main/Canvas/fly");
+    game.player->frames(1);
+    std::vector<double> draws;  // the game times of the frames that stood still
+    rt::Vec3 last = fly.localPosition();
+    for (int f = 0; f < 60 * 40; ++f) {
+        game.player->frames(1);
+        const rt::Vec3 now = fly.localPosition();
+        if (now == last) draws.push_back(game.world->time().time);
+        last = now;
+    }
+    ASSERT_GE(draws.size(), 10u);
+    int ones = 0, twos = 0;
+    for (size_t i = 1; i < draws.size(); ++i) {
+        // The motion itself, without the still frame that ends it.
+        const double lasted = draws[i] - draws[i - 1] - 1.0 / 60;
+        const bool one = std::fabs(lasted - 1) < 1.5 / 60, two = std::fabs(lasted - 2) < 1.5 / 60;
+        EXPECT_TRUE(one || two) << "a motion of " << lasted << " s";
+        ones += one;
+        twos += two;
+    }
+    EXPECT_GT(ones, 0);
+    EXPECT_GT(twos, 0);
+}
+
 TEST_F(SmallComponents, HeatHazeStartsAgainFromZeroWhenTurnedOffAndOn) {
     rt::Object& haze = at("haze");
     rt::Material& m = haze.getComponent<rt::Image>()->material();
     frames(30);
-    EXPECT_NEAR(m.getFloat(game::HotAir::kScrollY), 5, 1e-3);
-    EXPECT_NEAR(m.getFloat(game::HotAir::kScrollX), 0.5f, 1e-4);
-    EXPECT_FLOAT_EQ(m.getFloat(game::HotAir::kPower), 0.3f);
+    EXPECT_NEAR(m.getFloat(kHazeScrollY), 5, 1e-3);
+    EXPECT_NEAR(m.getFloat(kHazeScrollX), 0.5f, 1e-4);
+    EXPECT_FLOAT_EQ(m.getFloat(kHazePower), 0.3f);
     haze.getComponent<game::HotAir>()->setEnabled(false);
-    m.setFloat(game::HotAir::kPower, 0);
+    m.setFloat(kHazePower, 0);
     frames(30);
-    EXPECT_NEAR(m.getFloat(game::HotAir::kScrollY), 5, 1e-3);  // stopped where it was
+    EXPECT_NEAR(m.getFloat(kHazeScrollY), 5, 1e-3);  // stopped where it was
     haze.getComponent<game::HotAir>()->setEnabled(true);
-    EXPECT_EQ(m.getFloat(game::HotAir::kScrollY), 0);
-    EXPECT_FLOAT_EQ(m.getFloat(game::HotAir::kPower), 0.3f);
+    EXPECT_EQ(m.getFloat(kHazeScrollY), 0);
+    EXPECT_FLOAT_EQ(m.getFloat(kHazePower), 0.3f);
     frames(90);  // incremental: 1.5 steps of 10 each
-    EXPECT_NEAR(m.getFloat(game::HotAir::kScrollY), 15, 1e-2);
+    EXPECT_NEAR(m.getFloat(kHazeScrollY), 15, 1e-2);
 }
 
 TEST_F(SmallComponents, TappingHandPressesRipplesAndResetsEvery1Point1Seconds) {

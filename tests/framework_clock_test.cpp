@@ -13,6 +13,7 @@
 #include "framework/ScreenTintFilter.h"
 #include "framework/choiceSelect2.h"
 #include "framework/clock.h"
+#include "platform/input.h"
 #include "platform/scene_file.h"
 #include "platform/store.h"
 #include "platform/test_player.h"
@@ -171,15 +172,29 @@ TEST(LevelClock, ALimitBelowFourSecondsRunsOutAtOnceAndItsScreenIsTheTimeOutLook
     EXPECT_TRUE(g.at("Canvas/uiLayer/itemLayer").activeSelf());
 }
 
-// While the refusal holds, an ending spot takes nothing: the served item goes back to its slot.
+// Once the time has run out, an ending spot takes nothing: the player holds the doughnut over
+// her while the time runs out and lets go after it; the doughnut goes back to its slot, nothing
+// is judged and the time-out screen stays.
 TEST(LevelClock, AfterTheTimeOutAnEndingSpotTakesNothing) {
-    ClockGame g(90);
+    ClockGame g(12);
     ASSERT_TRUE(g.play("title\nchoose 1\ntap doughnutPick\nconfirm\n"));
-    game::clock::isTimeRefuse = true;
-    ASSERT_TRUE(g.player->drag(g.at("itemDoughnut"), g.at("sisMount")));
+    const rt::Vec2 from = rt::TestPlayer::screenPoint(g.at("itemDoughnut"));
+    const rt::Vec2 to = rt::TestPlayer::screenPoint(g.at("sisMount"));
+    rt::Input& input = g.player->input();
+    input.queuePointer(rt::PointerAction::Down, from);
+    g.player->frames(1);
+    for (int step = 1; step <= 8; ++step) {
+        input.queuePointer(rt::PointerAction::Move, from + (to - from) * (float(step) / 8));
+        g.player->frames(1);
+    }
+    ASSERT_FALSE(g.timeOutShown()) << "the doughnut reached her in time";
+    for (int f = 0; f < 60 * 13 && !g.timeOutShown(); ++f) g.player->frames(1);
+    ASSERT_TRUE(g.timeOutShown());
+    input.queuePointer(rt::PointerAction::Up, to);
     g.player->seconds(2.5);
     EXPECT_TRUE(g.visible("itemMount/slot0/itemDoughnut"));
-    EXPECT_FALSE(g.visible(kOver));
+    EXPECT_TRUE(g.timeOutShown()) << "no end screen over the time-out";
+    EXPECT_EQ(g.store->getInt("level", -1), -1) << "no success stored";
     EXPECT_TRUE(g.visible("read"));
 }
 

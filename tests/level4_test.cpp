@@ -31,6 +31,33 @@ protected:
     static constexpr const char* kStarted = "tap juicerSwitch\nexpect shown juicerMask\n";
 };
 
+// The juicer's motor turns for its whole 3 s run: three turns through its pictures, one a
+// second, and it stops on its last picture as the run ends.
+TEST_F(Level4, TheMotorTurnsThreeTimesOneASecondForTheWholeRun) {
+    ASSERT_NO_FATAL_FAILURE(play());
+    ASSERT_NO_FATAL_FAILURE(walk(std::string(kReady) + kPlumIn + kStarted));
+    const double start = world->time().time;
+    std::vector<double> turns;  // the times at which the blade moves on from its first picture
+    std::string last = motorFrame();
+    ASSERT_EQ(last, "level4/juicerRun0");
+    double lastChange = 0;
+    while (shown("juicerMask") && world->time().time - start < 5) {
+        player->frames(1);
+        const std::string frame = motorFrame();
+        if (frame == last) continue;
+        const double now = world->time().time - start;
+        if (frame == "level4/juicerRun1") turns.push_back(now);
+        lastChange = now;
+        last = frame;
+    }
+    const double runEnd = world->time().time - start;
+    ASSERT_EQ(turns.size(), 3u) << "three turns";
+    for (size_t i = 1; i < turns.size(); ++i) EXPECT_NEAR(turns[i] - turns[i - 1], 1.0, 0.05) << i;
+    EXPECT_EQ(last, "level4/juicerRun3");
+    EXPECT_NEAR(lastChange, turns.back() + 0.5, 0.05) << "the last turn runs through";
+    EXPECT_NEAR(runEnd, 3.0, 0.1) << "the motor turns until the run ends";
+}
+
 // The settings panel opened while the juicer runs holds it where it is: the motor's flip-book on
 // its frame, the juice half faded in, the plum mid-pulse. Closed, the run goes on for the time it
 // had left; a restart from the panel leaves a fresh level that the old run never reaches.
