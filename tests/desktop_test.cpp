@@ -322,6 +322,76 @@ TEST_F(DrawTest, TextsInEveryLanguageWithLineBreaks) {
     EXPECT_NE(zh, jap);
 }
 
+// Wrapped Chinese and Japanese lines follow the Unicode line-breaking rules: closing punctuation
+// stays with the character before it instead of starting the next line, and nothing is lost.
+TEST(DesktopFonts, WrappedChineseAndJapaneseLinesNeverStartWithClosingPunctuation) {
+    rt::sdl::Libraries libraries;
+    ASSERT_TRUE(libraries.fontsReady());
+    rt::sdl::Fonts fonts;
+    struct Case {
+        const char* language;
+        const char* text;
+        const char* fitting;  // the start of the text that just fills the wrap width
+    } cases[] = {
+        {"jap", "あいう。えおか", "あいう"},
+        {"jap", "ドーナツ、本", "ドーナツ"},
+        {"zh-Hans", "你好吗，我很好", "你好吗"},
+        {"tw-Hans", "這個提示、還沒有", "這個提示"},
+        {"zh-Hans", "甜甜圈」。好", "甜甜圈"},
+    };
+    const std::u32string closing = U"、。，」）！？";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + c.text);
+        rt::sdl::SurfacePtr fit = fonts.render(c.fitting, 30, 0, rt::TextAlignment::UpperLeft,
+                                               c.language);
+        ASSERT_TRUE(fit);
+        const auto lines = fonts.layout(c.text, 30, fit->w, c.language);
+        ASSERT_GE(lines.size(), 2u);
+        std::u32string joined;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            ASSERT_FALSE(lines[i].empty());
+            if (i > 0) {
+                EXPECT_EQ(closing.find(lines[i][0]), std::u32string::npos) << "line " << i;
+            }
+            joined += lines[i];
+        }
+        EXPECT_EQ(joined, rt::sdl::decodeUtf8(c.text));
+    }
+    // Latin text still wraps between words only.
+    const auto words = fonts.layout("Tap the book to pick it up.", 30, 120, "en");
+    for (const auto& line : words) EXPECT_NE(line.back(), U' ');
+    EXPECT_GE(words.size(), 3u);
+}
+
+// Simplified Chinese, Traditional Chinese and Japanese each draw the characters they share with
+// their own face of Noto Sans CJK, so each shows its own forms.
+TEST(DesktopFonts, EachChineseAndJapaneseLanguageUsesItsOwnFace) {
+    rt::sdl::Libraries libraries;
+    ASSERT_TRUE(libraries.fontsReady());
+    rt::sdl::Fonts fonts;
+    EXPECT_EQ(fonts.cjkFaceName("zh-Hans"), "Noto Sans CJK SC");
+    EXPECT_EQ(fonts.cjkFaceName("tw-Hans"), "Noto Sans CJK TC");
+    EXPECT_EQ(fonts.cjkFaceName("jap"), "Noto Sans CJK JP");
+    // A character whose forms differ: the pictures differ by language.
+    auto pixels = [&](const char* language) {
+        rt::sdl::SurfacePtr s =
+            fonts.render("骨", 48, 0, rt::TextAlignment::UpperLeft, language);
+        std::vector<std::uint32_t> out;
+        if (!s) return out;
+        SDL_LockSurface(s.get());
+        for (int y = 0; y < s->h; ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(
+                static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch);
+            out.insert(out.end(), row, row + s->w);
+        }
+        SDL_UnlockSurface(s.get());
+        return out;
+    };
+    const auto sc = pixels("zh-Hans"), jp = pixels("jap");
+    ASSERT_FALSE(sc.empty());
+    EXPECT_NE(sc, jp);
+}
+
 TEST_F(DrawTest, MissingOrCorruptSpritesAreNamedOnceAndDrawnAsPlaceholders) {
     {
         std::ofstream bad(dir / "sprites" / "broken.png", std::ios::binary);

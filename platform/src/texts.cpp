@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <system_error>
 
@@ -226,6 +227,30 @@ std::optional<TextTable> TextResources::load(std::string_view name) const {
     std::string fileName(name);
     fileName += kExtension;
     return TextTable::parse(*bytes, (m_folder / fileName).string());
+}
+
+namespace {
+
+std::mutex& textLanguageMutex() {
+    static std::mutex m;
+    return m;
+}
+
+std::string& textLanguageValue() {
+    static std::string code;
+    return code;
+}
+
+}  // namespace
+
+void setTextLanguage(std::string_view code) {
+    std::lock_guard lock(textLanguageMutex());
+    textLanguageValue() = code;
+}
+
+std::string textLanguage() {
+    std::lock_guard lock(textLanguageMutex());
+    return textLanguageValue();
 }
 
 }  // namespace rt

@@ -12,6 +12,7 @@
 
 #include "platform/log.h"
 #include "platform/screen_filter.h"
+#include "platform/texts.h"
 
 namespace rt::sdl {
 
@@ -629,13 +630,16 @@ void SceneRenderer::drawText(Text& text, const Camera* camera, const SDL_Rect& c
 
 SceneRenderer::TextEntry* SceneRenderer::textTexture(const std::string& text, int pixelSize,
                                                      int wrapWidth, TextAlignment alignment) {
-    std::string key = std::to_string(pixelSize) + '/' + std::to_string(wrapWidth) + '/' +
+    // The language picks the CJK forms and the line breaks: the same text differs by language.
+    const std::string language = textLanguage();
+    std::string key = language + '/' + std::to_string(pixelSize) + '/' +
+                      std::to_string(wrapWidth) + '/' +
                       std::to_string(static_cast<int>(alignment)) + '/' + text;
     auto it = m_texts.find(key);
     if (it == m_texts.end()) {
         TextEntry entry;
         if (m_libraries.fontsReady()) {
-            SurfacePtr s = m_fonts.render(text, pixelSize, wrapWidth, alignment);
+            SurfacePtr s = m_fonts.render(text, pixelSize, wrapWidth, alignment, language);
             if (s) {
                 entry.texture = SDL_CreateTextureFromSurface(m_renderer, s.get());
                 entry.w = s->w;

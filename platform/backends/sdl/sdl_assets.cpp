@@ -2,12 +2,15 @@
 #include "sdl_assets.h"
 
 #include <SDL_image.h>
+#include <linebreak.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 #include "platform/log.h"
+#include "platform/texts.h"
 
 namespace rt::sdl {
 
@@ -295,9 +298,9 @@ const std::filesystem::path& Fonts::Family::file() const {
     return !m_sizes.empty() && m_next < m_candidates.size() ? m_candidates[m_next] : none;
 }
 
-TTF_Font* Fonts::Family::at(int size) {
+TTF_Font* Fonts::Family::at(int size, int face) {
     if (!TTF_WasInit()) return nullptr;
-    auto it = m_sizes.find(size);
+    auto it = m_sizes.find({face, size});
     if (it != m_sizes.end()) return it->second;
     std::error_code ec;
     while (!m_exhausted) {
@@ -312,18 +315,42 @@ TTF_Font* Fonts::Family::at(int size) {
             ++m_next;
             continue;
         }
-        if (TTF_Font* f = TTF_OpenFontIndex(file.c_str(), size, 0)) {
-            m_sizes[size] = f;
+        if (TTF_Font* f = TTF_OpenFontIndex(file.c_str(), size, face)) {
+            m_sizes[{face, size}] = f;
             return f;
         }
+        // Only faces found by faceNamed are asked for: a face that does not open falls back to
+        // the file's first one.
+        if (face != 0) return at(size, 0);
         log::error("font " + file.string() + " cannot be opened: " + TTF_GetError() +
                    "; trying the next font file");
         // One file per family: sizes opened from the broken one go with it.
-        for (auto& [s, f] : m_sizes) TTF_CloseFont(f);
+        for (auto& [key, f] : m_sizes) TTF_CloseFont(f);
         m_sizes.clear();
+        m_faceNames.clear();
         ++m_next;
     }
     return nullptr;
+}
+
+int Fonts::Family::faceNamed(std::string_view family) {
+    constexpr int kProbeSize = 16;
+    TTF_Font* first = at(kProbeSize);
+    if (!first) return 0;
+    if (m_faceNames.empty()) {
+        const long faces = std::clamp<long>(TTF_FontFaces(first), 1, 64);
+        const char* name = TTF_FontFaceFamilyName(first);
+        m_faceNames.push_back(name ? name : "");
+        for (long i = 1; i < faces; ++i) {
+            TTF_Font* f = TTF_OpenFontIndex(m_candidates[m_next].c_str(), kProbeSize, i);
+            const char* n = f ? TTF_FontFaceFamilyName(f) : nullptr;
+            m_faceNames.push_back(n ? n : "");
+            if (f) TTF_CloseFont(f);
+        }
+    }
+    for (size_t i = 0; i < m_faceNames.size(); ++i)
+        if (m_faceNames[i] == family) return static_cast<int>(i);
+    return 0;
 }
 
 Fonts::Fonts()
@@ -334,25 +361,151 @@ Fonts::Fonts()
 
 Fonts::~Fonts() = default;
 
-TTF_Font* Fonts::fontFor(char32_t c, int size) {
+namespace {
+
+/// The face of Noto Sans CJK that draws a language's own forms of the shared characters.
+std::string_view cjkFamilyFor(std::string_view language) {
+    if (language == "zh-Hans") return "Noto Sans CJK SC";
+    if (language == "tw-Hans") return "Noto Sans CJK TC";
+    return "Noto Sans CJK JP";
+}
+
+/// The language tag that tailors the line-breaking rules.
+const char* breakLanguageFor(std::string_view language) {
+    if (language == "zh-Hans" || language == "tw-Hans") return "zh";
+    if (language == "jap") return "ja";
+    return "en";
+}
+
+}  // namespace
+
+int Fonts::cjkFace(std::string_view language) {
+    return m_cjk.faceNamed(cjkFamilyFor(language));
+}
+
+std::string Fonts::cjkFaceName(std::string_view language) {
+    TTF_Font* f = m_cjk.at(16, cjkFace(language));
+    const char* name = f ? TTF_FontFaceFamilyName(f) : nullptr;
+    return name ? name : "";
+}
+
+TTF_Font* Fonts::fontFor(char32_t c, int size, int cjkFace) {
     TTF_Font* l = m_latin.at(size);
     if (c < 0x2E80 || !l) return l;
     if (!isCjk(c) && TTF_GlyphIsProvided32(l, c)) return l;
-    TTF_Font* k = m_cjk.at(size);
+    TTF_Font* k = m_cjk.at(size, cjkFace);
     return (k && TTF_GlyphIsProvided32(k, c)) ? k : l;
 }
 
-SurfacePtr Fonts::render(std::string_view text, int pixelSize, int wrapWidth,
-                         TextAlignment alignment) {
-    pixelSize = std::clamp(pixelSize, 1, 512);
-    TTF_Font* base = m_latin.at(pixelSize);
-    if (!base || text.empty()) return nullptr;
+int Fonts::measure(const std::u32string& chars, const std::vector<TTF_Font*>& fontOf,
+                   size_t begin, size_t end) {
+    int total = 0;
+    size_t i = begin;
+    while (i < end) {
+        size_t j = i;
+        std::string run;
+        while (j < end && fontOf[j] == fontOf[i]) appendUtf8(run, chars[j++]);
+        int w = 0, h = 0;
+        if (fontOf[i] && TTF_SizeUTF8(fontOf[i], run.c_str(), &w, &h) == 0) total += w;
+        i = j;
+    }
+    return total;
+}
 
-    struct Piece {  // a word, a run of spaces or one CJK character
+std::vector<std::pair<size_t, size_t>> Fonts::lineRanges(const std::u32string& chars,
+                                                         const std::vector<TTF_Font*>& fontOf,
+                                                         int wrapWidth, std::string_view language) {
+    static std::once_flag breakTables;
+    std::call_once(breakTables, [] { init_linebreak(); });
+    struct Piece {  // the text between two break opportunities, or the blanks that end it
         size_t begin, end;
         bool space;
         int width;
     };
+    std::vector<std::pair<size_t, size_t>> ranges;
+    auto emit = [&](size_t begin, size_t end) {
+        while (end > begin && isSpace(chars[end - 1])) --end;  // trailing spaces take no room
+        ranges.emplace_back(begin, end);
+    };
+    std::vector<utf32_t> units;
+    std::vector<char> breaks;
+    size_t paragraph = 0;
+    while (paragraph <= chars.size()) {
+        size_t stop = chars.find(U'\n', paragraph);
+        if (stop == std::u32string::npos) stop = chars.size();
+        size_t end = stop;
+        if (end > paragraph && chars[end - 1] == '\r') --end;
+        // Where the paragraph may break, by the Unicode rules: breaks[k] tells whether a line may
+        // end after character paragraph + k.
+        const size_t n = end - paragraph;
+        units.assign(chars.begin() + static_cast<std::ptrdiff_t>(paragraph),
+                     chars.begin() + static_cast<std::ptrdiff_t>(end));
+        breaks.assign(n, LINEBREAK_NOBREAK);
+        if (n > 0) set_linebreaks_utf32(units.data(), n, breakLanguageFor(language), breaks.data());
+        std::vector<Piece> pieces;
+        for (size_t i = paragraph; i < end;) {
+            size_t j = i;
+            while (j + 1 < end && breaks[j - paragraph] != LINEBREAK_ALLOWBREAK) ++j;
+            const size_t segmentEnd = j + 1;
+            size_t text = segmentEnd;
+            while (text > i && isSpace(chars[text - 1])) --text;
+            if (text > i) pieces.push_back({i, text, false, measure(chars, fontOf, i, text)});
+            if (segmentEnd > text)
+                pieces.push_back(
+                    {text, segmentEnd, true, measure(chars, fontOf, text, segmentEnd)});
+            i = segmentEnd;
+        }
+        if (pieces.empty()) {
+            emit(paragraph, paragraph);
+        } else {
+            size_t lineBegin = pieces.front().begin;
+            int width = 0;
+            for (const Piece& piece : pieces) {
+                const bool fits = wrapWidth <= 0 || width + piece.width <= wrapWidth || width == 0;
+                // Lines break only before a piece of text, that is at a break opportunity;
+                // spaces at the end of a line take no room.
+                if (!fits && !piece.space) {
+                    emit(lineBegin, piece.begin);
+                    lineBegin = piece.begin;
+                    width = 0;
+                }
+                width += piece.width;
+            }
+            emit(lineBegin, end);
+        }
+        if (stop == chars.size()) break;
+        paragraph = stop + 1;
+    }
+    return ranges;
+}
+
+std::vector<std::u32string> Fonts::layout(std::string_view text, int pixelSize, int wrapWidth,
+                                          std::string_view language) {
+    pixelSize = std::clamp(pixelSize, 1, 512);
+    std::u32string chars = decodeUtf8(text);
+    const int face = cjkFace(language);
+    std::vector<TTF_Font*> fontOf(chars.size());
+    for (size_t i = 0; i < chars.size(); ++i) {
+        if (chars[i] == '\t') chars[i] = ' ';
+        if (chars[i] != '\n' && chars[i] != '\r') fontOf[i] = fontFor(chars[i], pixelSize, face);
+    }
+    std::vector<std::u32string> lines;
+    for (auto [begin, end] : lineRanges(chars, fontOf, wrapWidth, language))
+        lines.push_back(chars.substr(begin, end - begin));
+    return lines;
+}
+
+SurfacePtr Fonts::render(std::string_view text, int pixelSize, int wrapWidth,
+                         TextAlignment alignment) {
+    return render(text, pixelSize, wrapWidth, alignment, textLanguage());
+}
+
+SurfacePtr Fonts::render(std::string_view text, int pixelSize, int wrapWidth,
+                         TextAlignment alignment, std::string_view language) {
+    pixelSize = std::clamp(pixelSize, 1, 512);
+    TTF_Font* base = m_latin.at(pixelSize);
+    if (!base || text.empty()) return nullptr;
+
     struct Line {
         std::vector<Run> runs;
         int width = 0;
@@ -361,28 +514,15 @@ SurfacePtr Fonts::render(std::string_view text, int pixelSize, int wrapWidth,
     };
 
     std::u32string chars = decodeUtf8(text);
+    const int face = cjkFace(language);
     std::vector<TTF_Font*> fontOf(chars.size());
     for (size_t i = 0; i < chars.size(); ++i) {
         if (chars[i] == '\t') chars[i] = ' ';
-        if (chars[i] != '\n' && chars[i] != '\r') fontOf[i] = fontFor(chars[i], pixelSize);
+        if (chars[i] != '\n' && chars[i] != '\r') fontOf[i] = fontFor(chars[i], pixelSize, face);
     }
-    auto measure = [&](size_t begin, size_t end) {
-        int total = 0;
-        size_t i = begin;
-        while (i < end) {
-            size_t j = i;
-            std::string run;
-            while (j < end && fontOf[j] == fontOf[i]) appendUtf8(run, chars[j++]);
-            int w = 0, h = 0;
-            if (fontOf[i] && TTF_SizeUTF8(fontOf[i], run.c_str(), &w, &h) == 0) total += w;
-            i = j;
-        }
-        return total;
-    };
 
     std::vector<Line> lines;
-    auto emitLine = [&](size_t begin, size_t end) {
-        while (end > begin && isSpace(chars[end - 1])) --end;  // trailing spaces take no room
+    for (auto [begin, end] : lineRanges(chars, fontOf, wrapWidth, language)) {
         Line line;
         for (size_t i = begin; i < end;) {
             size_t j = i;
@@ -391,7 +531,7 @@ SurfacePtr Fonts::render(std::string_view text, int pixelSize, int wrapWidth,
             line.runs.push_back(std::move(run));
             i = j;
         }
-        line.width = measure(begin, end);
+        line.width = measure(chars, fontOf, begin, end);
         line.ascent = TTF_FontAscent(base);
         line.height = TTF_FontLineSkip(base);
         for (auto& r : line.runs) {
@@ -399,47 +539,6 @@ SurfacePtr Fonts::render(std::string_view text, int pixelSize, int wrapWidth,
             line.height = std::max(line.height, TTF_FontLineSkip(r.font));
         }
         lines.push_back(std::move(line));
-    };
-
-    size_t paragraph = 0;
-    while (paragraph <= chars.size()) {
-        size_t stop = chars.find(U'\n', paragraph);
-        if (stop == std::u32string::npos) stop = chars.size();
-        size_t end = stop;
-        if (end > paragraph && chars[end - 1] == '\r') --end;
-        // Pieces of the paragraph, then greedy filling of lines up to the wrap width.
-        std::vector<Piece> pieces;
-        for (size_t i = paragraph; i < end;) {
-            size_t j = i + 1;
-            bool space = isSpace(chars[i]);
-            if (space) {
-                while (j < end && isSpace(chars[j])) ++j;
-            } else if (!isCjk(chars[i])) {
-                while (j < end && !isSpace(chars[j]) && !isCjk(chars[j])) ++j;
-            }
-            pieces.push_back({i, j, space, measure(i, j)});
-            i = j;
-        }
-        if (pieces.empty()) {
-            emitLine(paragraph, paragraph);
-        } else {
-            size_t lineBegin = pieces.front().begin;
-            int width = 0;
-            for (size_t p = 0; p < pieces.size(); ++p) {
-                const Piece& piece = pieces[p];
-                bool fits = wrapWidth <= 0 || width + piece.width <= wrapWidth || width == 0;
-                // Lines break before words only; spaces at the end of a line take no room.
-                if (!fits && !piece.space) {
-                    emitLine(lineBegin, piece.begin);
-                    lineBegin = piece.begin;
-                    width = 0;
-                }
-                width += piece.width;
-            }
-            emitLine(lineBegin, end);
-        }
-        if (stop == chars.size()) break;
-        paragraph = stop + 1;
     }
 
     int width = std::max(wrapWidth, 1);

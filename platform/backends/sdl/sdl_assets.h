@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/content.h"
@@ -82,9 +83,20 @@ public:
     Fonts& operator=(const Fonts&) = delete;
 
     /// Lays out `text` (UTF-8; "\n" breaks lines; lines wrap at `wrapWidth` pixels when it is
-    /// above zero) at `pixelSize` and renders it white on transparent. Null when no font can
-    /// be opened or the text is empty.
+    /// above zero) at `pixelSize` and renders it white on transparent, in the interface's text
+    /// language (`rt::textLanguage()`). Null when no font can be opened or the text is empty.
     SurfacePtr render(std::string_view text, int pixelSize, int wrapWidth, TextAlignment alignment);
+    /// The same in the language `language` (a game language code; any other draws as English).
+    SurfacePtr render(std::string_view text, int pixelSize, int wrapWidth, TextAlignment alignment,
+                      std::string_view language);
+    /// The lines `render` draws for `text`, trailing blanks removed. Lines wrap only where the
+    /// Unicode line-breaking rules (UAX #14, by libunibreak) allow it, so closing punctuation such
+    /// as "。" never starts a line; a piece wider than the wrap width stays whole on its own line.
+    std::vector<std::u32string> layout(std::string_view text, int pixelSize, int wrapWidth,
+                                       std::string_view language);
+    /// The family name of the CJK face that texts in `language` use ("Noto Sans CJK SC" for
+    /// "zh-Hans", "... TC" for "tw-Hans", "... JP" otherwise); empty when no CJK font opens.
+    std::string cjkFaceName(std::string_view language);
 
     /// The font file in use for each family; empty when none could be opened yet.
     const std::filesystem::path& latinFile() const { return m_latin.file(); }
@@ -97,22 +109,36 @@ private:
         Family(std::string name, std::string package, std::string consequence,
                std::vector<std::filesystem::path> candidates);
         ~Family();
-        /// The font at `size`, or nullptr when no candidate file can be opened.
-        TTF_Font* at(int size);
+        /// The font at `size` from face `face` of the file in use (0 for a file of one face),
+        /// or nullptr when no candidate file can be opened.
+        TTF_Font* at(int size, int face = 0);
         const std::filesystem::path& file() const;
+        /// The index of the face whose family name is `family` in the file in use; 0 when the
+        /// file has no such face.
+        int faceNamed(std::string_view family);
 
     private:
         std::string m_name, m_package, m_consequence;
         std::vector<std::filesystem::path> m_candidates;
         std::size_t m_next = 0;  // the candidate in use (or to try next)
         bool m_exhausted = false;
-        std::map<int, TTF_Font*> m_sizes;
+        std::map<std::pair<int, int>, TTF_Font*> m_sizes;  // by (face, size)
+        std::vector<std::string> m_faceNames;  // of the file in use, read on first need
     };
     struct Run {
         TTF_Font* font;
         std::string utf8;
     };
-    TTF_Font* fontFor(char32_t c, int size);
+    TTF_Font* fontFor(char32_t c, int size, int cjkFace);
+    /// The width in pixels of chars[begin, end) drawn with the fonts `fontOf`.
+    static int measure(const std::u32string& chars, const std::vector<TTF_Font*>& fontOf,
+                       size_t begin, size_t end);
+    /// The lines of `chars` as [begin, end) ranges, trailing blanks left out.
+    std::vector<std::pair<size_t, size_t>> lineRanges(const std::u32string& chars,
+                                                      const std::vector<TTF_Font*>& fontOf,
+                                                      int wrapWidth, std::string_view language);
+    /// The CJK face for texts in `language`.
+    int cjkFace(std::string_view language);
 
     Family m_latin, m_cjk;
 };
@@ -124,7 +150,7 @@ std::vector<std::filesystem::path> cjkFontCandidates();
 /// Decodes UTF-8, replacing malformed bytes with U+FFFD.
 std::u32string decodeUtf8(std::string_view text);
 void appendUtf8(std::string& out, char32_t c);
-/// Chinese, Japanese and full-width characters: drawn with the CJK font and breakable anywhere.
+/// Chinese, Japanese and full-width characters: drawn with the CJK font.
 bool isCjk(char32_t c);
 
 }  // namespace rt::sdl

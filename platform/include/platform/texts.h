@@ -77,4 +77,10 @@ private:
     std::filesystem::path m_folder;
 };
 
+/// The language the interface texts are drawn in ("zh-Hans", "en", "jap", "tw-Hans"; empty until
+/// one is set): it picks the Chinese or Japanese forms of the CJK font and the line-breaking
+/// rules. Set by the game whenever its language changes; read by the renderers.
+void setTextLanguage(std::string_view code);
+std::string textLanguage();
+
 }  // namespace rt
