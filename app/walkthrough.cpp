@@ -146,7 +146,8 @@ std::string storedValue(rt::Store& store, const std::string& key) {
 
 // The stored keys that hold whole numbers.
 bool isNumberKey(const std::string& key) {
-    return key == "level" || key == "Gift" || key == "giftTipNums" || key == "faildTimes";
+    return key == "level" || key == "levelOpen" || key == "Gift" || key == "giftTipNums" ||
+           key == "faildTimes";
 }
 
 bool isAdvertVerb(const std::string& verb) {

@@ -83,6 +83,7 @@ void endControl::findLayers() {
     overLayer = ui->find("overLayer");
     uiHeaderBg = ui->find("uiHeaderBg");
     itemLayer = ui->find("itemLayer");
+    pageLayer = world().find("pageLayer");
 }
 
 void endControl::judge(int score) {
@@ -106,6 +107,8 @@ void endControl::judge(int score) {
     show(maskLayer.get(), true);
     show(uiHeaderBg.get(), false);
     show(itemLayer.get(), false);
+    // The room dots lie above the level: they would stay on top of its cover.
+    show(pageLayer.get(), false);
 }
 
 void endControl::startSuccess() {

@@ -24,6 +24,8 @@ public:
     /// Cover over the level from the judgement until the end screen.
     rt::Ref<rt::Object> maskLayer;
     rt::Ref<rt::Object> overLayer, uiHeaderBg, itemLayer;
+    /// The room dots' layer, hidden with the header and the item bar at the judgement.
+    rt::Ref<rt::Object> pageLayer;
     rt::Color nowColor;
 
     /// Judges one served spot (or the level, for action-ended levels): 3 is success.

@@ -45,7 +45,14 @@ void Localization::resetStatics() {
     localizationHasBeenSet = false;
     loadFunction = readFromDataFolder;
     storeOwner().reset();
+    rt::setTextLanguage("");
     LocalizationManager::OnLocalize = Action<>();
+}
+
+bool Localization::isLanguageCode(std::string_view code) {
+    for (const char* c : kCodes)
+        if (code == c) return true;
+    return false;
 }
 
 void Localization::attach(rt::Component& owner) {
@@ -73,6 +80,7 @@ void Localization::LoadLanguage(const std::string& code) {
                               "the text resource is empty: every text shows its key");
     mOldDictionary = rt::TextTable::parse(*bytes, resource);
     mLanguage = code;
+    rt::setTextLanguage(code);
     localizationHasBeenSet = true;
     if (rt::Store* s = store()) s->setString("Language", code);
 }
@@ -199,6 +207,10 @@ void UiLanguage::change(int k) {
                                   "no logo picture for " + code);
     }
     showMarkers(k, true);
+    // At start the scene may show any language's markers: only the chosen language's stay.
+    if (isFirst)
+        for (int other = 0; other < int(kCodes.size()); ++other)
+            if (other != k) showMarkers(other, false);
     // The language before it in the cycle zh-Hans, en, jap, tw-Hans: the buttons take the player
     // round that cycle, so its markers are the ones on show.
     showMarkers((k + 3) % 4, false);

@@ -47,6 +47,9 @@ public:
     /// code deletes the stored "Language" while no texts are loaded.
     static void LoadLanguage(const std::string& code);
 
+    /// Whether `code` is one of the four interface languages ("zh-Hans", "en", "jap", "tw-Hans").
+    static bool isLanguageCode(std::string_view code);
+
     /// Uses the store of `owner`'s world for "Language" while that world lives.
     static void attach(rt::Component& owner);
     /// Back to the state at program start.

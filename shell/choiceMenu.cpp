@@ -174,8 +174,9 @@ void choiceMenu::PageInit() {
     auto* select = object().getComponent<choiceSelect>();
     if (!select) return;
     // A stored value outside 0 .. 30 aims at the nearest level there is.
-    const int stored = world().store().getInt("level", 0);
-    const int target = std::clamp(stored == 30 ? 30 : stored + 1, 1, 30);
+    // Clamped before the next level is counted, so that no stored value overflows.
+    const int stored = std::clamp(world().store().getInt("level", 0), 0, 30);
+    const int target = stored == 30 ? 30 : stored + 1;
     for (size_t i = 0; i < levelList.size(); ++i)
         if (rt::Object* button = findBelow(object(), "level" + std::to_string(i + 1)))
             button->setLocalScale({1, 1, 1});

@@ -127,8 +127,14 @@ void choiceSelect::levelLockInit() {
     if (LockList.empty()) return;
     // A stored value outside 0 .. 30 counts as the nearest end: above it every level is open,
     // below it level 1 still is (0 levels cleared), so the player is never locked out of the game.
-    const long last =
-        std::clamp<long>(world().store().getInt("level", 29), 0, long(LockList.size()) - 1);
+    // Levels once shown open stay open in later runs: "levelOpen" keeps the highest lock
+    // index ever hidden, because "level" alone can say less than was shown (a fresh install
+    // opens every level, and its first win then stores 1).
+    rt::Store& store = world().store();
+    const long top = long(LockList.size()) - 1;
+    const long opened = std::clamp<long>(store.getInt("levelOpen", -1), -1, top);
+    const long last = std::max(std::clamp<long>(store.getInt("level", 29), 0, top), opened);
+    if (last > opened) store.setInt("levelOpen", int(last));
     for (long i = 0; i <= last; ++i)
         if (rt::Object* lock = LockList[size_t(i)].get()) lock->setActive(false);
 }

@@ -55,7 +55,16 @@ void init::awake() {
     defaultIanguage = defaultIanguage_;
     Localization::attach(*this);
     rt::Store& store = world().store();
-    if (store.hasKey("Language")) defaultIanguage = store.getString("Language");
+    if (!store.hasKey("Language")) return;
+    // A stored code that is none of the game's languages (an older or edited store) would show
+    // raw text keys everywhere: the scene's default language is used instead, and the store is
+    // put right by the first frame.
+    const std::string stored = store.getString("Language");
+    if (Localization::isLanguageCode(stored))
+        defaultIanguage = stored;
+    else
+        rt::log::error("stored \"Language\" \"" + rt::log::excerpt(stored) +
+                       "\" is none of the game's languages: using \"" + defaultIanguage + "\"");
 }
 
 void init::start() {

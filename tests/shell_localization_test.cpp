@@ -179,11 +179,11 @@ TEST(Localization, TheSwitcherAppliesTheStartLanguageSilentlyAndEachButtonClicks
     EXPECT_EQ(g.shows("hello"), "こんにちは");
     EXPECT_TRUE(g.shown("logo/jap"));
     EXPECT_FALSE(g.shown("logo/zh-Hans"));
-    // jap's markers shown, en's (the one before it) hidden, zh-Hans's left as the scene had them.
+    // At start only jap's markers show: the scene's zh-Hans markers are hidden too.
     for (int m = 1; m <= 3; ++m) {
         EXPECT_TRUE(g.shown("markers/jap" + std::to_string(m)));
-        EXPECT_FALSE(g.shown("markers/en" + std::to_string(m)));
-        EXPECT_TRUE(g.shown("markers/cn" + std::to_string(m)));
+        for (const char* other : {"cn", "en", "tw"})
+            EXPECT_FALSE(g.shown("markers/" + std::string(other) + std::to_string(m))) << other;
     }
     g.switcher().ChangeTws();
     EXPECT_EQ(g.clicks(), 1u);
@@ -254,40 +254,35 @@ TEST(Localization, BrokenResourcesAreLoggedWithTheirLineAndTheirGoodLinesStillRe
     }
 }
 
-// The stored language names a resource; a crafted one must not reach a file outside the texts.
-TEST(Localization, AStoredLanguageOutsideTheTextsFolderReadsNothing) {
-    LocalizationGame g("en", {{"Language", "../scenes/main"}});
-    std::ofstream(g.game.dir / "secret.txt") << "hello=secret\n";
-    LogCapture log;
-    g.game.player->frames(1);
-    // init keeps the stored code as its start language; it is none of the four.
-    EXPECT_EQ(game::init::language, "../scenes/main");
-    EXPECT_EQ(g.shows("hello"), "hello");
-    EXPECT_TRUE(log.hasError({"not a text resource name"}));
-    // The language buttons still bring the texts back.
-    g.switcher().ChangeEN();
-    EXPECT_EQ(g.shows("hello"), "Hello");
-    EXPECT_EQ(g.language(), "en");
-}
-
-// A damaged store may hold any value as the language: the lines that report it quote an excerpt
-// with its length, never the whole value.
-TEST(Localization, AHugeStoredLanguageIsQuotedShortInTheLog) {
+// A stored "Language" that is none of the four (an edited or damaged store, a crafted path, a
+// number) starts the game in the scene's default language instead of showing text keys; the
+// start logs it once, quoting an excerpt, and stores the language in use.
+TEST(Localization, AnUnknownStoredLanguageStartsInTheDefaultLanguageLoggedOnce) {
     struct Case {
         const char* what;
-        std::string language;
-        const char* error;
+        rt::StoreValue language;
     } cases[] = {
-        {"letters only", std::string(1 << 20, 'x'), "no such text resource"},
-        {"not a name", std::string(1 << 20, '/'), "not a text resource name"},
+        {"another language", std::string("fr")},
+        {"a code in capitals", std::string("EN")},
+        {"a code with a blank", std::string("en ")},
+        {"empty", std::string("")},
+        {"a number", 7},
+        {"a path out of the texts folder", std::string("../scenes/main")},
+        {"a huge value", std::string(1 << 20, 'x')},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);
         LogCapture log;
-        LocalizationGame g("en", {{"Language", c.language}});
-        g.game.player->frames(1);
-        EXPECT_EQ(g.shows("hello"), "hello");
-        EXPECT_TRUE(log.hasError({c.error, " bytes)"}));
+        LocalizationGame g("jap", {{"Language", c.language}});
+        g.game.player->frames(3);
+        EXPECT_EQ(game::init::language, "jap");
+        EXPECT_EQ(g.shows("hello"), "こんにちは");
+        EXPECT_EQ(g.language(), "jap");
+        EXPECT_TRUE(g.shown("logo/jap"));
+        size_t reports = 0;
+        for (const std::string& line : log.errors())
+            if (line.find("stored \"Language\"") != line.npos) ++reports;
+        EXPECT_EQ(reports, 1u);
         for (const auto* lines : {&log.errors(), &log.infos()})
             for (const std::string& line : *lines)
                 EXPECT_LT(line.size(), 600u) << line.substr(0, 80);

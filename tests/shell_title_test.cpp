@@ -95,8 +95,15 @@ TEST(TitleSelect, OpensOnTheNextLevelsPageWithItsPulseAndTheLocksOfTheStoredProg
         int pulsing;
         int page;
         int openLocks;  // locks of levels 1 .. openLocks hidden, the others shown
+        std::optional<int> levelOpen = std::nullopt;  // the record of the locks once hidden
     };
     const Case cases[] = {
+        {"the largest number", 2147483647, 30, 3, 30},
+        {"the smallest number", -2147483647 - 1, 1, 1, 1},
+        {"one cleared, every level once shown open", 1, 2, 1, 30, 29},
+        {"twelve cleared, twenty once shown open", 12, 13, 2, 20, 19},
+        {"twenty cleared, twelve once shown open", 20, 21, 2, 21, 11},
+        {"a record out of range", 3, 4, 1, 30, 1000},
         {"fresh install: every lock open", std::nullopt, 1, 1, 30},
         {"twelve cleared", 12, 13, 2, 13},
         {"29 cleared", 29, 30, 3, 30},
@@ -111,6 +118,7 @@ TEST(TitleSelect, OpensOnTheNextLevelsPageWithItsPulseAndTheLocksOfTheStoredProg
     for (const Case& c : cases) {
         rt::StoreValues stored;
         if (c.level) stored["level"] = *c.level;
+        if (c.levelOpen) stored["levelOpen"] = *c.levelOpen;
         TitleGame g(stored);
         g.openSelect();
         EXPECT_FALSE(g.visible("Canvas/titleLayer")) << c.what;
@@ -127,6 +135,21 @@ TEST(TitleSelect, OpensOnTheNextLevelsPageWithItsPulseAndTheLocksOfTheStoredProg
             EXPECT_EQ(g.locked(level), level > c.openLocks) << c.what << ": lock " << level;
         }
     }
+}
+
+// A level the select once showed open stays open at later starts: a fresh install opens every
+// level, and its first win (stored "level" 1) must not lock levels 3 .. 30 again.
+TEST(TitleSelect, LevelsOnceShownOpenStayOpenAfterTheFirstWin) {
+    int record = -1;
+    {
+        TitleGame fresh;
+        fresh.openSelect();
+        for (int level = 1; level <= 30; ++level) EXPECT_FALSE(fresh.locked(level)) << level;
+        record = fresh.store->getInt("levelOpen", -1);
+    }
+    TitleGame next({{"level", 1}, {"levelOpen", record}});
+    next.openSelect();
+    for (int level = 1; level <= 30; ++level) EXPECT_FALSE(next.locked(level)) << level;
 }
 
 TEST(TitleSelect, ArrowsAndSwipesTurnOnePageAndNothingIsTurnedDuringAMoveOrPastTheEnds) {
@@ -270,14 +293,22 @@ TEST(TitleSelect, ALevelStartsFromEveryPage) {
 
 TEST(TitleSelect, BackToTheTitleAndTheBooksWaysInAndOut) {
     TitleGame g;
-    // The book from the title before the level select was ever open: closing it opens the
-    // level select.
+    // The book from the title closes back to the title, whether or not the level select was
+    // ever open.
     g.tap("Canvas/titleLayer/bookButton");
     EXPECT_TRUE(g.visible("Canvas/achievementLayer"));
     EXPECT_FALSE(g.visible("Canvas/titleLayer"));
     g.tap("Canvas/achievementLayer/closeAchievementButton");
     EXPECT_FALSE(g.visible("Canvas/achievementLayer"));
-    EXPECT_TRUE(g.visible(kSelect));
+    EXPECT_TRUE(g.visible("Canvas/titleLayer"));
+    EXPECT_FALSE(g.visible(kSelect));
+    g.openSelect();
+    g.tap(std::string(kSelect) + "/backButton");
+    g.tap("Canvas/titleLayer/bookButton");
+    g.tap("Canvas/achievementLayer/closeAchievementButton");
+    EXPECT_TRUE(g.visible("Canvas/titleLayer"));
+    EXPECT_FALSE(g.visible(kSelect));
+    g.openSelect();
     g.player->seconds(0.3);
     EXPECT_LT(g.button(1).localScale().x, 0.99f);
     // Back to the title: the pulse stops, one item picture shows.
@@ -363,6 +394,35 @@ TEST(TitleSelect, TheTitleCharacterSingsOneTimeInThreeWithItsSound) {
     }
     EXPECT_GT(sang, plays / 5);
     EXPECT_LT(sang, plays / 2);
+}
+
+// The title character's song comes every 15 s while she sings on the title; opening the level
+// select stops it: no song plays over the level select, however long the player stays there.
+TEST(TitleSelect, OpeningTheLevelSelectStopsTheTitleSong) {
+    TitleGame g;
+    auto* action = g.at("Canvas/titleLayer").getComponent<game::menuAction>();
+    rt::Object& sis = g.at("Canvas/titleLayer/sis");
+    auto* device = g.world->system<rt::AudioSystem>().headlessDevice();
+    // The newest song voice so far: a later one is a song that started since.
+    auto newestSong = [&] {
+        rt::VoiceId newest = 0;
+        for (const auto& v : device->voicesOf("0HaoChi")) newest = std::max(newest, v.id);
+        return newest;
+    };
+    auto songStartsWithin = [&](double seconds) {
+        rt::VoiceId seen = newestSong();
+        for (int f = 0; f < int(seconds * 60); ++f) {
+            g.player->frames(1);
+            if (newestSong() > seen) return true;
+        }
+        return false;
+    };
+    rt::random().seed(3);
+    for (int i = 0; i < 100 && !sis.child(0)->activeSelf(); ++i) action->rolePlay();
+    ASSERT_TRUE(sis.child(0)->activeSelf()) << "she sings";
+    EXPECT_TRUE(songStartsWithin(15.5)) << "the song comes 15 s after she starts singing";
+    g.openSelect();
+    EXPECT_FALSE(songStartsWithin(31)) << "a song over the level select";
 }
 
 TEST(TitleSelect, ThePrivacyButtonOpensTheAddressOfTheSettingsFile) {

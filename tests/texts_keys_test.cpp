@@ -1,8 +1,10 @@
 // Every text key the game shows, from every scene file and from the code, has a text in every
-// language: none of them would show as its raw key.
+// language: none of them would show as its raw key; and every text of a scene that holds words
+// is looked up by key, so no player reads English in another language.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -86,6 +88,100 @@ TEST(TextsKeys, EveryKeyOfTheScenesAndTheCodeHasATextInEveryLanguage) {
             EXPECT_NE(table->get(k.key), k.key)
                 << k.file << ": key \"" << k.key << "\" shows as itself in " << code;
     }
+}
+
+// Whether UTF-8 `text` holds a word: two letters in a row, or one character of a script written
+// without blanks (kana, CJK ideographs, Hangul). Numbers, marks such as "<", "?" and a single
+// letter used as a sign ("X" on a close button) are no words.
+bool holdsWords(const std::string& text) {
+    int run = 0;
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char b = static_cast<unsigned char>(text[i]);
+        const size_t length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        char32_t c = length == 1 ? b : b & (0xFF >> (length + 1));
+        for (size_t k = 1; k < length && i + k < text.size(); ++k)
+            c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        i += length;
+        const bool cjk = (c >= 0x3040 && c <= 0x30FF) || (c >= 0x3400 && c <= 0x9FFF) ||
+                         (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF);
+        if (cjk) return true;
+        const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                            (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7) ||
+                            (c >= 0x370 && c <= 0x52F);
+        run = letter ? run + 1 : 0;
+        if (run >= 2) return true;
+    }
+    return false;
+}
+
+bool isLanguageCode(const std::string& name) {
+    for (std::string_view code : rt::TextResources::kLanguages)
+        if (name == code) return true;
+    return false;
+}
+
+struct PlainText {
+    std::string where;  // file and object path
+    std::string text;
+};
+
+// Every plain text widget below `object` that shows words: a "Text", or a "LocalizationText" with
+// its lookup switched off. Texts under a group named by a language code (the end screens' titles)
+// are shown in that language only, so they count as localized.
+void collectPlainTexts(const nlohmann::json& object, const std::string& path, bool inLanguageGroup,
+                       std::vector<PlainText>& out) {
+    if (!object.is_object()) return;
+    const std::string name = object.value("name", std::string());
+    const std::string here = path.empty() ? name : path + "/" + name;
+    inLanguageGroup = inLanguageGroup || isLanguageCode(name);
+    auto components = object.find("components");
+    if (!inLanguageGroup && components != object.end() && components->is_object()) {
+        for (const char* type : {"Text", "LocalizationText"}) {
+            auto widget = components->find(type);
+            if (widget == components->end() || !widget->is_object()) continue;
+            if (std::string_view(type) == "LocalizationText" && widget->value("IsOpenLocalize", true))
+                continue;
+            const std::string text = widget->value("text", std::string());
+            if (holdsWords(text)) out.push_back({here, text});
+        }
+    }
+    auto children = object.find("children");
+    if (children != object.end() && children->is_array())
+        for (const auto& child : *children) collectPlainTexts(child, here, inLanguageGroup, out);
+}
+
+TEST(TextsKeys, EveryTextOfThePlayersScenesThatHoldsWordsIsLocalized) {
+    // Placeholders whose words are the same in every language: the book's entry numbers, which
+    // the book itself writes as "NO." and the number, and the studio's logo mark.
+    const std::set<std::string> sameInEveryLanguage = {
+        "ui/achievementEntry.json: achievementEntry/Text",
+        "main.json: main/Canvas/achievementLayer/yesMount/yesText",
+        "main.json: main/Canvas/logo/logoN",
+    };
+    // Scenes for developers only (the developer panels, the animation demo and test scenes),
+    // never shown to a player.
+    const std::set<std::string> developerFolders = {"dev", "test"};
+    const fs::path scenes = fs::path(GAME_SOURCE_DIR) / "content" / "scenes";
+    size_t files = 0;
+    for (const auto& e : fs::recursive_directory_iterator(scenes)) {
+        if (!e.is_regular_file() || e.path().extension() != ".json") continue;
+        const fs::path relative = fs::relative(e.path(), scenes);
+        if (developerFolders.count(relative.begin()->string())) continue;
+        ++files;
+        std::ifstream in(e.path(), std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        const auto json = nlohmann::json::parse(text.str(), nullptr, false, true);
+        ASSERT_FALSE(json.is_discarded()) << relative << " is not a scene file";
+        std::vector<PlainText> plain;
+        collectPlainTexts(json, "", false, plain);
+        for (const PlainText& t : plain) {
+            const std::string where = relative.generic_string() + ": " + t.where;
+            EXPECT_TRUE(sameInEveryLanguage.count(where))
+                << where << " shows \"" << t.text << "\" in every language: give it a text key";
+        }
+    }
+    EXPECT_GT(files, 0u);
 }
 
 }  // namespace
