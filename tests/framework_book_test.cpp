@@ -19,7 +19,9 @@
 #include "platform/store.h"
 #include "platform/test_player.h"
 #include "platform/texts.h"
+#include "platform/widgets.h"
 #include "platform/world.h"
+#include "shell/Localization.h"
 #include "support/log_capture.h"
 #include "support/main_scene.h"
 
@@ -410,6 +412,45 @@ TEST(FrameworkBook, TheBookOpenedFromThePausedSettingsPanelTurnsPagesAndShowsTit
     EXPECT_FLOAT_EQ(bottom.localPosition().y, -310);
     EXPECT_TRUE(game.visible(std::string(kBook) + "/yesMount/yesBottom/30"));
     EXPECT_EQ(game.world->timeScale(), 0.0f) << "the level stays paused";
+}
+
+// The book's page is dark: its entry numbers and counts are drawn light, the counts carry their
+// localized label, the page arrows lie beside the outer columns, not over them, and the locked
+// ending's offer says in words that it plays a video.
+TEST(FrameworkBook, NumbersAndCountsAreReadableAndTheArrowsAndTheOfferClear) {
+    BookGame game({{"achievementString", flags({1})}});
+    game.openFromLevelSelect();
+    auto light = [&](const std::string& path) {
+        const rt::Color c = game.at(path).getComponent<rt::Text>()->color();
+        return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b > 0.6f;
+    };
+    const std::string book = kBook;
+    EXPECT_TRUE(light(BookGame::entryPath(0) + "/Text"));
+    EXPECT_TRUE(light(book + "/member"));
+    EXPECT_TRUE(light(book + "/allM"));
+    EXPECT_TRUE(light(book + "/countLabel"));
+    EXPECT_EQ(game.textOf(book + "/countLabel"), game::Localization::Get("171"));
+    EXPECT_NE(game::Localization::Get("171"), "171");
+    // Left and right edges of each thing in world space.
+    auto span = [&](const std::string& path) {
+        rt::Vec3 corners[4];
+        game.at(path).worldCorners(corners);
+        return std::pair<float, float>{corners[0].x, corners[2].x};
+    };
+    const auto left = span(book + "/toLeft"), right = span(book + "/toRight");
+    for (int i = 0; i < 12; ++i) {
+        for (const char* part : {"", "/Text", "/question", "/content"}) {
+            const auto entry = span(BookGame::entryPath(i) + part);
+            EXPECT_LE(left.second, entry.first) << i << part << " lies under the left arrow";
+            EXPECT_GE(right.first, entry.second) << i << part << " lies under the right arrow";
+        }
+    }
+    game.tap(BookGame::entryPath(0) + "/question");
+    const std::string offer = book + "/noMount/ui/Button";
+    ASSERT_TRUE(game.visible(offer));
+    EXPECT_EQ(game.textOf(offer + "/label"), game::Localization::Get("174"));
+    EXPECT_EQ(game.textOf(offer + "/offer"), game::Localization::Get("173"));
+    EXPECT_NE(game::Localization::Get("174"), "174");
 }
 
 // Stored strings of the wrong length or with characters other than '0' and '1': only '1' counts,

@@ -51,12 +51,21 @@ TEST(ShellStartup, FirstStartWritesOnlyItsKeysAndDefaults) {
         EXPECT_EQ(*s, "true");
 }
 
+// A stored language of the game wins over the scene's default; one that is none of the four
+// gives way to the default.
 TEST(ShellStartup, TheStoredLanguageWinsOverTheSceneDefault) {
-    ShellGame game(setupWith({{"Language", "klingon"}}));
-    game.player->frames(1);
-    EXPECT_EQ(game::init::defaultIanguage, "klingon");
-    EXPECT_EQ(game::init::language, "klingon");
-    EXPECT_EQ(game.store->getString("Language"), "klingon");
+    struct Case {
+        const char* stored;
+        const char* expected;
+    } cases[] = {{"jap", "jap"}, {"tw-Hans", "tw-Hans"}, {"klingon", "en"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        ShellGame game(setupWith({{"Language", c.stored}}));
+        game.player->frames(1);
+        EXPECT_EQ(game::init::defaultIanguage, c.expected);
+        EXPECT_EQ(game::init::language, c.expected);
+        EXPECT_EQ(game.store->getString("Language"), c.expected);
+    }
 }
 
 TEST(ShellStartup, StoredVoiceOffFlipsBothSwitchesAndSilencesEverySource) {
