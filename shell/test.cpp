@@ -28,11 +28,18 @@ void test::Open() {
         rt::log::info("test: '" + typed + "' is not a whole number; nothing stored");
         return;
     }
-    world().store().setInt("level", level);
+    setProgress(level);
 }
 
 void test::levelall() {
-    world().store().setInt("level", 26);
+    setProgress(26);
+}
+
+void test::setProgress(int level) {
+    rt::Store& store = world().store();
+    store.setInt("level", level);
+    // The locks follow the progress set here, not the levels an earlier run showed open.
+    store.deleteKey("levelOpen");
 }
 
 void test::clearall() {

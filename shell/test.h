@@ -23,6 +23,11 @@ public:
     void levelall();
     /// Deletes every stored key.
     void clearall();
+
+private:
+    /// Stores "level" and forgets the record of levels once shown open, so that the level
+    /// select's locks show exactly this progress.
+    void setProgress(int level);
 };
 
 }  // namespace game

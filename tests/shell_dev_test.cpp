@@ -53,7 +53,8 @@ void typeAndOpen(rt::World& world, rt::TestPlayer& player, std::initializer_list
 }
 
 TEST(DevPanels, ATypedNumberIsStoredAsTheLevelAndTheLevelSelectShowsIt) {
-    auto store = std::make_shared<rt::MemoryStore>();
+    // Every level once shown open: the typed progress still sets the locks.
+    auto store = std::make_shared<rt::MemoryStore>(rt::StoreValues{{"levelOpen", 29}});
     {
         auto dev = makeGame(store, true);
         rt::TestPlayer player(*dev);
