@@ -333,17 +333,15 @@ TEST(DesktopFonts, WrappedChineseAndJapaneseLinesNeverStartWithClosingPunctuatio
         const char* text;
         const char* fitting;  // the start of the text that just fills the wrap width
     } cases[] = {
-        {"jap", "あいう。えおか", "あいう"},
-        {"jap", "ドーナツ、本", "ドーナツ"},
-        {"zh-Hans", "你好吗，我很好", "你好吗"},
-        {"tw-Hans", "這個提示、還沒有", "這個提示"},
+        {"jap", "あいう。えおか", "あいう"},     {"jap", "ドーナツ、本", "ドーナツ"},
+        {"zh-Hans", "你好吗，我很好", "你好吗"}, {"tw-Hans", "這個提示、還沒有", "這個提示"},
         {"zh-Hans", "甜甜圈」。好", "甜甜圈"},
     };
     const std::u32string closing = U"、。，」）！？";
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.language) + " " + c.text);
-        rt::sdl::SurfacePtr fit = fonts.render(c.fitting, 30, 0, rt::TextAlignment::UpperLeft,
-                                               c.language);
+        rt::sdl::SurfacePtr fit =
+            fonts.render(c.fitting, 30, 0, rt::TextAlignment::UpperLeft, c.language);
         ASSERT_TRUE(fit);
         const auto lines = fonts.layout(c.text, 30, fit->w, c.language);
         ASSERT_GE(lines.size(), 2u);
@@ -374,8 +372,7 @@ TEST(DesktopFonts, EachChineseAndJapaneseLanguageUsesItsOwnFace) {
     EXPECT_EQ(fonts.cjkFaceName("jap"), "Noto Sans CJK JP");
     // A character whose forms differ: the pictures differ by language.
     auto pixels = [&](const char* language) {
-        rt::sdl::SurfacePtr s =
-            fonts.render("骨", 48, 0, rt::TextAlignment::UpperLeft, language);
+        rt::sdl::SurfacePtr s = fonts.render("骨", 48, 0, rt::TextAlignment::UpperLeft, language);
         std::vector<std::uint32_t> out;
         if (!s) return out;
         SDL_LockSurface(s.get());

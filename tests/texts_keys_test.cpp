@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <set>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 #include <tuple>
 
@@ -139,7 +139,8 @@ void collectPlainTexts(const nlohmann::json& object, const std::string& path, bo
         for (const char* type : {"Text", "LocalizationText"}) {
             auto widget = components->find(type);
             if (widget == components->end() || !widget->is_object()) continue;
-            if (std::string_view(type) == "LocalizationText" && widget->value("IsOpenLocalize", true))
+            if (std::string_view(type) == "LocalizationText" &&
+                widget->value("IsOpenLocalize", true))
                 continue;
             const std::string text = widget->value("text", std::string());
             if (holdsWords(text)) out.push_back({here, text});

@@ -632,9 +632,8 @@ SceneRenderer::TextEntry* SceneRenderer::textTexture(const std::string& text, in
                                                      int wrapWidth, TextAlignment alignment) {
     // The language picks the CJK forms and the line breaks: the same text differs by language.
     const std::string language = textLanguage();
-    std::string key = language + '/' + std::to_string(pixelSize) + '/' +
-                      std::to_string(wrapWidth) + '/' +
-                      std::to_string(static_cast<int>(alignment)) + '/' + text;
+    std::string key = language + '/' + std::to_string(pixelSize) + '/' + std::to_string(wrapWidth) +
+                      '/' + std::to_string(static_cast<int>(alignment)) + '/' + text;
     auto it = m_texts.find(key);
     if (it == m_texts.end()) {
         TextEntry entry;

@@ -397,8 +397,8 @@ TTF_Font* Fonts::fontFor(char32_t c, int size, int cjkFace) {
     return (k && TTF_GlyphIsProvided32(k, c)) ? k : l;
 }
 
-int Fonts::measure(const std::u32string& chars, const std::vector<TTF_Font*>& fontOf,
-                   size_t begin, size_t end) {
+int Fonts::measure(const std::u32string& chars, const std::vector<TTF_Font*>& fontOf, size_t begin,
+                   size_t end) {
     int total = 0;
     size_t i = begin;
     while (i < end) {

@@ -123,7 +123,7 @@ private:
         std::size_t m_next = 0;  // the candidate in use (or to try next)
         bool m_exhausted = false;
         std::map<std::pair<int, int>, TTF_Font*> m_sizes;  // by (face, size)
-        std::vector<std::string> m_faceNames;  // of the file in use, read on first need
+        std::vector<std::string> m_faceNames;              // of the file in use, read on first need
     };
     struct Run {
         TTF_Font* font;
