@@ -6,8 +6,8 @@
 #include <cmath>
 #include <utility>
 
-#include "platform/animation.h"
 #include "platform/input_field.h"
+#include "platform/animation.h"
 #include "platform/log.h"
 #include "platform/overlap.h"
 
