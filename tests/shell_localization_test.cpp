@@ -278,7 +278,8 @@ TEST(Localization, AHugeStoredLanguageIsQuotedShortInTheLog) {
         std::string language;
         const char* error;
     } cases[] = {
-        {"letters only", std::string(1 << 20, 'x'), "no such text resource"},
+        // Too long a name for the system: said as such, not as a missing file.
+        {"letters only", std::string(1 << 20, 'x'), "File name too long"},
         {"not a name", std::string(1 << 20, '/'), "not a text resource name"},
     };
     for (auto& c : cases) {

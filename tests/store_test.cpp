@@ -347,9 +347,13 @@ TEST(StoreFile, SavesNoTemporaryFileAndKeepsTheFilePrivate) {
         names.push_back(entry.path().filename().string());
     }
     std::sort(names.begin(), names.end());
-    EXPECT_THAT(names, ::testing::ElementsAre("store.json", "store.json.prev"));
-    const fs::perms perms = fs::status(dir.path() / "store.json").permissions();
-    EXPECT_EQ(perms & (fs::perms::group_all | fs::perms::others_all), fs::perms::none);
+    // The lock file stays: a game that finds it unlocked takes it over.
+    EXPECT_THAT(names, ::testing::ElementsAre("store.json", "store.json.prev", "store.lock"));
+    for (const char* name : {"store.json", "store.lock"}) {
+        const fs::perms perms = fs::status(dir.path() / name).permissions();
+        EXPECT_EQ(perms & (fs::perms::group_all | fs::perms::others_all), fs::perms::none)
+            << name;
+    }
 }
 
 // ---- The order of a save, crashes and power cuts -----------------------------------------------
@@ -1129,10 +1133,10 @@ TEST(StoreTwoGames, ASecondGameSaysSoAndKeepsItsChangesInMemory) {
     second.reset();
     first.reset();
 
-    log.clear();
+    const LogCapture later;
     rt::FileStore reopened(dir.path());
     EXPECT_FALSE(reopened.inUseElsewhere()) << "the lock goes with the store that held it";
-    EXPECT_THAT(log.errors(), IsEmpty());
+    EXPECT_THAT(later.errors(), IsEmpty());
     EXPECT_EQ(reopened.getInt("level"), 3);
     EXPECT_EQ(reopened.getInt("tips"), 2);
     EXPECT_FALSE(reopened.hasKey("Gift"));

@@ -480,7 +480,7 @@ FileStore::~FileStore() {
 void FileStore::clearLeftovers() {
     // "store.json.<digits>.tmp" and "store.json.prev.<digits>.tmp" of other processes: only the
     // lock holder writes here, so these are what killed games left halfway through a save.
-    const auto leftover = [this](std::string_view name) {
+    const auto leftover = [](std::string_view name) {
         for (std::string_view stem : {std::string_view(".prev."), std::string_view(".")}) {
             std::string prefix(kFileName);
             prefix += stem;
