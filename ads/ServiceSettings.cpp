@@ -31,7 +31,8 @@ ServiceSettings ServiceSettings::read(const std::filesystem::path& file) {
         case rt::DataRead::Ok:
             break;
         case rt::DataRead::Missing:
-            rt::log::contentError(name, "", "", "the service settings cannot be read: no such file");
+            rt::log::contentError(name, "", "",
+                                  "the service settings cannot be read: no such file");
             return s;
         case rt::DataRead::Failed:
             rt::log::contentError(name, "", "", "the service settings cannot be read: " + why);

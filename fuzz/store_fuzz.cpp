@@ -2,13 +2,13 @@
 // first byte is odd, the same bytes as the previous copy), through in-memory files, and the same
 // bytes as the payload behind an intact header. What it kept must come back unchanged from the
 // file it saves.
+#include <zlib.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
-
-#include <zlib.h>
 
 #include "platform/log.h"
 #include "platform/store.h"
@@ -81,12 +81,11 @@ const std::string kFile = kFolder + "/store.json";
 // `payload` behind a header line that holds its true length and checksum, so that the payload
 // reader is reached whatever the bytes.
 std::string withValidHeader(std::string_view payload) {
-    const std::uint32_t crc = static_cast<std::uint32_t>(
-        ::crc32_z(::crc32_z(0, nullptr, 0), reinterpret_cast<const Bytef*>(payload.data()),
-                  payload.size()));
+    const std::uint32_t crc = static_cast<std::uint32_t>(::crc32_z(
+        ::crc32_z(0, nullptr, 0), reinterpret_cast<const Bytef*>(payload.data()), payload.size()));
     return "{\"crc32\":" + std::to_string(crc) +
-           ",\"format\":\"portrait-puzzle store\",\"length\":" +
-           std::to_string(payload.size()) + ",\"version\":1}\n" + std::string(payload) + "\n";
+           ",\"format\":\"portrait-puzzle store\",\"length\":" + std::to_string(payload.size()) +
+           ",\"version\":1}\n" + std::string(payload) + "\n";
 }
 
 // Loads `bytes` as the store file (and as its previous copy when the first byte is odd), then

@@ -20,7 +20,8 @@ std::optional<std::string> linkAddress(std::string_view key) {
                                   "the settings file cannot be read: no such file");
             return std::nullopt;
         case rt::DataRead::Failed:
-            rt::log::contentError(file.string(), "", key, "the settings file cannot be read: " + why);
+            rt::log::contentError(file.string(), "", key,
+                                  "the settings file cannot be read: " + why);
             return std::nullopt;
     }
     // The addresses sit in one flat object; anything nested deeper than this is no links file.
@@ -29,9 +30,9 @@ std::optional<std::string> linkAddress(std::string_view key) {
     const std::optional<nlohmann::json> parsed =
         rt::parseJson(text, parseError, kMaxDepth, /*comments=*/true);
     if (!parsed || !parsed->is_object()) {
-        rt::log::contentError(file.string(), "", key,
-                              "not a JSON object of addresses" +
-                                  (parsed ? std::string() : " (" + parseError + ")"));
+        rt::log::contentError(
+            file.string(), "", key,
+            "not a JSON object of addresses" + (parsed ? std::string() : " (" + parseError + ")"));
         return std::nullopt;
     }
     const nlohmann::json& links = *parsed;

@@ -106,7 +106,7 @@ TEST_F(DataFileTest, ReadsOnlyRegularFilesWithinTheLimit) {
 TEST_F(DataFileTest, EveryDataFileReaderRefusesWhatIsNoFileWithOneLineNamingIt) {
     const struct Reader {
         const char* name;
-        fs::path file;  // below dir
+        fs::path file;                                   // below dir
         std::function<bool(const fs::path& root)> read;  // true when it read something
     } readers[] = {
         {"text resource", "texts/en.txt",

@@ -351,8 +351,7 @@ TEST(StoreFile, SavesNoTemporaryFileAndKeepsTheFilePrivate) {
     EXPECT_THAT(names, ::testing::ElementsAre("store.json", "store.json.prev", "store.lock"));
     for (const char* name : {"store.json", "store.lock"}) {
         const fs::perms perms = fs::status(dir.path() / name).permissions();
-        EXPECT_EQ(perms & (fs::perms::group_all | fs::perms::others_all), fs::perms::none)
-            << name;
+        EXPECT_EQ(perms & (fs::perms::group_all | fs::perms::others_all), fs::perms::none) << name;
     }
 }
 
@@ -1156,8 +1155,7 @@ TEST(StoreTwoGames, AKilledGameLeavesNoLockAndItsLeftoversAreCleared) {
         rt::FileStore store(dir.path());
         store.setInt("level", 4);
         // What a kill between the temporary file's write and its rename leaves.
-        std::ofstream(dir.path() / ("store.json." + std::to_string(::getpid()) + ".tmp"))
-            << "half";
+        std::ofstream(dir.path() / ("store.json." + std::to_string(::getpid()) + ".tmp")) << "half";
         const char ready = 1;
         if (::write(pipeEnds[1], &ready, 1) != 1) ::_exit(1);
         for (;;) ::pause();

@@ -123,7 +123,8 @@ TEST(WalkRunner, AFolderIsNoWalkthrough) {
     auto world = std::make_unique<rt::World>();
     std::string report;
     EXPECT_FALSE(game::runWalkthrough(*world, folder, report));
-    EXPECT_NE(report.find(folder.string() + ": cannot read the walkthrough: it is a folder, not a regular file"),
+    EXPECT_NE(report.find(folder.string() +
+                          ": cannot read the walkthrough: it is a folder, not a regular file"),
               std::string::npos)
         << report;
     fs::remove_all(folder);

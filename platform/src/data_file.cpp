@@ -27,8 +27,8 @@ struct Descriptor {
 
 }  // namespace
 
-DataRead readDataFile(const std::filesystem::path& path, std::string& contents,
-                      std::string& error, std::size_t maxBytes) {
+DataRead readDataFile(const std::filesystem::path& path, std::string& contents, std::string& error,
+                      std::size_t maxBytes) {
     contents.clear();
     // Without O_NONBLOCK, opening a pipe would wait for a writer that never comes; O_NOCTTY keeps
     // a terminal device from becoming the game's.
@@ -44,7 +44,8 @@ DataRead readDataFile(const std::filesystem::path& path, std::string& contents,
         return DataRead::Failed;
     }
     if (!S_ISREG(info.st_mode)) {
-        error = S_ISDIR(info.st_mode) ? "it is a folder, not a regular file" : "it is not a regular file";
+        error = S_ISDIR(info.st_mode) ? "it is a folder, not a regular file"
+                                      : "it is not a regular file";
         return DataRead::Failed;
     }
     if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) {

@@ -485,11 +485,10 @@ void FileStore::clearLeftovers() {
             std::string prefix(kFileName);
             prefix += stem;
             if (!name.starts_with(prefix) || !name.ends_with(kTemporarySuffix)) continue;
-            const std::string_view digits = name.substr(
-                prefix.size(), name.size() - prefix.size() - kTemporarySuffix.size());
-            if (!digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) {
-                    return c >= '0' && c <= '9';
-                }))
+            const std::string_view digits =
+                name.substr(prefix.size(), name.size() - prefix.size() - kTemporarySuffix.size());
+            if (!digits.empty() && std::all_of(digits.begin(), digits.end(),
+                                               [](char c) { return c >= '0' && c <= '9'; }))
                 return true;
         }
         return false;

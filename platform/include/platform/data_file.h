@@ -24,7 +24,7 @@ enum class DataRead {
 /// opened without blocking, so a named pipe is refused at once. `error` says what really
 /// happened ("it is not a regular file", "a loop of symbolic links", "permission denied", "it
 /// holds more than N bytes") in words that fit after the file's name and a colon.
-DataRead readDataFile(const std::filesystem::path& path, std::string& contents,
-                      std::string& error, std::size_t maxBytes = kMaxDataFileBytes);
+DataRead readDataFile(const std::filesystem::path& path, std::string& contents, std::string& error,
+                      std::size_t maxBytes = kMaxDataFileBytes);
 
 }  // namespace rt
