@@ -1,16 +1,20 @@
 #include "ads/ServiceSettings.h"
 
-#include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <sstream>
+#include <optional>
 
+#include "platform/data_file.h"
+#include "platform/json_read.h"
 #include "platform/log.h"
 #include "shell/registerShell.h"
 
 namespace game {
 
 namespace {
+
+// The settings are sections of texts: two levels deep, with room to spare.
+constexpr int kMaxSettingsDepth = 16;
 
 std::unique_ptr<ServiceSettings>& cached() {
     static std::unique_ptr<ServiceSettings> settings;
@@ -22,18 +26,27 @@ std::unique_ptr<ServiceSettings>& cached() {
 ServiceSettings ServiceSettings::read(const std::filesystem::path& file) {
     ServiceSettings s;
     const std::string name = file.string();
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        rt::log::contentError(name, "", "", "the service settings cannot be read");
+    std::string text, why;
+    switch (rt::readDataFile(file, text, why)) {
+        case rt::DataRead::Ok:
+            break;
+        case rt::DataRead::Missing:
+            rt::log::contentError(name, "", "",
+                                  "the service settings cannot be read: no such file");
+            return s;
+        case rt::DataRead::Failed:
+            rt::log::contentError(name, "", "", "the service settings cannot be read: " + why);
+            return s;
+    }
+    std::string parseError;
+    const std::optional<nlohmann::json> parsed =
+        rt::parseJson(text, parseError, kMaxSettingsDepth, /*comments=*/true);
+    if (!parsed || !parsed->is_object()) {
+        rt::log::contentError(name, "", "",
+                              parsed ? "not a JSON object" : "not valid JSON: " + parseError);
         return s;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    nlohmann::json json = nlohmann::json::parse(text.str(), nullptr, false, true);
-    if (json.is_discarded() || !json.is_object()) {
-        rt::log::contentError(name, "", "", "not valid JSON");
-        return s;
-    }
+    const nlohmann::json& json = *parsed;
     auto field = [&](const char* section, const char* key, std::string& out) {
         const std::string fieldName = std::string(section) + "." + key;
         auto sec = json.find(section);

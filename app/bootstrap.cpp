@@ -64,16 +64,12 @@ std::unique_ptr<rt::World> makeWorld(const GameOptions& options, std::string* er
                                    : dataFolder() / "scenes" / (options.mainScene + ".json");
     std::shared_ptr<const rt::Template> scene;
     std::error_code ec;
-    const auto status = std::filesystem::status(file, ec);
-    // The file reader logs what is wrong with a file it reads; what is found before that is
-    // logged here, once.
+    // The file reader logs what is wrong with a file it reads (a folder, a named pipe, a loop of
+    // links); only "nothing there" is found and logged here, once.
     bool logged = false;
-    if (!std::filesystem::exists(status)) {
+    if (!std::filesystem::exists(file, ec) && !ec) {
         failure =
             (options.sceneFile.empty() ? "no main scene at " : "no scene file at ") + file.string();
-    } else if (!std::filesystem::is_regular_file(status)) {
-        // A folder or a named pipe: opening a pipe would wait for a writer for ever.
-        failure = file.string() + " is not a scene file";
     } else if (!(scene = world->templates().loadFile(file, &failure))) {
         logged = true;
         if (failure.empty()) failure = "the main scene " + file.string() + " could not be read";

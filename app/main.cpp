@@ -6,7 +6,10 @@
 // or a soak found a fault.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -33,6 +36,31 @@ std::unique_ptr<game::Walkthrough> makeScript(const game::CommandLine& o, std::s
         "--level " + std::to_string(o.level),
         std::vector<game::WalkLine>{{1, "start", {std::to_string(o.level)}}});
 }
+
+/// A folder of its own for a soak's store, removed when the run ends: the soak plays on the file
+/// store, as a player's game does, and leaves the player's own progress alone.
+class SoakStoreFolder {
+public:
+    SoakStoreFolder() {
+        std::error_code ec;
+        std::filesystem::path temporary = std::filesystem::temp_directory_path(ec);
+        if (ec) temporary = "/tmp";
+        std::string pattern = (temporary / "portrait-puzzle-soak-XXXXXX").string();
+        if (::mkdtemp(pattern.data())) m_path = pattern;
+    }
+    ~SoakStoreFolder() {
+        std::error_code ec;
+        if (!m_path.empty()) std::filesystem::remove_all(m_path, ec);
+    }
+    SoakStoreFolder(const SoakStoreFolder&) = delete;
+    SoakStoreFolder& operator=(const SoakStoreFolder&) = delete;
+
+    /// Empty when no folder could be made.
+    const std::filesystem::path& path() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+};
 
 /// A seed drawn for this run: the system's random source mixed with the clock.
 std::uint64_t drawSeed() {
@@ -66,6 +94,8 @@ int main(int argc, char** argv) {
     o.desktop.started = started;
 
     std::unique_ptr<rt::DesktopApp> app;
+    // Declared before the options and the world, so that it outlives the store kept in it.
+    std::optional<SoakStoreFolder> soakFolder;
     game::GameOptions options;
     options.dataDir = o.data;
     options.sceneFile = o.scene;
@@ -75,8 +105,16 @@ int main(int argc, char** argv) {
     rt::log::info("random seed " + std::to_string(options.seed) + " (--seed " +
                   std::to_string(options.seed) + " repeats this run)");
     // A walkthrough expects a first start and must not touch the player's own progress; nor
-    // must a soak.
-    if (!o.walk.empty() || o.soak > 0) options.store = std::make_shared<rt::MemoryStore>();
+    // must a soak, which plays on a file store of its own.
+    if (!o.walk.empty()) options.store = std::make_shared<rt::MemoryStore>();
+    if (o.soak > 0) {
+        soakFolder.emplace();
+        if (soakFolder->path().empty()) {
+            std::fprintf(stderr, "game: cannot make a temporary folder for the soak's store\n");
+            return 1;
+        }
+        options.store = std::make_shared<rt::FileStore>(soakFolder->path());
+    }
     if (o.desktop.screenshotMode()) {
         // The screen has the picture's size from the first frame on: the scene fits itself to
         // the screen once, on its first frame, and a scripted start runs frames before the

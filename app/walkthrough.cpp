@@ -4,7 +4,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <functional>
 #include <sstream>
 #include <thread>
@@ -14,6 +13,7 @@
 #include "framework/itemControl.h"
 #include "platform/advert_standin.h"
 #include "platform/content.h"
+#include "platform/data_file.h"
 #include "platform/headless.h"
 #include "platform/log.h"
 #include "platform/store.h"
@@ -316,24 +316,20 @@ struct Walkthrough::Pending {
 std::unique_ptr<Walkthrough> Walkthrough::load(const std::filesystem::path& path,
                                                std::string* error) {
     // A folder would read as an empty walkthrough that passes, and a named pipe would wait for
-    // a writer for ever: only a plain file is read.
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
-        if (error)
-            *error = path.string() + (std::filesystem::exists(path, ec)
-                                          ? ": cannot read the walkthrough: not a file"
-                                          : ": cannot read the walkthrough");
-        return nullptr;
+    // a writer for ever: the data file reader reads only a plain file.
+    std::string text, why;
+    switch (rt::readDataFile(path, text, why)) {
+        case rt::DataRead::Ok:
+            break;
+        case rt::DataRead::Missing:
+            if (error) *error = path.string() + ": cannot read the walkthrough: no such file";
+            return nullptr;
+        case rt::DataRead::Failed:
+            if (error) *error = path.string() + ": cannot read the walkthrough: " + why;
+            return nullptr;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (error) *error = path.string() + ": cannot read the walkthrough";
-        return nullptr;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
     std::vector<WalkLine> lines;
-    if (!parseWalkthrough(text.str(), path.string(), lines, error)) return nullptr;
+    if (!parseWalkthrough(text, path.string(), lines, error)) return nullptr;
     return std::make_unique<Walkthrough>(path.string(), std::move(lines));
 }
 
@@ -498,13 +494,20 @@ bool Walkthrough::begin(rt::World& world, const WalkLine& line) {
         rt::Ref<choiceMenu> menuRef(menu);
         m_pending = std::make_unique<Pending>();
         m_pending->ready = [&world] { return readyForPlay(world); };
-        m_pending->then = [this, menuRef, level] {
+        m_pending->then = [this, menuRef, level, &line] {
             if (!menuRef) return;
             // As a player gets there: the title and the level select go away before the level
             // comes.
             if (rt::Object* title = menuRef->world().find("titleLayer")) title->setActive(false);
             menuRef->object().setActive(false);
-            menuRef->newLevel(level - 1);
+            // The level starts here, outside the world's own handlers, so nothing it throws may
+            // get past: the line fails with what happened.
+            try {
+                menuRef->newLevel(level - 1);
+            } catch (const std::exception& ex) {
+                fail(line, "level " + std::to_string(level) + " cannot start: " + ex.what());
+                return;
+            }
             idle(2);
         };
         return true;

@@ -1,6 +1,9 @@
 // The store file reader: a FileStore loads whatever bytes lie in its file (and, for inputs whose
-// first byte is odd, the same bytes as the previous copy), through in-memory files. What it kept
-// must come back unchanged from the file it saves.
+// first byte is odd, the same bytes as the previous copy), through in-memory files, and the same
+// bytes as the payload behind an intact header. What it kept must come back unchanged from the
+// file it saves.
+#include <zlib.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <map>
@@ -75,18 +78,22 @@ private:
 const std::string kFolder = "/store";
 const std::string kFile = kFolder + "/store.json";
 
-}  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    rt::log::setSink([](rt::log::Level, std::string_view) {});
-    return 0;
+// `payload` behind a header line that holds its true length and checksum, so that the payload
+// reader is reached whatever the bytes.
+std::string withValidHeader(std::string_view payload) {
+    const std::uint32_t crc = static_cast<std::uint32_t>(::crc32_z(
+        ::crc32_z(0, nullptr, 0), reinterpret_cast<const Bytef*>(payload.data()), payload.size()));
+    return "{\"crc32\":" + std::to_string(crc) +
+           ",\"format\":\"portrait-puzzle store\",\"length\":" + std::to_string(payload.size()) +
+           ",\"version\":1}\n" + std::string(payload) + "\n";
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+// Loads `bytes` as the store file (and as its previous copy when the first byte is odd), then
+// checks that what was kept saves and loads again unchanged.
+void loadAndSave(const std::string& bytes) {
     auto files = std::make_shared<MemoryFiles>();
-    const std::string bytes(reinterpret_cast<const char*>(data), size);
     files->files[kFile] = bytes;
-    if (size > 0 && (data[0] & 1)) files->files[kFile + ".prev"] = bytes;
+    if (!bytes.empty() && (bytes[0] & 1)) files->files[kFile + ".prev"] = bytes;
     std::string saved;
     {
         rt::FileStore store(kFolder, files);
@@ -102,5 +109,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     again.setString("fuzz", value + "x");
     again.setString("fuzz", value);
     if (files->files[kFile] != saved) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    rt::log::setSink([](rt::log::Level, std::string_view) {});
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    // The bytes as the whole file, where they mostly fail the header's checks, and as the
+    // payload behind an intact header.
+    loadAndSave(bytes);
+    loadAndSave(withValidHeader(bytes));
     return 0;
 }

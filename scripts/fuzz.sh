@@ -32,13 +32,29 @@ crashes="$build/crashes"
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=1"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 failed=()
-for target in store scene texts walkthrough content; do
+# Scene files far larger and deeper than any committed seed: 30 MB of opened arrays and 60,000
+# levels of children (1.7 MB), made here so that the repository keeps only small files. The
+# scene target takes inputs up to 32 MB to reach them.
+mkdir -p "$work/scene-large"
+head -c $((30 << 20)) /dev/zero | tr '\0' '[' >"$work/scene-large/arrays-30mb.json"
+{
+    printf '{"name": "o", "children": [%.0s' $(seq 60000)
+    printf '{"name": "leaf"}'
+    printf ']}%.0s' $(seq 60000)
+} >"$work/scene-large/children-60000-levels.json"
+for target in store scene texts walkthrough content picture clip settings; do
     mkdir -p "$work/$target"
     start=$SECONDS
+    seeds=("fuzz/corpus/$target")
+    extra=()
+    if [ "$target" = scene ]; then
+        seeds+=("$work/scene-large")
+        extra=(-max_len=$((32 << 20)))
+    fi
     # The first folder takes what the fuzzer finds; the seed corpus is only read.
-    if "$build/bin/fuzz_$target" "${limit[@]}" -timeout=10 -rss_limit_mb=2048 \
+    if "$build/bin/fuzz_$target" "${limit[@]}" "${extra[@]}" -timeout=10 -rss_limit_mb=2048 \
         -print_final_stats=1 -artifact_prefix="$work/$target-" "$work/$target" \
-        "fuzz/corpus/$target" >"$work/$target.log" 2>&1; then
+        "${seeds[@]}" >"$work/$target.log" 2>&1; then
         inputs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/$target.log")
         echo "fuzz_$target: ${inputs:-?} inputs in $((SECONDS - start)) s, no fault"
     else

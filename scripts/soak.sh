@@ -20,8 +20,8 @@ export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-dummy}" SDL_AUDIODRIVER="${SDL_AUDIOD
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp:print_suppressions=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
-# The soak keeps its progress in memory; the store folder is set only so that nothing else could
-# touch the player's.
+# The soak keeps its progress in a file store of its own under TMPDIR, removed at its end; the
+# store folder is set only so that nothing else could touch the player's.
 store="$(mktemp -d "${TMPDIR:-/tmp}/portrait-puzzle-soak.XXXXXX")"
 trap 'rm -rf "$store"' EXIT
 export GAME_DATA_DIR="$store"

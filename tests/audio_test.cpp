@@ -96,8 +96,10 @@ TEST_F(AudioSourceTest, ClipsFromBytesAndFromPackages) {
 
     rt::Bytes pak;
     std::string error;
-    ASSERT_TRUE(rt::encodePackage(
-        {{"bgm1", makeWav(0.3)}, {"bad", {1, 2, 3}}, {"0HaoChi", makeWav(0.1)}}, pak, &error));
+    // However many entries are bad, the package is one line with their count.
+    std::vector<rt::PackageEntry> entries{{"bgm1", makeWav(0.3)}, {"0HaoChi", makeWav(0.1)}};
+    for (int i = 0; i < 500; ++i) entries.push_back({"bad" + std::to_string(i), {}});
+    ASSERT_TRUE(rt::encodePackage(entries, pak, &error));
     auto package = rt::ContentPackage::fromBytes(pak, "audio.pak");
     ASSERT_TRUE(package);
     log.clear();
@@ -105,7 +107,7 @@ TEST_F(AudioSourceTest, ClipsFromBytesAndFromPackages) {
     EXPECT_EQ(clips.size(), 2u);
     EXPECT_TRUE(clips.count("bgm1") && clips.count("0HaoChi"));
     EXPECT_EQ(log.errors().size(), 1u);
-    EXPECT_TRUE(log.hasError({"'bad'", "audio.pak"}));
+    EXPECT_TRUE(log.hasError({"audio.pak", "500 of 502 clips", "'bad"}));
 }
 
 TEST_F(AudioSourceTest, PlayReplacesMainClipAndOneShotsOverlap) {

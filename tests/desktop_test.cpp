@@ -9,6 +9,7 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -411,6 +412,78 @@ TEST_F(DrawTest, MissingOrCorruptSpritesAreNamedOnceAndDrawnAsPlaceholders) {
     EXPECT_TRUE(log.hasError({"sprite '../../etc/passwd'", "not a usable sprite name"}));
     EXPECT_TRUE(near(p.at(320 - 150 + 60, 568 + 60), {0, 128, 0}));  // placeholder colours
     EXPECT_TRUE(near(p.at(320 + 150 + 60, 568 + 60), {128, 0, 0}));
+}
+
+// A PNG of `width` x `height` grey pixels: with `pixels`, a whole picture; without, only the
+// chunks a decoder reads first (as a file that claims a huge picture does).
+std::vector<std::uint8_t> makePng(std::uint32_t width, std::uint32_t height, bool pixels) {
+    std::vector<std::uint8_t> out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    auto put32 = [&](std::uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8) out.push_back(std::uint8_t(v >> shift));
+    };
+    auto chunk = [&](const char* type, const std::vector<std::uint8_t>& body) {
+        put32(std::uint32_t(body.size()));
+        const std::size_t start = out.size();
+        out.insert(out.end(), type, type + 4);
+        out.insert(out.end(), body.begin(), body.end());
+        put32(std::uint32_t(::crc32(0, out.data() + start, uInt(out.size() - start))));
+    };
+    std::vector<std::uint8_t> header;
+    for (std::uint32_t v : {width, height})
+        for (int shift = 24; shift >= 0; shift -= 8) header.push_back(std::uint8_t(v >> shift));
+    header.insert(header.end(), {8, 0, 0, 0, 0});  // 8-bit grey, no interlace
+    chunk("IHDR", header);
+    std::vector<std::uint8_t> rows;
+    if (pixels)
+        for (std::uint32_t y = 0; y < height; ++y) {
+            rows.push_back(0);  // no filter
+            rows.insert(rows.end(), width, 0x80);
+        }
+    uLongf packedSize = compressBound(uLong(rows.size()));
+    std::vector<std::uint8_t> packed(packedSize);
+    EXPECT_EQ(::compress(packed.data(), &packedSize, rows.data(), uLong(rows.size())), Z_OK);
+    packed.resize(packedSize);
+    chunk("IDAT", packed);
+    chunk("IEND", {});
+    return out;
+}
+
+// Pictures are read as PNG only, and only of a size that fits the screen: other formats named
+// .png reached decoders that guess from the bytes (a "gimp xcf" file grew the game to 20 GB),
+// and a small PNG that claims 24000 x 24000 pixels crashed it.
+TEST(DesktopPictures, OnlyPngOfAFittingSizeIsDecoded) {
+    auto bytes = [](std::string_view text) {
+        return std::vector<std::uint8_t>(text.begin(), text.end());
+    };
+    const struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        const char* why;  // nullptr: decodes
+    } cases[] = {
+        {"2 x 3 grey", makePng(2, 3, true), nullptr},
+        {"4096 x 1, the widest", makePng(4096, 1, true), nullptr},
+        {"4097 x 1", makePng(4097, 1, false), "4097 x 1 pixels"},
+        {"24000 x 24000", makePng(24000, 24000, false), "24000 x 24000 pixels"},
+        {"1 x 30000", makePng(1, 30000, false), "1 x 30000 pixels"},
+        {"0 x 5", makePng(0, 5, false), "0 x 5 pixels"},
+        {"a gimp picture", bytes(std::string("gimp xcf v011") + std::string(51, '\0')),
+         "not a PNG picture"},
+        {"SVG", bytes("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"9\"/>"),
+         "not a PNG picture"},
+        {"BMP", bytes(std::string("BM") + std::string(60, '\x7f')), "not a PNG picture"},
+        {"empty", {}, "empty picture"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string why;
+        rt::sdl::SurfacePtr surface = rt::sdl::decodePicture(c.bytes, why);
+        if (!c.why) {
+            ASSERT_TRUE(surface) << why;
+            continue;
+        }
+        EXPECT_FALSE(surface);
+        EXPECT_NE(why.find(c.why), std::string::npos) << why;
+    }
 }
 
 TEST_F(DrawTest, ScreenshotModeRunsFramesThenWrites) {

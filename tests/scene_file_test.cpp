@@ -2,6 +2,7 @@
 #include "platform/scene_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -323,7 +324,29 @@ TEST_F(SceneFileTest, TemplatesByNameAreLoadedOnceAndUnsafeNamesRefused) {
     EXPECT_FALSE(world.templates().get("../etc/passwd"));
     EXPECT_FALSE(world.templates().get("/etc/passwd"));
     EXPECT_EQ(log.errors().size(), 3u);
+    // A link that points at itself: before, looking for the file threw out of the game, and
+    // the message said there was no such template.
+    std::filesystem::create_symlink("loop.json", dir / "items" / "loop.json");
+    log.clear();
+    EXPECT_FALSE(world.templates().get("items/loop"));
+    ASSERT_EQ(log.errors().size(), 1u);
+    EXPECT_TRUE(log.hasError({"loop.json", "a loop of symbolic links"})) << log.errors()[0];
     std::filesystem::remove_all(dir);
+}
+
+// A file refused for its nesting is not walked again without a limit to name the spot where it
+// failed: before, that walk kept an entry per level, about 120 bytes per byte of the file.
+TEST_F(SceneFileTest, ADeeplyNestedFileCostsNoMemoryPerLevel) {
+    const std::string text(8 << 20, '[');
+    rusage before{};
+    ::getrusage(RUSAGE_SELF, &before);
+    testing_support::LogCapture log;
+    EXPECT_FALSE(world.templates().compile(text, "level.json", "level"));
+    EXPECT_TRUE(log.hasError({"level.json", "nested more than"}));
+    rusage after{};
+    ::getrusage(RUSAGE_SELF, &after);
+    // Peak memory in kilobytes; the refused walk once took about a gigabyte here.
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 256 * 1024);
 }
 
 TEST_F(SceneFileTest, CallsByNameCheckNameAndShape) {

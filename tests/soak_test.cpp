@@ -226,17 +226,25 @@ TEST_F(Soak, InputBlockedByAClearBlockerForAMinuteIsStuck) {
     }
 }
 
-TEST_F(Soak, TheGameRunsItHeadlessOnAStoreOfItsOwn) {
+// The soak plays on a file store, as a player's game does, in a temporary folder of its own that
+// is gone when it ends; before, it played on a store in memory and never reached the file store.
+TEST_F(Soak, TheGameRunsItHeadlessOnAFileStoreOfItsOwn) {
     const fs::path scratch = fs::path(::testing::TempDir()) / "soak-program";
     const fs::path store = scratch / "store";
+    const fs::path temporary = scratch / "tmp";
     fs::create_directories(store);
-    const auto run = testing_support::runProgram(fs::path(GAME_BINARY_DIR) / "bin" / "game",
-                                                 {"--headless", "--soak", "120", "--seed", "9"},
-                                                 scratch, {{"GAME_DATA_DIR", store.string()}});
+    fs::create_directories(temporary);
+    const auto run = testing_support::runProgram(
+        fs::path(GAME_BINARY_DIR) / "bin" / "game", {"--headless", "--soak", "120", "--seed", "9"},
+        scratch, {{"GAME_DATA_DIR", store.string()}, {"TMPDIR", temporary.string()}});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_THAT(run.out, HasSubstr("soak: passed: 120.0 s of play (7200 frames"));
     EXPECT_THAT(run.out, HasSubstr("seed 9"));
+    EXPECT_THAT(run.err, HasSubstr("store: no saved data in " +
+                                   (temporary / "portrait-puzzle-soak-").string()));
     EXPECT_TRUE(fs::is_empty(store)) << "the player's progress is not touched";
+    EXPECT_TRUE(fs::is_empty(temporary)) << "the soak's store folder goes at its end";
+    fs::remove_all(scratch);
 }
 
 }  // namespace

@@ -347,9 +347,12 @@ TEST(StoreFile, SavesNoTemporaryFileAndKeepsTheFilePrivate) {
         names.push_back(entry.path().filename().string());
     }
     std::sort(names.begin(), names.end());
-    EXPECT_THAT(names, ::testing::ElementsAre("store.json", "store.json.prev"));
-    const fs::perms perms = fs::status(dir.path() / "store.json").permissions();
-    EXPECT_EQ(perms & (fs::perms::group_all | fs::perms::others_all), fs::perms::none);
+    // The lock file stays: a game that finds it unlocked takes it over.
+    EXPECT_THAT(names, ::testing::ElementsAre("store.json", "store.json.prev", "store.lock"));
+    for (const char* name : {"store.json", "store.lock"}) {
+        const fs::perms perms = fs::status(dir.path() / name).permissions();
+        EXPECT_EQ(perms & (fs::perms::group_all | fs::perms::others_all), fs::perms::none) << name;
+    }
 }
 
 // ---- The order of a save, crashes and power cuts -----------------------------------------------
@@ -480,6 +483,10 @@ private:
 
 const fs::path kDiskFolder = "/data";
 
+// The temporary files of this process's saves: "store.json.<pid>.tmp" and its previous copy's.
+const std::string kTemporary = "store.json." + std::to_string(::getpid()) + ".tmp";
+const std::string kPreviousTemporary = "store.json.prev." + std::to_string(::getpid()) + ".tmp";
+
 // A disk whose store holds "level" = 2, with a previous copy holding 1, all flushed.
 std::shared_ptr<MemoryDisk> diskWithTwoSaves() {
     const LogCapture quiet;
@@ -531,12 +538,12 @@ TEST_P(StoreSave, WritesFlushesRenamesOverTheOldFileThenFlushesTheFolder) {
         EXPECT_TRUE(it != calls.end()) << "no " << call;
         return it - calls.begin();
     };
-    EXPECT_LT(at("write store.json.tmp"), at("flush store.json.tmp"));
-    EXPECT_LT(at("flush store.json.tmp"), at("rename store.json.tmp store.json"));
-    EXPECT_LT(at("rename store.json.prev.tmp store.json.prev"),
-              at("rename store.json.tmp store.json"));
+    EXPECT_LT(at("write " + kTemporary), at("flush " + kTemporary));
+    EXPECT_LT(at("flush " + kTemporary), at("rename " + kTemporary + " store.json"));
+    EXPECT_LT(at("rename " + kPreviousTemporary + " store.json.prev"),
+              at("rename " + kTemporary + " store.json"));
     EXPECT_EQ(calls.back(), "flush folder");
-    EXPECT_EQ(at("rename store.json.tmp store.json") + 1, at("flush folder"));
+    EXPECT_EQ(at("rename " + kTemporary + " store.json") + 1, at("flush folder"));
     // The old file is replaced by the rename: never moved away or removed before it.
     for (const std::string& call : calls) {
         EXPECT_NE(call, "remove store.json");
@@ -1000,9 +1007,9 @@ TEST(StoreNotAFile, PipesAndFoldersAreRefusedWithoutWaiting) {
          0,
          "not a regular file",
          {"store.json.prev.broken-1"}},
-        {"pipe as the temporary file", "store.json.tmp", true, true, 5, nullptr, {}},
+        {"pipe as the temporary file", kTemporary.c_str(), true, true, 5, nullptr, {}},
         {"pipe as the previous copy's temporary file",
-         "store.json.prev.tmp",
+         kPreviousTemporary.c_str(),
          true,
          true,
          5,
@@ -1098,6 +1105,81 @@ TEST(StoreUnwritable, ChangesMadeWhileTheFolderIsLostAreSavedOnceItIsBack) {
     EXPECT_EQ(reopened.getInt("level"), 3);
     EXPECT_EQ(reopened.getString("Voice"), "false");
     EXPECT_EQ(reopened.getInt("Gift"), 1);
+}
+
+// ---- Two games on one folder ----------------------------------------------------------------
+
+// Two windows opened by mistake: before, both wrote the same temporary file and one game's
+// progress was lost. The second game now says so and writes nothing.
+TEST(StoreTwoGames, ASecondGameSaysSoAndKeepsItsChangesInMemory) {
+    TempFolder dir;
+    LogCapture log;
+    auto first = std::make_unique<rt::FileStore>(dir.path());
+    first->setInt("level", 3);
+    ASSERT_THAT(log.errors(), IsEmpty());
+
+    auto second = std::make_unique<rt::FileStore>(dir.path());
+    EXPECT_TRUE(second->inUseElsewhere());
+    ASSERT_EQ(log.errors().size(), 1u);
+    EXPECT_THAT(log.errors()[0], HasSubstr(dir.path().string()));
+    EXPECT_THAT(log.errors()[0], HasSubstr("in use by another running game"));
+    EXPECT_EQ(second->getInt("level"), 3) << "it starts from the saved progress";
+    second->setInt("level", 9);
+    second->setInt("Gift", 1);
+    EXPECT_EQ(second->getInt("level"), 9);
+    first->setInt("tips", 2);
+    EXPECT_EQ(log.errors().size(), 1u) << "the second game's changes log nothing more";
+    second.reset();
+    first.reset();
+
+    const LogCapture later;
+    rt::FileStore reopened(dir.path());
+    EXPECT_FALSE(reopened.inUseElsewhere()) << "the lock goes with the store that held it";
+    EXPECT_THAT(later.errors(), IsEmpty());
+    EXPECT_EQ(reopened.getInt("level"), 3);
+    EXPECT_EQ(reopened.getInt("tips"), 2);
+    EXPECT_FALSE(reopened.hasKey("Gift"));
+}
+
+// A game killed while it ran leaves its lock file and, killed in the middle of a save, its
+// temporary file: the next game takes the folder over and clears what was left.
+TEST(StoreTwoGames, AKilledGameLeavesNoLockAndItsLeftoversAreCleared) {
+    TempFolder dir;
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe2(pipeEnds, O_CLOEXEC), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        rt::log::setSink([](rt::log::Level, std::string_view) {});
+        rt::FileStore store(dir.path());
+        store.setInt("level", 4);
+        // What a kill between the temporary file's write and its rename leaves.
+        std::ofstream(dir.path() / ("store.json." + std::to_string(::getpid()) + ".tmp")) << "half";
+        const char ready = 1;
+        if (::write(pipeEnds[1], &ready, 1) != 1) ::_exit(1);
+        for (;;) ::pause();
+    }
+    ::close(pipeEnds[1]);
+    char ready = 0;
+    ASSERT_EQ(::read(pipeEnds[0], &ready, 1), 1);
+    ::close(pipeEnds[0]);
+    {
+        const LogCapture quiet;
+        EXPECT_TRUE(rt::FileStore(dir.path()).inUseElsewhere()) << "the running game holds it";
+    }
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+
+    LogCapture log;
+    rt::FileStore store(dir.path());
+    EXPECT_FALSE(store.inUseElsewhere());
+    EXPECT_THAT(log.errors(), IsEmpty());
+    EXPECT_EQ(store.getInt("level"), 4);
+    EXPECT_FALSE(fs::exists(dir.path() / ("store.json." + std::to_string(child) + ".tmp")));
+    store.setInt("level", 5);
+    EXPECT_THAT(log.errors(), IsEmpty());
 }
 
 }  // namespace

@@ -123,7 +123,8 @@ TEST(WalkRunner, AFolderIsNoWalkthrough) {
     auto world = std::make_unique<rt::World>();
     std::string report;
     EXPECT_FALSE(game::runWalkthrough(*world, folder, report));
-    EXPECT_NE(report.find(folder.string() + ": cannot read the walkthrough: not a file"),
+    EXPECT_NE(report.find(folder.string() +
+                          ": cannot read the walkthrough: it is a folder, not a regular file"),
               std::string::npos)
         << report;
     fs::remove_all(folder);
@@ -179,6 +180,33 @@ TEST(WalkRunner, AWalkthroughThatCannotEndFailsAtTheFrameLimit) {
     EXPECT_NE(report.find("walk_long.walk:1: still running after 36000 frames"), std::string::npos)
         << report;
     EXPECT_EQ(world->time().frame, 36000u);
+}
+
+// A level template that is a loop of links: before, looking for it threw out of the walkthrough's
+// start (and --level N aborted the game); now the start fails with the reader's own words.
+TEST(WalkRunner, ALevelTemplateThatIsALoopOfLinksFailsItsStart) {
+    const fs::path data = fs::temp_directory_path() / ("walk_loop_" + std::to_string(::getpid()));
+    fs::remove_all(data);
+    fs::copy(testing_support::kBuildData, data, fs::copy_options::recursive);
+    const fs::path level = data / "scenes" / "levels" / "level2.json";
+    fs::remove(level);
+    fs::create_symlink(level.filename(), level);
+    {
+        game::GameOptions options;
+        options.dataDir = data;
+        options.store = std::make_shared<rt::MemoryStore>();
+        std::string error;
+        auto world = game::makeWorld(options, &error);
+        ASSERT_TRUE(world) << error;
+        testing_support::LogCapture log;
+        std::string report;
+        EXPECT_FALSE(
+            game::runWalkthrough(*world, writeTemp("walk_loop.walk", "start 2\n"), report));
+        EXPECT_NE(report.find("walk_loop.walk:1: start 2"), std::string::npos) << report;
+        EXPECT_TRUE(log.hasError({level.string(), "a loop of symbolic links"}));
+    }
+    rt::setDataDir({});
+    fs::remove_all(data);
 }
 
 // Without its item package the start-up is over once the failed load has been handed over (its

@@ -226,9 +226,23 @@ std::shared_ptr<const AudioClip> AudioSystem::loadClip(std::string name,
 std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> AudioSystem::loadClips(
     const ContentPackage& package) {
     std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> out;
-    for (const auto& name : package.names())
-        if (auto clip = loadClip(name, package.view(name), package.file()))
+    // A damaged package may hold any number of bad entries: they are counted into one line,
+    // which quotes the first of them.
+    std::size_t failed = 0;
+    std::string first;
+    for (const auto& name : package.names()) {
+        std::string error;
+        if (auto clip = m_device->decode(name, package.view(name), error)) {
             out[name] = std::move(clip);
+        } else if (failed++ == 0) {
+            first = "'" + log::excerpt(name) +
+                    "': " + (error.empty() ? std::string("cannot be decoded") : error);
+        }
+    }
+    if (failed > 0)
+        log::error("audio package " + package.file() + ": " + std::to_string(failed) + " of " +
+                   std::to_string(package.names().size()) +
+                   " clips cannot be decoded and stay silent (the first, " + first + ")");
     return out;
 }
 

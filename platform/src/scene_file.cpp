@@ -1,11 +1,10 @@
 // Scene files: parsing, validation and the template library.
 #include "platform/scene_file.h"
 
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include "platform/component.h"
+#include "platform/data_file.h"
 #include "platform/json_read.h"
 #include "platform/log.h"
 #include "platform/world.h"
@@ -205,10 +204,7 @@ struct FailureSpot {
             m_levels.back().name = value;
         return true;
     }
-    bool start_object(std::size_t) {
-        m_levels.push_back({true, {}, {}});
-        return true;
-    }
+    bool start_object(std::size_t) { return open(true); }
     bool key(json::string_t& key) {
         m_levels.back().key = key;
         return true;
@@ -217,10 +213,7 @@ struct FailureSpot {
         m_levels.pop_back();
         return true;
     }
-    bool start_array(std::size_t) {
-        m_levels.push_back({false, {}, {}});
-        return true;
-    }
+    bool start_array(std::size_t) { return open(false); }
     bool end_array() {
         m_levels.pop_back();
         return true;
@@ -231,6 +224,17 @@ struct FailureSpot {
     }
 
 private:
+    // The spot of a file refused for its depth is where it passes the limit: the walk stops
+    // there, so that its memory stays as bounded as the reader's.
+    bool open(bool isObject) {
+        if (m_levels.size() >= std::size_t(kMaxSceneJsonDepth)) {
+            settle();
+            return false;
+        }
+        m_levels.push_back({isObject, {}, {}});
+        return true;
+    }
+
     struct Level {
         bool isObject;
         std::string key;   // the key whose value is being read
@@ -362,16 +366,16 @@ std::shared_ptr<const Template> TemplateLibrary::compile(std::string_view text, 
 
 std::shared_ptr<const Template> TemplateLibrary::loadFile(const std::filesystem::path& path,
                                                           std::string* errorOut) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::string msg = "cannot read the file";
+    std::string text, why;
+    const DataRead read = readDataFile(path, text, why);
+    if (read != DataRead::Ok) {
+        const std::string msg =
+            read == DataRead::Missing ? "no such file" : "cannot read the file: " + why;
         log::contentError(path.string(), "-", "-", msg);
         if (errorOut) *errorOut = "content error: " + path.string() + ": " + msg;
         return nullptr;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return compile(ss.str(), path.string(), path.stem().string(), errorOut);
+    return compile(text, path.string(), path.stem().string(), errorOut);
 }
 
 std::shared_ptr<const Template> TemplateLibrary::get(std::string_view name) {
@@ -386,7 +390,10 @@ std::shared_ptr<const Template> TemplateLibrary::get(std::string_view name) {
         log::contentError(std::string(name), "-", "-", "not a valid template name");
     } else {
         std::filesystem::path file = m_root / rel;
-        if (!std::filesystem::exists(file))
+        // Only "nothing there" is a missing template; a loop of links or a folder that cannot
+        // be looked into goes to the reader, which says what it found.
+        std::error_code ec;
+        if (!std::filesystem::exists(file, ec) && !ec)
             log::contentError(file.string(), "-", "-",
                               "no template named '" + std::string(name) + "'");
         else

@@ -2,10 +2,12 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -15,6 +17,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/data_file.h"
 #include "platform/json_read.h"
 #include "platform/log.h"
 
@@ -214,34 +217,15 @@ std::string errnoText(int code) {
 class PosixStoreFiles final : public StoreFiles {
 public:
     Read read(const fs::path& file, std::string& contents, std::string& error) override {
-        // Without O_NONBLOCK, opening a pipe would wait for a writer that never comes.
-        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-        if (fd < 0) {
-            if (errno == ENOENT) return Read::Missing;
-            error = "cannot open it: " + errnoText(errno);
-            return Read::Failed;
+        switch (readDataFile(file, contents, error)) {
+            case DataRead::Ok:
+                return Read::Ok;
+            case DataRead::Missing:
+                return Read::Missing;
+            case DataRead::Failed:
+                break;
         }
-        struct stat info {};
-        if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-            error = "it is not a regular file";
-            ::close(fd);
-            return Read::Failed;
-        }
-        contents.clear();
-        char buffer[16384];
-        for (;;) {
-            const ssize_t n = ::read(fd, buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) {
-                error = "cannot read it: " + errnoText(errno);
-                ::close(fd);
-                return Read::Failed;
-            }
-            if (n == 0) break;
-            contents.append(buffer, static_cast<std::size_t>(n));
-        }
-        ::close(fd);
-        return Read::Ok;
+        return Read::Failed;
     }
 
     int create(const fs::path& file, std::string& error) override {
@@ -312,6 +296,40 @@ public:
         return fs::exists(fs::symlink_status(path, ec));
     }
 
+    Lock lock(const fs::path& file, int& handle, std::string& error) override {
+        handle = -1;
+        // O_NOFOLLOW: a link left at the name is no lock file of ours.
+        const int fd =
+            ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY,
+                   S_IRUSR | S_IWUSR);
+        if (fd < 0) {
+            error = "cannot open " + file.string() + ": " + errnoText(errno);
+            return Lock::Unavailable;
+        }
+        // flock belongs to the open file, so it ends with the process however the process ends.
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            handle = fd;
+            return Lock::Held;
+        }
+        const int code = errno;
+        ::close(fd);
+        if (code == EWOULDBLOCK) return Lock::InUse;
+        error = "cannot lock " + file.string() + ": " + errnoText(code);
+        return Lock::Unavailable;
+    }
+
+    void unlock(int handle) override {
+        if (handle >= 0) ::close(handle);
+    }
+
+    std::vector<std::string> list(const fs::path& folder) override {
+        std::vector<std::string> names;
+        std::error_code ec;
+        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+            names.push_back(it->path().filename().string());
+        return names;
+    }
+
     bool createFolders(const fs::path& folder, std::string& error) override {
         std::error_code ec;
         fs::create_directories(folder, ec);
@@ -378,6 +396,17 @@ void MemoryStore::deleteAll() {
 
 // ---- FileStore ------------------------------------------------------------------------------
 
+StoreFiles::Lock StoreFiles::lock(const fs::path&, int& handle, std::string&) {
+    handle = -1;
+    return Lock::Held;
+}
+
+void StoreFiles::unlock(int) {}
+
+std::vector<std::string> StoreFiles::list(const fs::path&) {
+    return {};
+}
+
 std::shared_ptr<StoreFiles> StoreFiles::posix() {
     static const std::shared_ptr<StoreFiles> files = std::make_shared<PosixStoreFiles>();
     return files;
@@ -412,17 +441,65 @@ FileStore::FileStore(fs::path folder, std::shared_ptr<StoreFiles> files)
     m_mainPath = m_folder / kFileName;
     m_previousPath = m_mainPath;
     m_previousPath += kPreviousSuffix;
+    const std::string process = "." + std::to_string(::getpid());
     m_temporaryPath = m_mainPath;
+    m_temporaryPath += process;
     m_temporaryPath += kTemporarySuffix;
-    m_previousTemporaryPath = m_mainPath;
-    m_previousTemporaryPath += kPreviousTemporarySuffix;
+    m_previousTemporaryPath = m_previousPath;
+    m_previousTemporaryPath += process;
+    m_previousTemporaryPath += kTemporarySuffix;
     std::string error;
     if (!m_files->createFolders(m_folder, error)) {
         log::error("store: cannot use folder " + m_folder.string() + " (" + error +
                    "); settings are kept in memory only and changes will not be saved");
         return;
     }
+    switch (m_files->lock(m_folder / kLockFileName, m_lock, error)) {
+        case StoreFiles::Lock::Held:
+            break;
+        case StoreFiles::Lock::InUse:
+            m_inUseElsewhere = true;
+            log::error("store: " + m_folder.string() +
+                       " is in use by another running game; this game starts from a copy of "
+                       "the saved progress and keeps its changes in memory only");
+            break;
+        case StoreFiles::Lock::Unavailable:
+            // A disk that takes no lock may still take the store itself; the temporary names
+            // are this process's own all the same.
+            log::info("store: going on without the lock file (" + error + ")");
+            break;
+    }
     load();
+    if (m_lock >= 0) clearLeftovers();
+}
+
+FileStore::~FileStore() {
+    m_files->unlock(m_lock);
+}
+
+void FileStore::clearLeftovers() {
+    // "store.json.<digits>.tmp" and "store.json.prev.<digits>.tmp" of other processes: only the
+    // lock holder writes here, so these are what killed games left halfway through a save.
+    const auto leftover = [](std::string_view name) {
+        for (std::string_view stem : {std::string_view(".prev."), std::string_view(".")}) {
+            std::string prefix(kFileName);
+            prefix += stem;
+            if (!name.starts_with(prefix) || !name.ends_with(kTemporarySuffix)) continue;
+            const std::string_view digits =
+                name.substr(prefix.size(), name.size() - prefix.size() - kTemporarySuffix.size());
+            if (!digits.empty() && std::all_of(digits.begin(), digits.end(),
+                                               [](char c) { return c >= '0' && c <= '9'; }))
+                return true;
+        }
+        return false;
+    };
+    for (const std::string& name : m_files->list(m_folder)) {
+        const fs::path file = m_folder / name;
+        if (!leftover(name) || file == m_temporaryPath || file == m_previousTemporaryPath) continue;
+        std::string error;
+        if (!m_files->remove(file, error))
+            log::info("store: cannot clear the leftover " + file.string() + " (" + error + ")");
+    }
 }
 
 fs::path FileStore::renameAside(const fs::path& file, std::string& error) {
@@ -438,6 +515,11 @@ fs::path FileStore::renameAside(const fs::path& file, std::string& error) {
 
 void FileStore::load() {
     const auto damaged = [this](const fs::path& file, const std::string& reason) {
+        // The game that holds the folder deals with its damaged files; this one only reads.
+        if (m_inUseElsewhere) {
+            log::error("store: " + file.string() + " is damaged (" + reason + ")");
+            return;
+        }
         std::string error;
         const fs::path aside = renameAside(file, error);
         if (!aside.empty()) {
@@ -569,6 +651,8 @@ bool FileStore::writeFile(std::string& error) {
 }
 
 void FileStore::save(std::string_view change) {
+    // Another game holds the folder: its saves are the ones kept (said once, at start).
+    if (m_inUseElsewhere) return;
     std::string error;
     if (m_mainPath.empty()) {
         error = "there is no data folder";

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "platform/content.h"
+#include "platform/data_file.h"
 #include "platform/log.h"
 
 namespace rt {
@@ -201,24 +202,18 @@ std::optional<std::string> TextResources::read(std::string_view name) const {
     fileName += kExtension;
     const std::filesystem::path path = m_folder / fileName;
     const std::string shown = (m_folder / log::excerpt(fileName)).string();
-    std::error_code ec;
-    const auto status = std::filesystem::status(path, ec);
-    if (!std::filesystem::exists(status)) {
-        log::contentError(shown, "", "file", "no such text resource");
-        return std::nullopt;
+    std::string bytes, error;
+    switch (readDataFile(path, bytes, error)) {
+        case DataRead::Ok:
+            return bytes;
+        case DataRead::Missing:
+            log::contentError(shown, "", "file", "no such text resource");
+            break;
+        case DataRead::Failed:
+            log::contentError(shown, "", "file", "text resource cannot be read: " + error);
+            break;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!std::filesystem::is_regular_file(status) || !in) {
-        log::contentError(shown, "", "file", "text resource cannot be read");
-        return std::nullopt;
-    }
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad()) {
-        log::contentError(shown, "", "file", "text resource cannot be read");
-        return std::nullopt;
-    }
-    return std::move(bytes).str();
+    return std::nullopt;
 }
 
 std::optional<TextTable> TextResources::load(std::string_view name) const {

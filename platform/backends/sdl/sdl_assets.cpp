@@ -9,6 +9,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/data_file.h"
 #include "platform/log.h"
 #include "platform/texts.h"
 
@@ -73,12 +74,29 @@ SurfacePtr decodePicture(std::span<const std::uint8_t> bytes, std::string& why) 
         why = "empty picture";
         return nullptr;
     }
+    // Pictures are PNG, as their names say: other bytes never reach a decoder that guesses the
+    // format from them (and may take gigabytes or fault on a stray header).
     static constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (bytes.size() >= 8 && std::memcmp(bytes.data(), kPngSignature, 8) == 0 &&
-        !checkPng(bytes, why))
+    if (bytes.size() < 8 || std::memcmp(bytes.data(), kPngSignature, 8) != 0) {
+        why = "not a PNG picture";
         return nullptr;
+    }
+    if (!checkPng(bytes, why)) return nullptr;
+    if (be32(bytes.data() + 8) != 13) {
+        why = "damaged PNG (header chunk of the wrong size)";
+        return nullptr;
+    }
+    // The header chunk comes first (checked above): its width and height are read before
+    // decoding, so that a small file cannot ask for gigabytes of pixels.
+    const std::uint32_t width = be32(bytes.data() + 16), height = be32(bytes.data() + 20);
+    if (width == 0 || height == 0 || width > kMaxPictureSide || height > kMaxPictureSide) {
+        why = "PNG of " + std::to_string(width) + " x " + std::to_string(height) +
+              " pixels, beyond the " + std::to_string(kMaxPictureSide) + " x " +
+              std::to_string(kMaxPictureSide) + " a picture may have";
+        return nullptr;
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    SDL_Surface* raw = rw ? IMG_Load_RW(rw, 1) : nullptr;
+    SDL_Surface* raw = rw ? IMG_LoadTyped_RW(rw, 1, "PNG") : nullptr;
     if (!raw) {
         why = std::string("cannot decode: ") + IMG_GetError();
         return nullptr;
@@ -108,20 +126,15 @@ bool safeSpriteName(std::string_view name) {
     return true;
 }
 
-Bytes readFile(const std::filesystem::path& path, bool& exists) {
-    Bytes out;
-    std::error_code ec;
-    exists = std::filesystem::is_regular_file(path, ec);
-    if (!exists) return out;
-    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
-    if (!rw) return out;
-    Sint64 size = SDL_RWsize(rw);
-    if (size > 0) {
-        out.resize(static_cast<size_t>(size));
-        if (SDL_RWread(rw, out.data(), 1, out.size()) != out.size()) out.clear();
-    }
-    SDL_RWclose(rw);
-    return out;
+// The picture file's bytes; nothing when there is no file of that name, `why` set when there is
+// one that cannot be read.
+std::optional<Bytes> readPicture(const std::filesystem::path& path, bool& exists,
+                                 std::string& why) {
+    std::string contents;
+    const DataRead read = readDataFile(path, contents, why);
+    exists = read != DataRead::Missing;
+    if (read != DataRead::Ok) return std::nullopt;
+    return Bytes(contents.begin(), contents.end());
 }
 
 }  // namespace
@@ -151,9 +164,9 @@ SurfacePtr SpriteStore::load(const std::string& name, std::string& why, bool& wa
     }
     std::filesystem::path file = dataDir() / "sprites" / (name + ".png");
     bool exists = false;
-    Bytes bytes = readFile(file, exists);
+    std::optional<Bytes> bytes = readPicture(file, exists, why);
     if (exists) {
-        SurfacePtr s = decodePicture(bytes, why);
+        SurfacePtr s = bytes ? decodePicture(*bytes, why) : nullptr;
         if (!s) why = file.string() + ": " + why;
         return s;
     }

@@ -67,7 +67,12 @@ private:
     std::filesystem::path m_folder;  // the data folder the pictures came from
 };
 
-/// Decodes PNG (or any SDL_image format) bytes into an ARGB8888 surface; null with `why` set.
+/// The widest and tallest picture the game decodes: the design screen and its hint pictures fit
+/// well inside; a larger one would cost hundreds of megabytes of pixels.
+constexpr std::uint32_t kMaxPictureSide = 4096;
+
+/// Decodes PNG bytes (no other format) of at most kMaxPictureSide pixels a side into an ARGB8888
+/// surface; null with `why` set.
 SurfacePtr decodePicture(std::span<const std::uint8_t> bytes, std::string& why);
 
 /// The two font families: DejaVu Sans for Latin text, Noto Sans CJK for Chinese and Japanese

@@ -150,7 +150,7 @@ public:
     std::shared_ptr<const AudioClip> loadClip(std::string name, std::span<const std::uint8_t> bytes,
                                               std::string_view source = {});
     /// Every asset of `package` decoded as a clip, by asset name; the ones that fail to decode
-    /// are logged and left out.
+    /// are left out and logged as one line for the package, with their count.
     std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> loadClips(
         const ContentPackage& package);
 

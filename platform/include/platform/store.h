@@ -70,6 +70,12 @@ private:
 class StoreFiles {
 public:
     enum class Read { Missing, Failed, Ok };
+    /// How taking a store folder's lock file went.
+    enum class Lock {
+        Held,         // this store holds it until unlock()
+        InUse,        // another running game holds it
+        Unavailable,  // it cannot be made or locked here (a read-only or lock-less disk)
+    };
 
     virtual ~StoreFiles() = default;
     /// The files of the running system.
@@ -101,6 +107,16 @@ public:
     virtual bool exists(const std::filesystem::path& path) = 0;
     /// Creates `folder`, and the folders above it, when missing.
     virtual bool createFolders(const std::filesystem::path& folder, std::string& error) = 0;
+    /// Takes the lock file `file` without waiting, for as long as `handle` is not unlocked: the
+    /// system lets it go on any exit of the process, a kill included, so a game that was killed
+    /// leaves no lock behind. Files that only this process can see have no other game to fear:
+    /// by default the lock is always held.
+    virtual Lock lock(const std::filesystem::path& file, int& handle, std::string& error);
+    /// Lets go of a lock taken by lock(); a handle of -1 is nothing to let go.
+    virtual void unlock(int handle);
+    /// The names of the entries in `folder` (empty when it cannot be listed), for clearing what
+    /// a killed game left there; by default there is nothing to clear.
+    virtual std::vector<std::string> list(const std::filesystem::path& folder);
 };
 
 /// A store kept in one file of a folder, "store.json", written again in full at every change so
@@ -113,6 +129,11 @@ public:
 /// the store starts empty; either way the log says what happened. A pipe, a folder or anything
 /// else that is not a regular file in place of either file is treated as a broken file.
 ///
+/// One game at a time uses a store folder: it holds the folder's lock file, "store.lock", while
+/// the store lives. A second game started on the same folder (a second window opened by
+/// mistake) says so in the log, starts from a copy of the saved progress and keeps its changes
+/// in memory only, so that the two never write over each other's saves.
+///
 /// When the folder cannot be created or written, the store keeps working in memory: every change
 /// still takes effect, and each one that cannot be saved logs an error saying so. The next change
 /// that can be saved writes the whole current contents, so nothing is lost once the disk recovers.
@@ -121,10 +142,12 @@ public:
     /// The file names inside the store's folder.
     static constexpr std::string_view kFileName = "store.json";
     static constexpr std::string_view kPreviousSuffix = ".prev";
+    /// Temporary files are "store.json.<process id>.tmp" and "store.json.prev.<process id>.tmp"
+    /// (the previous copy is made under a name of its own, then renamed into place): no two
+    /// running games ever share one. The lock holder clears those a killed game left.
     static constexpr std::string_view kTemporarySuffix = ".tmp";
-    /// The previous copy is made under this name of its own, then renamed into place.
-    static constexpr std::string_view kPreviousTemporarySuffix = ".prev.tmp";
     static constexpr std::string_view kBrokenSuffix = ".broken-";
+    static constexpr std::string_view kLockFileName = "store.lock";
 
     /// The folder name under the per-user data folder.
     static constexpr std::string_view kAppFolderName = "portrait-puzzle";
@@ -141,6 +164,8 @@ public:
     explicit FileStore(std::filesystem::path folder,
                        std::shared_ptr<StoreFiles> files = StoreFiles::posix());
 
+    /// Lets go of the folder's lock file.
+    ~FileStore() override;
     FileStore(const FileStore&) = delete;
     FileStore& operator=(const FileStore&) = delete;
 
@@ -154,9 +179,13 @@ public:
 
     /// The folder the store lives in.
     const std::filesystem::path& folder() const { return m_folder; }
+    /// True when another running game holds the folder: changes are kept in memory only.
+    bool inUseElsewhere() const { return m_inUseElsewhere; }
 
 private:
     void load();
+    /// Removes the temporary files that games killed while saving left in the folder.
+    void clearLeftovers();
     /// Writes the whole store durably; logs an error naming `change` when that fails.
     void save(std::string_view change);
     bool writeFile(std::string& error);
@@ -186,6 +215,10 @@ private:
     std::vector<std::filesystem::path> m_toKeepAside;
     /// True after a save failed, so that the first save that works again is logged.
     bool m_unsaved = false;
+    /// The lock file's handle while this store holds it, else -1.
+    int m_lock = -1;
+    /// True when another game held the lock file at start: nothing is written then.
+    bool m_inUseElsewhere = false;
 };
 
 }  // namespace rt
