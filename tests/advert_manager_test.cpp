@@ -3,6 +3,7 @@
 // the banner's re-show after a close, and a service that never answers.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "ads/ADItem.h"
@@ -130,6 +131,45 @@ TEST(AdvertManager, ASecondRequestReplacesTheFirstAndTheVideosResultFindsNoCalle
     g.player->seconds(1);
     EXPECT_TRUE(first.values.empty());
     EXPECT_EQ(second.values.size(), 1u);
+}
+
+TEST(AdvertManager, AnAnswerHeldBackByStoppedGameTimeReachesOnlyTheRequestItAnswers) {
+    rt::AdvertStandIn::Options slowLoads = ads_testing::shortAdverts();
+    slowLoads.loadSeconds = 3;
+    AdsGame g({}, {}, slowLoads);
+    g.player->seconds(1);
+    ASSERT_TRUE(g.manager());
+    ASSERT_FALSE(g.manager()->rewardReady()) << "the first video is still loading";
+    Results first, second;
+    g.world->setTimeScale(0);
+    g.manager()->PlayReword(ADManager::RewardADType::Reward1, first.callback(*g.world));
+    g.player->seconds(3);
+    ASSERT_TRUE(g.manager()->rewardReady());
+    g.manager()->PlayReword(ADManager::RewardADType::Reward1, second.callback(*g.world));
+    ASSERT_TRUE(g.watchVideo());
+    g.world->setTimeScale(1);
+    g.player->seconds(1);
+    EXPECT_TRUE(first.values.empty()) << "replaced before its answer landed";
+    EXPECT_EQ(second.values, std::vector<bool>{true});
+}
+
+TEST(AdvertManager, AFailedLoadIsTriedAgainWithGrowingDelaysUpToACap) {
+    using Load = rt::AdvertStandIn::LoadOutcome;
+    AdsGame g({}, {.videoLoad = Load::NoFill});
+    std::vector<float> delays;
+    float last = -1;
+    for (int i = 0; i < 60 * 300 && delays.size() < 7; ++i) {
+        g.player->frames(1);
+        if (!g.manager()) continue;
+        const float in = g.manager()->reloadIn();
+        if (in > last + 0.5f) delays.push_back(std::ceil(in));
+        last = in;
+    }
+    EXPECT_EQ(delays, (std::vector<float>{2, 4, 8, 16, 32, 64, 64}));
+    g.ads->setScript({});
+    g.player->seconds(65);
+    EXPECT_TRUE(g.manager()->rewardReady());
+    EXPECT_LT(g.manager()->reloadIn(), 0);
 }
 
 TEST(AdvertManager, TheResultWaitsHalfASecondOfGameTimeAndNotWhileTheGameStandsStill) {
