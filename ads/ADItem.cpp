@@ -242,8 +242,8 @@ void ADItem::DisposedRewardAD() {
 }
 
 void ADItem::LoadExpressBannerAd(const ADManager::CodeDataBanner& data) {
-    rt::log::error("log-->" + rt::log::excerpt(data.CodeAD()) + "  data.W :" + std::to_string(int(data.W())) +
-                   "  data.H :" + std::to_string(int(data.H())));
+    rt::log::error("log-->" + rt::log::excerpt(data.CodeAD()) + "  data.W :" +
+                   std::to_string(int(data.W())) + "  data.H :" + std::to_string(int(data.H())));
     rt::AdLoader* ads = loader();
     if (!ads) return;
     const rt::Screen& screen = rt::Screen::of(world());

@@ -70,10 +70,9 @@ void tipsControl::onApplicationPause(bool paused) {
     // reward of a video asked for from it travels to it (that answer comes in game time), and
     // stops it again once the answer has landed.
     const setting* settings = world().findComponent<setting>();
-    const bool settingsOpen = settings && ((settings->settingLayer &&
-                                            settings->settingLayer->activeInHierarchy()) ||
-                                           (settings->suspendLayer &&
-                                            settings->suspendLayer->activeInHierarchy()));
+    const bool settingsOpen =
+        settings && ((settings->settingLayer && settings->settingLayer->activeInHierarchy()) ||
+                     (settings->suspendLayer && settings->suspendLayer->activeInHierarchy()));
     const bool panelOpen = tipsMount && tipsMount->activeInHierarchy();
     if (settingsOpen)
         world().setTimeScale(0);

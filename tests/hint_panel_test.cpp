@@ -411,7 +411,8 @@ TEST_F(HintPanel, TheReturnFromTheBackgroundRestoresWhatTheOpenPanelsAskFor) {
         {"hint panel, nothing asked for", {"tipsButton"}, 0},
         {"settings panel", {"Canvas/uiLayer/uiHeaderBg/settingButton"}, 0},
         {"endings book in the settings panel",
-         {"Canvas/uiLayer/uiHeaderBg/settingButton", "Canvas/settingLayer/panel/openAchievementButton"},
+         {"Canvas/uiLayer/uiHeaderBg/settingButton",
+          "Canvas/settingLayer/panel/openAchievementButton"},
          0},
     };
     for (const Case& c : cases) {
