@@ -31,7 +31,7 @@ class ADItem::RewardVideoAdListener final : public rt::RewardedVideoLoadListener
 public:
     explicit RewardVideoAdListener(Binding b) : m_b(std::move(b)) {}
     void onError(int code, const std::string& message) override {
-        m_b.toMain([message](ADItem&) { rt::log::info("---- OnRewardError------" + message); });
+        m_b.toMain([message](ADItem& item) { item.onRewardLoadFailed(message); });
     }
     void onLoaded(std::shared_ptr<rt::RewardedVideo> video) override {
         m_b.toMain([video](ADItem& item) { item.onRewardLoaded(video); });
@@ -204,6 +204,12 @@ void ADItem::onRewardLoaded(std::shared_ptr<rt::RewardedVideo> video) {
     AndroidRewardAd(std::move(video));
 }
 
+void ADItem::onRewardLoadFailed(const std::string& message) {
+    rt::log::info("---- OnRewardError------" + rt::log::excerpt(message));
+    if (m_AndroidRewardAd) return;
+    MyTools::Notify(LoadFailedNotify, this);
+}
+
 void ADItem::onRewardEvent(unsigned generation, AdPlayData data) {
     if (generation != m_videoGeneration || !m_AndroidRewardAd) {
         rt::log::info("rewarded video: an event of a video this item no longer holds is dropped");
@@ -236,8 +242,8 @@ void ADItem::DisposedRewardAD() {
 }
 
 void ADItem::LoadExpressBannerAd(const ADManager::CodeDataBanner& data) {
-    rt::log::error("log-->" + data.CodeAD() + "  data.W :" + std::to_string(int(data.W())) +
-                   "  data.H :" + std::to_string(int(data.H())));
+    rt::log::error("log-->" + rt::log::excerpt(data.CodeAD()) + "  data.W :" +
+                   std::to_string(int(data.W())) + "  data.H :" + std::to_string(int(data.H())));
     rt::AdLoader* ads = loader();
     if (!ads) return;
     const rt::Screen& screen = rt::Screen::of(world());

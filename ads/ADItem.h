@@ -27,6 +27,8 @@ public:
     Action<ADItem*> LoadedNotify;
     /// Called with this item when its advert has been disposed.
     Action<ADItem*> AdCloseNotify;
+    /// Called with this item when a load of its rewarded video failed (an error or no fill).
+    Action<ADItem*> LoadFailedNotify;
     /// The result handlers of the rewarded video being shown.
     Action<AdPlayData> PlayResoultNotify;
 
@@ -62,6 +64,7 @@ public:
 
     // --- events, on the main thread ----------------------------------------------------------
     void onRewardLoaded(std::shared_ptr<rt::RewardedVideo> video);
+    void onRewardLoadFailed(const std::string& message);
     void onRewardEvent(unsigned generation, AdPlayData data);
     void onRewardClosed(unsigned generation);
     void onBannersLoaded(std::vector<std::shared_ptr<rt::Banner>> banners);

@@ -55,6 +55,7 @@ void ADManager::InitReward() {
         ADItem* item = MyTools::GetComponent<ADItem>(*o);
         item->LoadedNotify += Action<ADItem*>::bind(this, &ADManager::OnRewardLoaded);
         item->AdCloseNotify += Action<ADItem*>::bind(this, &ADManager::OnRewarodClose);
+        item->LoadFailedNotify += Action<ADItem*>::bind(this, &ADManager::OnRewardLoadFailed);
         PreLoadReward(item, RewardADType::Reward1);
     }
 }
@@ -116,7 +117,25 @@ ADItem* takeFirst(std::deque<rt::Ref<ADItem>>& queue) {
 }  // namespace
 
 void ADManager::OnRewardLoaded(ADItem* adItem) {
+    m_loadFailures = 0;
     enqueue(m_ReWardsQueue, adItem);
+}
+
+void ADManager::OnRewardLoadFailed(ADItem* adItem) {
+    if (!adItem) return;
+    ++m_loadFailures;
+    float delay = kReloadFirstSeconds;
+    for (int i = 1; i < m_loadFailures && delay < kReloadMaxSeconds; ++i) delay *= 2;
+    delay = std::min(delay, kReloadMaxSeconds);
+    m_reloadItem = adItem;
+    m_reloadIn = delay;
+    rt::log::info("rewarded video: load " + std::to_string(m_loadFailures) +
+                  " in a row failed; loading again in " + std::to_string(int(delay)) + " s");
+}
+
+bool ADManager::rewardReady() const {
+    return std::any_of(m_ReWardsQueue.begin(), m_ReWardsQueue.end(),
+                       [](const rt::Ref<ADItem>& item) { return bool(item); });
 }
 
 void ADManager::OnRewarodClose(ADItem* adItem) {
@@ -140,16 +159,23 @@ ADItem* ADManager::GetEmptyBanner() {
 }
 
 void ADManager::PlayReword(RewardADType type, Action<bool> callBack) {
-    // A callback still pending from an earlier request is dropped without being called.
+    // A callback still pending from an earlier request is dropped without being called, and so
+    // is every answer to that request still on its way.
     PlayRewardNotify = std::move(callBack);
+    const unsigned request = ++m_request;
     ADItem* item = GetEmptyReward();
     if (!item) {
         ReallyPlayRewardNotify(false);
         rt::log::info("----激励广告对象池返回空------");
         return;
     }
-    item->PlayResoultNotify += Action<AdPlayData>::bind(this, &ADManager::OnRewardResult);
+    rt::Ref<ADManager> self(this);
+    Action<AdPlayData> handler([self, request](AdPlayData data) {
+        if (ADManager* m = self.get()) m->OnRewardResult(request, std::move(data));
+    });
+    item->PlayResoultNotify += handler;
     m_waiting = item;
+    m_waitingHandler = handler;
     m_waited = 0;
     item->ShowExpressRewardAd();
 }
@@ -164,24 +190,25 @@ ADItem* ADManager::PlayBanner(BannerType type, bool intervalPlay, int interValTi
     return item;
 }
 
-void ADManager::OnRewardResult(AdPlayData data) {
+void ADManager::OnRewardResult(unsigned request, AdPlayData data) {
     // Any answer shows that the service is working on the request.
     m_waiting.reset();
+    m_waitingHandler = {};
     switch (data.State()) {
         case ADState::StartShow:
             rt::log::info("rewarded video shown");
             break;
         case ADState::Colsed:
-            ReallyPlayRewardNotify(false);
+            answerLater(request, false);
             break;
         case ADState::Completed:
             rt::log::info("rewarded video completed");
             break;
         case ADState::Reward:
-            ReallyPlayRewardNotify(true);
+            answerLater(request, true);
             break;
         case ADState::Error:
-            ReallyPlayRewardNotify(false);
+            answerLater(request, false);
             break;
         case ADState::ViedeoBarClick:
             rt::log::info("rewarded video bar clicked");
@@ -192,28 +219,44 @@ void ADManager::OnRewardResult(AdPlayData data) {
 }
 
 void ADManager::ReallyPlayRewardNotify(bool res) {
+    answerLater(m_request, res);
+}
+
+void ADManager::answerLater(unsigned request, bool res) {
     TimeMgr* timers = TimeMgr::Instance(world());
     if (!timers) return;
     rt::Ref<ADManager> self(this);
-    timers->AddTask(0.5f, false, Action<>([self, res] {
-                        if (ADManager* m = self.get()) m->deliver(res);
+    timers->AddTask(0.5f, false, Action<>([self, request, res] {
+                        if (ADManager* m = self.get()) m->deliver(request, res);
                     }),
                     false);
 }
 
-void ADManager::deliver(bool res) {
+void ADManager::deliver(unsigned request, bool res) {
+    const std::string what = std::string("reward result ") + (res ? "true" : "false");
+    if (request != m_request) {
+        rt::log::info(what + " for a request that a later one replaced: dropped");
+        return;
+    }
     // Taken out before the call, so that a caller that asks again from its callback keeps its
     // new request.
     Action<bool> pending = std::exchange(PlayRewardNotify, {});
     if (pending.empty()) {
-        rt::log::info(std::string("reward result ") + (res ? "true" : "false") +
-                      " with no request waiting: dropped");
+        rt::log::info(what + " with no request waiting: dropped");
         return;
     }
     MyTools::Notify(pending, res);
 }
 
 void ADManager::update() {
+    if (m_reloadItem) {
+        m_reloadIn -= world().time().unscaledDeltaTime;
+        if (m_reloadIn <= 0) {
+            ADItem* item = m_reloadItem.get();
+            m_reloadItem.reset();
+            PreLoadReward(item, RewardADType::Reward1);
+        }
+    }
     if (!m_waiting) return;
     m_waited += world().time().unscaledDeltaTime;
     if (m_waited >= kAnswerSeconds) giveUpWaiting();
@@ -230,7 +273,7 @@ void ADManager::giveUpWaiting() {
     if (!item) return;
     rt::log::error("rewarded video: no answer from the advertising service in " +
                    std::to_string(int(kAnswerSeconds)) + " s; the request is given up");
-    item->PlayResoultNotify -= Action<AdPlayData>::bind(this, &ADManager::OnRewardResult);
+    item->PlayResoultNotify -= std::exchange(m_waitingHandler, {});
     ReallyPlayRewardNotify(false);
     MyTools::Notify(RewardNoAnswerNotify);
     // The video is given back, so that the item loads a fresh one and later requests can play.

@@ -62,6 +62,11 @@ public:
 
     /// Items of each kind in the pool.
     static int poolMax;
+    /// A rewarded video whose load failed (an error, or no fill, which a real network answers
+    /// routinely) is loaded again after this many seconds of real time, the delay doubling with
+    /// each failure in a row up to the cap; a load that works starts the count again.
+    static constexpr float kReloadFirstSeconds = 2;
+    static constexpr float kReloadMaxSeconds = 64;
     /// How long a shown video may stay without any answer before the request is given up, in
     /// seconds of real time (game time may stand still while the hint panel is open).
     static constexpr float kAnswerSeconds = 10;
@@ -100,29 +105,47 @@ public:
     std::optional<CodeDataBanner> GetCodeDataByType(BannerType type) const;
     void OnRewardLoaded(ADItem* adItem);
     void OnRewarodClose(ADItem* adItem);
+    /// Plans the next load of `adItem`'s video after a failed one.
+    void OnRewardLoadFailed(ADItem* adItem);
     void OnBannerLoaded(ADItem* adItem);
     void OnBannerClose(ADItem* adItem);
     ADItem* GetEmptyReward();
     ADItem* GetEmptyBanner();
-    /// Delivers `res` to the pending callback 0.5 s of game time from now, at most once.
+    /// Delivers `res` to the pending callback 0.5 s of game time from now, at most once, if that
+    /// callback still belongs to the latest request then.
     void ReallyPlayRewardNotify(bool res);
 
     /// Whether a video asked for is on its way to the screen: shown, but not yet answered. A
     /// caller asks for no other meanwhile, since a new request would take over its reward.
     bool waitingForAnswer() const { return bool(m_waiting); }
+    /// Whether a rewarded video is loaded and free, so that a request now can show one.
+    bool rewardReady() const;
+    /// Seconds of real time until the failed video is loaded again; negative when none waits.
+    float reloadIn() const { return m_reloadItem ? m_reloadIn : -1; }
 
 protected:
     void update() override;
     void onApplicationPause(bool paused) override;
 
 private:
-    void OnRewardResult(AdPlayData data);
-    void deliver(bool res);
+    void OnRewardResult(unsigned request, AdPlayData data);
+    /// Queues `res` as the answer to request number `request`.
+    void answerLater(unsigned request, bool res);
+    void deliver(unsigned request, bool res);
     void giveUpWaiting();
 
     bool m_initCalled = false;
+    /// Numbers the PlayReword requests; the pending callback belongs to the latest. An answer
+    /// carries the number of the request it answers, so that a late answer to a replaced request
+    /// (a "no video" held back while the game stood still) never reaches a newer caller.
+    unsigned m_request = 0;
+    /// The result handler subscribed to the item whose video is waiting for its first answer.
+    Action<AdPlayData> m_waitingHandler;
     rt::Ref<ADItem> m_waiting;  // the item whose shown video has not answered yet
     float m_waited = 0;         // real seconds it has waited
+    rt::Ref<ADItem> m_reloadItem;  // the item whose failed video is loaded again later
+    float m_reloadIn = 0;          // real seconds until then
+    int m_loadFailures = 0;        // failed video loads in a row
 };
 
 }  // namespace game

@@ -79,8 +79,9 @@ void GiftMenu::GetAward() {
         return;
     }
     showTaken();
-    store.setInt("giftTipNums", 3);
-    store.setInt("Gift", 1);
+    // The two free hints and the taken mark in one save: a crash between two saves would leave
+    // the gift to be taken again, and the free hints to be refilled.
+    store.setValues({{"giftTipNums", 3}, {"Gift", 1}});
     if (tipsButton && tipsButton->childCount() > 1) tipsButton->child(1)->setActive(true);
 }
 

@@ -86,6 +86,7 @@ int tipsControl::stepCount(int levelIndex) const {
 
 void tipsControl::initSelf() {
     ++m_session;
+    ++m_play;
     stepsList.clear();
     const int index = nowLevelIndex();
     const int level = index + 1;

@@ -11,6 +11,7 @@
 #include "platform/content.h"
 #include "platform/handle.h"
 #include "platform/object.h"
+#include "platform/store.h"
 
 namespace game {
 
@@ -101,14 +102,23 @@ private:
     void showStep(int i);
     void setCounter(size_t child, int value);
     void showBadges(int count);
-    void unlockShown();
-    void onReward(bool ok, int session);
+    /// Unlocks the shown step for good, storing `alsoStore` in the same save (the free hint it
+    /// costs); answers false, storing nothing, when no step is shown.
+    bool unlockShown(rt::StoreValues alsoStore = {});
+    void onReward(bool ok, int session, int play, int level);
     void onNoAnswer();
+    /// Shows `failText` with the localized text of `key`.
+    void showFailText(const char* key);
+    /// Whether a video asked for from the open panel has not answered yet.
+    bool rewardOnItsWay() const;
     rt::Routine loadTips();
 
-    /// Changes whenever the panel opens or closes or a level starts: a reward asked for in an
-    /// earlier session of the panel is dropped.
+    /// Changes whenever the panel opens or closes or a level starts: the "no answer" message is
+    /// shown only on the panel session it was asked from.
     int m_session = 0;
+    /// Changes at every level start: a reward asked for in an earlier play of a level unlocks
+    /// nothing.
+    int m_play = 0;
     /// The session that waits for a rewarded video; 0 when none does.
     int m_waitingSession = 0;
     bool m_noAnswerHeard = false;  // listening to the advert manager's time-out

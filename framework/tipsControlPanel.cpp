@@ -17,6 +17,7 @@
 #include "shell/links.h"
 #include "shell/plotManager.h"
 #include "shell/registerShell.h"
+#include "shell/setting.h"
 #include "shell/soundManager.h"
 
 namespace game {
@@ -62,9 +63,27 @@ void tipsControl::start() {
 }
 
 void tipsControl::onApplicationPause(bool paused) {
-    // Back from the background (a full-screen advert): the game runs again, even under an open
-    // panel, so that the reward's timer task can fire.
-    if (!paused) world().setTimeScale(1);
+    if (paused) return;
+    // Back from the background (a full-screen advert, or the player switched apps): the game
+    // runs again only where no open panel holds it. The settings panel keeps it still, also
+    // under the endings book opened from there; the hint panel lets it run only while the
+    // reward of a video asked for from it travels to it (that answer comes in game time), and
+    // stops it again once the answer has landed.
+    const setting* settings = world().findComponent<setting>();
+    const bool settingsOpen =
+        settings && ((settings->settingLayer && settings->settingLayer->activeInHierarchy()) ||
+                     (settings->suspendLayer && settings->suspendLayer->activeInHierarchy()));
+    const bool panelOpen = tipsMount && tipsMount->activeInHierarchy();
+    if (settingsOpen)
+        world().setTimeScale(0);
+    else if (panelOpen)
+        world().setTimeScale(rewardOnItsWay() ? 1 : 0);
+    else
+        world().setTimeScale(1);
+}
+
+bool tipsControl::rewardOnItsWay() const {
+    return m_waitingSession != 0 && m_waitingSession == m_session;
 }
 
 void tipsControl::showBadges(int count) {
@@ -155,18 +174,20 @@ void tipsControl::tipsRight() {
     showStep(tipNow);
 }
 
-void tipsControl::unlockShown() {
-    if (tipNow < 0 || size_t(tipNow) >= stepsArchive.size()) return;
+bool tipsControl::unlockShown(rt::StoreValues alsoStore) {
+    if (tipNow < 0 || size_t(tipNow) >= stepsArchive.size()) return false;
     if (failText) {
         failText->setActive(false);
         failText->setLocalScale({0, 0, 0});
     }
     stepsArchive[size_t(tipNow)] = '1';
-    world().store().setString("stepsArchive_" + std::to_string(plotManager::levelNow),
-                              stepsArchive);
+    alsoStore.insert_or_assign("stepsArchive_" + std::to_string(plotManager::levelNow),
+                               stepsArchive);
+    world().store().setValues(alsoStore);
     setShown(WhetherAd, false);
     setShown(tipImage, true);
     showStep(tipNow);
+    return true;
 }
 
 void tipsControl::ok() {
@@ -187,26 +208,44 @@ void tipsControl::ok() {
         rt::log::info("hint panel: a video is already on its way; the tap asks for no other");
         return;
     }
+    if (!ads->rewardReady()) {
+        // No video is loaded (the next one still loading, or loading again later after a failed
+        // load): a request would only answer "no" half a second of game time later, which never
+        // comes under the stopped panel. The player is told instead.
+        rt::log::info("hint panel: no video is ready; the tap asks for none");
+        showFailText("608");
+        return;
+    }
     if (!m_noAnswerHeard) {
         m_noAnswerHeard = true;
         ads->RewardNoAnswerNotify += Action<>::bind(this, &tipsControl::onNoAnswer);
     }
+    // A message of an earlier tap goes: this request gets its own answer.
+    setShown(failText, false);
     rt::log::error("hint panel: rewarded video asked for " + step);
     m_waitingSession = m_session;
     rt::Ref<tipsControl> self(this);
     const int session = m_session;
-    ads->PlayReword(ADManager::RewardADType::Reward1, Action<bool>([self, session](bool res) {
-                        if (tipsControl* t = self.get()) t->onReward(res, session);
+    const int play = m_play;
+    const int level = plotManager::levelNow;
+    ads->PlayReword(ADManager::RewardADType::Reward1,
+                    Action<bool>([self, session, play, level](bool res) {
+                        if (tipsControl* t = self.get()) t->onReward(res, session, play, level);
                     }));
 }
 
-void tipsControl::onReward(bool res, int session) {
-    if (m_waitingSession == session) m_waitingSession = 0;
+void tipsControl::onReward(bool res, int session, int play, int level) {
+    const bool panelOpen = tipsMount && tipsMount->activeSelf();
+    if (m_waitingSession == session) {
+        m_waitingSession = 0;
+        // The answer has landed: the open panel holds the level still again.
+        if (panelOpen && session == m_session) world().setTimeScale(0);
+    }
     if (!res) return;
-    // The reward belongs to the panel it was asked from: once that panel was closed, or the
-    // level left or started again, it unlocks nothing.
-    if (session != m_session || !tipsMount || !tipsMount->activeSelf()) {
-        rt::log::info("hint panel: a reward for a panel that was closed since is dropped");
+    // The player paid with a whole video: the reward unlocks its step also when the panel was
+    // closed meanwhile, but not once the player left that play of the level or started it again.
+    if (play != m_play || level != plotManager::levelNow) {
+        rt::log::info("hint panel: a reward for a play of the level that has ended is dropped");
         return;
     }
     rt::log::info("tips/" + std::to_string(plotManager::levelNow) + "_" +
@@ -217,19 +256,25 @@ void tipsControl::onReward(bool res, int session) {
 void tipsControl::onNoAnswer() {
     if (m_waitingSession == 0 || m_waitingSession != m_session) return;
     m_waitingSession = 0;
-    if (!tipsMount || !tipsMount->activeSelf() || !failText) return;
+    if (!tipsMount || !tipsMount->activeSelf()) return;
+    showFailText("607");
+}
+
+void tipsControl::showFailText(const char* key) {
+    if (!failText) return;
     failText->setLocalScale({1, 1, 1});
     failText->setActive(true);
-    setTextOf(failText.get(), Localization::Get("607"));
+    setTextOf(failText.get(), Localization::Get(key));
 }
 
 void tipsControl::UseTips() {
+    // The hint is paid and the step unlocked in one save: a crash between two saves would spend
+    // the hint for nothing.
+    if (!unlockShown({{"giftTipNums", leftTimes - 1}})) return;
     --leftTimes;
-    world().store().setInt("giftTipNums", leftTimes);
     setTextOf(childOf(usetip, 0),
               rt::formatText(Localization::Get("606"), {std::to_string(leftTimes - 1)}));
     showBadges(leftTimes);
-    unlockShown();
 }
 
 void tipsControl::baipiao() {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "ads/ADManager.h"
 #include "app/bootstrap.h"
@@ -33,13 +34,54 @@ inline rt::AdvertStandIn::Options shortAdverts() {
     return o;
 }
 
+/// A memory store that keeps a copy of its contents after each save, as a disk would hold them
+/// at each moment: a crash can leave any one of them.
+class SavesStore final : public rt::Store {
+public:
+    explicit SavesStore(rt::StoreValues values = {}) : m_values(std::move(values)) {}
+    bool hasKey(std::string_view key) const override { return m_values.hasKey(key); }
+    std::string getString(std::string_view key, std::string_view def = "") const override {
+        return m_values.getString(key, def);
+    }
+    int getInt(std::string_view key, int def = 0) const override {
+        return m_values.getInt(key, def);
+    }
+    void setString(std::string_view key, std::string_view value) override {
+        m_values.setString(key, value);
+        saved();
+    }
+    void setInt(std::string_view key, int value) override {
+        m_values.setInt(key, value);
+        saved();
+    }
+    void setValues(const rt::StoreValues& values) override {
+        m_values.setValues(values);
+        saved();
+    }
+    void deleteKey(std::string_view key) override {
+        m_values.deleteKey(key);
+        saved();
+    }
+    void deleteAll() override {
+        m_values.deleteAll();
+        saved();
+    }
+    /// The contents after each save, oldest first.
+    const std::vector<rt::StoreValues>& saves() const { return m_saves; }
+
+private:
+    void saved() { m_saves.push_back(m_values.values()); }
+    rt::MemoryStore m_values;
+    std::vector<rt::StoreValues> m_saves;
+};
+
 class AdsGame {
 public:
     explicit AdsGame(rt::StoreValues stored = {}, rt::AdvertStandIn::Script script = {},
                      rt::AdvertStandIn::Options adverts = shortAdverts()) {
         game::GameOptions options;
         options.dataDir = std::filesystem::path(GAME_BINARY_DIR) / "data";
-        store = std::make_shared<rt::MemoryStore>(std::move(stored));
+        store = std::make_shared<SavesStore>(std::move(stored));
         options.store = store;
         options.adverts = adverts;
         options.advertScript = script;
@@ -113,7 +155,7 @@ public:
         return !ads->video().shown;
     }
 
-    std::shared_ptr<rt::MemoryStore> store;
+    std::shared_ptr<SavesStore> store;
     std::unique_ptr<rt::World> world;
     std::unique_ptr<rt::TestPlayer> player;
     rt::AdvertStandIn* ads = nullptr;

@@ -56,6 +56,21 @@ TEST(AdvertGift, AWatchedVideoGrantsTwoFreeHintsOnce) {
     }
 }
 
+TEST(AdvertGift, TheFreeHintsAndTheTakenMarkAreStoredInOneSave) {
+    AdsGame g;
+    g.startUp();
+    openGift(g);
+    ASSERT_TRUE(g.tap("watchGiftButton"));
+    ASSERT_TRUE(g.watchVideo());
+    g.player->seconds(0.6);
+    ASSERT_EQ(g.store->getInt("Gift", 0), 1);
+    // Whatever save a crash leaves, the gift is either still to take or taken with its hints.
+    for (const rt::StoreValues& save : g.store->saves()) {
+        const rt::MemoryStore at(save);
+        EXPECT_EQ(at.getInt("giftTipNums", 0) == 3, at.getInt("Gift", 0) == 1);
+    }
+}
+
 TEST(AdvertGift, AVideoClosedBeforeItsRewardChangesNothingAndThePlayerMayTryAgain) {
     AdsGame g;
     g.startUp();

@@ -3,11 +3,15 @@
 // the banner's re-show after a close, and a service that never answers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "ads/ADItem.h"
 #include "ads/ADManager.h"
 #include "ads_fixture.h"
+#include "framework/itemControl.h"
+#include "platform/widgets.h"
 #include "support/log_capture.h"
 
 namespace {
@@ -130,6 +134,45 @@ TEST(AdvertManager, ASecondRequestReplacesTheFirstAndTheVideosResultFindsNoCalle
     g.player->seconds(1);
     EXPECT_TRUE(first.values.empty());
     EXPECT_EQ(second.values.size(), 1u);
+}
+
+TEST(AdvertManager, AnAnswerHeldBackByStoppedGameTimeReachesOnlyTheRequestItAnswers) {
+    rt::AdvertStandIn::Options slowLoads = ads_testing::shortAdverts();
+    slowLoads.loadSeconds = 3;
+    AdsGame g({}, {}, slowLoads);
+    g.player->seconds(1);
+    ASSERT_TRUE(g.manager());
+    ASSERT_FALSE(g.manager()->rewardReady()) << "the first video is still loading";
+    Results first, second;
+    g.world->setTimeScale(0);
+    g.manager()->PlayReword(ADManager::RewardADType::Reward1, first.callback(*g.world));
+    g.player->seconds(3);
+    ASSERT_TRUE(g.manager()->rewardReady());
+    g.manager()->PlayReword(ADManager::RewardADType::Reward1, second.callback(*g.world));
+    ASSERT_TRUE(g.watchVideo());
+    g.world->setTimeScale(1);
+    g.player->seconds(1);
+    EXPECT_TRUE(first.values.empty()) << "replaced before its answer landed";
+    EXPECT_EQ(second.values, std::vector<bool>{true});
+}
+
+TEST(AdvertManager, AFailedLoadIsTriedAgainWithGrowingDelaysUpToACap) {
+    using Load = rt::AdvertStandIn::LoadOutcome;
+    AdsGame g({}, {.videoLoad = Load::NoFill});
+    std::vector<float> delays;
+    float last = -1;
+    for (int i = 0; i < 60 * 300 && delays.size() < 7; ++i) {
+        g.player->frames(1);
+        if (!g.manager()) continue;
+        const float in = g.manager()->reloadIn();
+        if (in > last + 0.5f) delays.push_back(std::ceil(in));
+        last = in;
+    }
+    EXPECT_EQ(delays, (std::vector<float>{2, 4, 8, 16, 32, 64, 64}));
+    g.ads->setScript({});
+    g.player->seconds(65);
+    EXPECT_TRUE(g.manager()->rewardReady());
+    EXPECT_LT(g.manager()->reloadIn(), 0);
 }
 
 TEST(AdvertManager, TheResultWaitsHalfASecondOfGameTimeAndNotWhileTheGameStandsStill) {
@@ -263,6 +306,80 @@ TEST(AdvertManager, OfThreeBannersInALoadOnlyTheFirstIsHeld) {
     ASSERT_TRUE(g.manager()->PlayBanner(ADManager::BannerType::Banner1, true, 30));
     g.player->seconds(0.2);
     EXPECT_TRUE(g.ads->banner().shown);
+}
+
+}  // namespace
+
+namespace {
+
+/// The screen rectangle (pixels, origin at the lower left) an interface object covers.
+rt::Rect screenRect(const rt::Object& o) {
+    rt::Canvas* canvas = rt::Canvas::rootCanvasOf(o);
+    if (canvas) canvas->applyLayout();
+    rt::Vec3 corners[4];
+    o.worldCorners(corners);
+    const rt::Camera* camera = canvas ? canvas->eventCamera() : nullptr;
+    const rt::Vec2 a = rt::worldToScreenPoint(camera, corners[0]);
+    const rt::Vec2 b = rt::worldToScreenPoint(camera, corners[2]);
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
+}
+
+TEST(AdvertBanner, WithABannerShownEverySlotsWholeAreaTakesItsItem) {
+    AdsGame g;
+    g.startUp();
+    ASSERT_NO_FATAL_FAILURE(g.startLevel(2));
+    for (int i = 0; i < 600 && !g.ads->banner().shown; ++i) g.player->frames(1);
+    ASSERT_TRUE(g.ads->banner().shown);
+    auto* bar = g.world->findComponent<game::itemControl>();
+    ASSERT_TRUE(bar);
+    for (const char* item : {"itemKnife", "itemBook1", "itemDoughnut", "itemEgg", "itemFish"})
+        ASSERT_TRUE(bar->newItem(item, true)) << item;
+    g.player->frames(2);
+    const rt::Rect strip = g.ads->banner().area;
+    // Points across a rectangle, its edges and corners included.
+    auto across = [](const rt::Rect& r) {
+        std::vector<rt::Vec2> points;
+        for (float fx : {0.02f, 0.25f, 0.5f, 0.75f, 0.98f})
+            for (float fy : {0.02f, 0.25f, 0.5f, 0.75f, 0.98f})
+                points.push_back({r.x + fx * r.w, r.y + fy * r.h});
+        return points;
+    };
+    auto within = [](const rt::Object* o, const rt::Object* top) {
+        for (; o; o = o->parent())
+            if (o == top) return true;
+        return false;
+    };
+    for (int s = 0; s < game::itemControl::kSlots; ++s) {
+        SCOPED_TRACE("slot " + std::to_string(s));
+        rt::Object* slot = bar->slot(s);
+        rt::Object* item = game::itemControl::slotItem(slot);
+        ASSERT_TRUE(item);
+        const rt::Rect area = screenRect(*slot);
+        EXPECT_FALSE(area.overlaps(strip)) << "the slot lies under the banner";
+        // Every point of the slot reaches the bar, none the banner.
+        for (const rt::Vec2 at : across(area)) {
+            EXPECT_FALSE(g.player->input().overlayCovers(at)) << at.x << ", " << at.y;
+            EXPECT_TRUE(within(g.player->input().raycast(at).object, slot)) << at.x << ", " << at.y;
+        }
+        // A press anywhere on the item takes it: it follows the finger, and let go on nothing
+        // it goes back to its slot.
+        for (const rt::Vec2 at : across(screenRect(*item))) {
+            SCOPED_TRACE(std::to_string(at.x) + ", " + std::to_string(at.y));
+            const rt::Vec2 before = rt::TestPlayer::screenPoint(*item);
+            g.player->input().queuePointer(rt::PointerAction::Down, at);
+            g.player->frames(1);
+            for (int k = 1; k <= 5; ++k) {
+                g.player->input().queuePointer(rt::PointerAction::Move,
+                                               {at.x, at.y + 30.0f * float(k)});
+                g.player->frames(1);
+            }
+            EXPECT_GT(rt::TestPlayer::screenPoint(*item).y - before.y, 60);
+            g.player->input().queuePointer(rt::PointerAction::Up, {at.x, at.y + 150});
+            g.player->seconds(0.5);
+            ASSERT_EQ(game::itemControl::slotItem(slot), item);
+        }
+    }
+    EXPECT_TRUE(g.ads->banner().shown) << "no press reached the banner's buttons";
 }
 
 }  // namespace

@@ -105,4 +105,27 @@ TEST(AdvertSettings, EachBadSettingsFileIsLoggedAndItsServiceDoesNotStart) {
     }
 }
 
+TEST(AdvertSettings, ALongSlotIdIsLoggedAsAnExcerpt) {
+    const std::string slot(1 << 20, '9');
+    DataFolder data("long slot",
+                    R"({"advertising": {"appId": "5123456", "appName": "Portrait Puzzle",
+                        "rewardSlot": "945100001", "bannerSlot": ")" +
+                        slot + R"("}, "analytics": {"appKey": ")" + kKey +
+                        R"(", "channel": "desktop"}})");
+    testing_support::LogCapture log;
+    game::GameOptions options;
+    options.dataDir = data.dir;
+    options.store = std::make_shared<rt::MemoryStore>();
+    options.adverts = ads_testing::shortAdverts();
+    std::string error;
+    std::unique_ptr<rt::World> world = game::makeWorld(options, &error);
+    ASSERT_TRUE(world) << error;
+    rt::TestPlayer player(*world);
+    player.seconds(3.2);
+    EXPECT_TRUE(log.hasError({"log-->999"})) << "the banner's load is logged";
+    for (const auto* lines : {&log.errors(), &log.infos()})
+        for (const std::string& line : *lines) EXPECT_LT(line.size(), 2000u) << line.substr(0, 80);
+    world.reset();
+}
+
 }  // namespace

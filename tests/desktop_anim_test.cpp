@@ -83,7 +83,8 @@ TEST(DesktopAnimation, AFlipBookShowsItsFrameOnScreen) {
 
 // Level 2 under the drifting tint: its background (#F7EBD9) and the header (#3B4A6B) are
 // multiplied by the tint after 2 s, about (0.77, 0.51, 0.43); turned off, the next picture is
-// untinted.
+// untinted. The background is probed well inside the room, which the level start's banner draws a
+// little smaller above its strip.
 TEST(DesktopAnimation, TheTintDarkensTheMainScenesGameCameraAndGoesAwayAtOnce) {
     std::string error;
     std::unique_ptr<rt::World> world = testing_support::mainScene(&error);
@@ -103,13 +104,13 @@ TEST(DesktopAnimation, TheTintDarkensTheMainScenesGameCameraAndGoesAwayAtOnce) {
     auto tinted = [&](Rgb c) {
         return Rgb{int(c.r * t.r + 0.5f), int(c.g * t.g + 0.5f), int(c.b * t.b + 0.5f)};
     };
-    EXPECT_TRUE(near(pixelAt(shot, 225, 650), tinted({0xF7, 0xEB, 0xD9})));
+    EXPECT_TRUE(near(pixelAt(shot, 225, 600), tinted({0xF7, 0xEB, 0xD9})));
     EXPECT_TRUE(near(pixelAt(shot, 225, 20), tinted({0x3B, 0x4A, 0x6B})));
 
     game::ScreenTintFilter::cameraColor = false;
     world->step(1.0 / 60);
     ASSERT_TRUE(rt::renderScreenshot(*world, 450, 800, shot));
-    EXPECT_TRUE(near(pixelAt(shot, 225, 650), {0xF7, 0xEB, 0xD9}));
+    EXPECT_TRUE(near(pixelAt(shot, 225, 600), {0xF7, 0xEB, 0xD9}));
     std::error_code ec;
     fs::remove_all(dir, ec);
 }

@@ -50,6 +50,10 @@ public:
         ++m_writes[std::string(key)];
         m_values.setInt(key, value);
     }
+    void setValues(const rt::StoreValues& values) override {
+        for (const auto& entry : values) ++m_writes[entry.first];
+        m_values.setValues(values);
+    }
     void deleteKey(std::string_view key) override { m_values.deleteKey(key); }
     void deleteAll() override { m_values.deleteAll(); }
 

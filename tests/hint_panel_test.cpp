@@ -2,11 +2,13 @@
 // paging, unlocking by the stand-in's video or a free hint, and the rewards that must not land.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "../platform/backends/sdl/sdl_assets.h"
 #include "ads_fixture.h"
 #include "framework/tipsControl.h"
 #include "platform/text_format.h"
@@ -128,6 +130,13 @@ TEST_F(HintPanel, FreeHintsAreSpentOneAtATimeAndTheBadgesFollow) {
     EXPECT_EQ(game->store->getInt("giftTipNums", -1), 1);
     EXPECT_EQ(archive(), "110");
     EXPECT_FALSE(game->visible("oneHint"));
+    // Each hint is paid and its step unlocked in the same save.
+    for (const rt::StoreValues& save : game->store->saves()) {
+        const rt::MemoryStore at(save);
+        const std::string steps = at.getString("stepsArchive_2", "000");
+        EXPECT_EQ(3 - at.getInt("giftTipNums", 3), std::count(steps.begin(), steps.end(), '1'))
+            << steps;
+    }
     // The next refresh offers the advert instead.
     ASSERT_TRUE(game->tap("tipsRight"));
     EXPECT_FALSE(game->visible("usetip"));
@@ -221,12 +230,19 @@ TEST_F(HintPanel, InDebugModeTheOfferUnlocksWithoutAnAdvert) {
     EXPECT_EQ(game->ads->loadsRequested(), loads);
 }
 
-TEST_F(HintPanel, ARewardForAClosedPanelOrARestartedLevelIsDroppedAndLogged) {
+TEST_F(HintPanel, ARewardUnlocksAfterThePanelClosedButNotOnceThePlayOfTheLevelEnded) {
+    enum class Then { ClosePanel, RestartLevel, LeaveLevel };
     struct Case {
         const char* name;
-        bool restart;
+        Then then;
+        const char* archive;
     };
-    for (const Case& c : {Case{"panel closed", false}, Case{"level restarted", true}}) {
+    const Case cases[] = {
+        {"panel closed", Then::ClosePanel, "100"},
+        {"level restarted", Then::RestartLevel, "000"},
+        {"level left for the level select", Then::LeaveLevel, "000"},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         play();
         open();
@@ -234,16 +250,67 @@ TEST_F(HintPanel, ARewardForAClosedPanelOrARestartedLevelIsDroppedAndLogged) {
         ASSERT_TRUE(game->watchVideo());
         testing_support::LogCapture log;
         // Within the half second before the result arrives.
-        if (c.restart)
-            ASSERT_NO_FATAL_FAILURE(game->startLevel(2));
-        else
-            ASSERT_TRUE(game->tap("tipsClose"));
+        switch (c.then) {
+            case Then::ClosePanel:
+                ASSERT_TRUE(game->tap("tipsClose"));
+                break;
+            case Then::RestartLevel:
+                ASSERT_NO_FATAL_FAILURE(game->startLevel(2));
+                break;
+            case Then::LeaveLevel:
+                ASSERT_TRUE(game->tap("tipsClose"));
+                ASSERT_TRUE(game->tap("Canvas/uiLayer/uiHeaderBg/settingButton"));
+                ASSERT_TRUE(game->tap("Canvas/settingLayer/panel/backButton"));
+                break;
+        }
         game->player->seconds(0.6);
-        EXPECT_EQ(archive(), "000");
-        EXPECT_TRUE(log.hasInfo({"hint panel: a reward for a panel that was closed since"}));
+        EXPECT_EQ(archive(), c.archive);
+        EXPECT_EQ(log.hasInfo({"hint panel: a reward for a play of the level that has ended"}),
+                  c.archive[0] == '0');
+        if (c.then == Then::LeaveLevel) continue;
         open();
-        EXPECT_TRUE(game->visible("WhetherAd"));
+        EXPECT_EQ(game->visible("WhetherAd"), c.archive[0] == '0');
     }
+}
+
+TEST_F(HintPanel, ARetriedVideoKeepsItsRewardWhateverTheEarlierRequestAnswersLate) {
+    // The earlier request's "no" waits in stopped game time under the panel and is let go only
+    // by the return from the retried video: it must not take that video's reward.
+    play({}, {.video = Outcome::Silent});
+    open();
+    ASSERT_TRUE(game->tap("watchButton"));
+    game->player->seconds(10.2);
+    ASSERT_TRUE(game->visible("failText")) << "the first video was given up";
+    game->ads->setScript({});
+    for (int i = 0; i < 600 && !game->manager()->rewardReady(); ++i) game->player->frames(1);
+    ASSERT_TRUE(game->tap("tipsRight"));
+    ASSERT_TRUE(game->tap("watchButton"));
+    ASSERT_TRUE(game->watchVideo());
+    game->player->seconds(0.6);
+    EXPECT_EQ(archive(), "010");
+    EXPECT_FALSE(game->visible("WhetherAd"));
+}
+
+TEST_F(HintPanel, AWatchTapWhenNoVideoIsReadySaysSo) {
+    using Load = rt::AdvertStandIn::LoadOutcome;
+    play({{"Language", std::string("jap")}}, {.videoLoad = Load::NoFill});
+    const rt::TextResources shipped(std::filesystem::path(GAME_BINARY_DIR) / "data" / "texts");
+    auto texts = shipped.load("jap");
+    ASSERT_TRUE(texts);
+    open();
+    ASSERT_TRUE(game->tap("watchButton"));
+    ASSERT_TRUE(game->visible("failText"));
+    EXPECT_EQ(game->find("failText")->localScale().x, 1);
+    EXPECT_EQ(game->text("failText"), texts->get("608"));
+    // A network that answers "no fill" now may fill later: the video is asked for again.
+    game->ads->setScript({});
+    game->player->seconds(ads_testing::shortAdverts().loadSeconds + 8);
+    ASSERT_TRUE(game->manager()->rewardReady()) << "loaded again after the failures";
+    ASSERT_TRUE(game->tap("watchButton"));
+    EXPECT_FALSE(game->visible("failText"));
+    ASSERT_TRUE(game->watchVideo());
+    game->player->seconds(0.6);
+    EXPECT_EQ(archive(), "100");
 }
 
 TEST_F(HintPanel, EachOutcomeOfTheServiceReachesThePanelAndOnlyAVerifiedRewardUnlocks) {
@@ -277,9 +344,12 @@ TEST_F(HintPanel, EachOutcomeOfTheServiceReachesThePanelAndOnlyAVerifiedRewardUn
         }
         game->player->frames(1);
         EXPECT_EQ(shown, c.shows);
-        // The return from a video lets the game run under the panel; without one it stands still.
+        // The return from a video lets the game run under the panel while its answer travels;
+        // without one it stands still, and the player is told that no video can come.
         EXPECT_EQ(timeScale(), c.shows ? 1 : 0);
+        EXPECT_EQ(game->visible("failText"), !c.shows);
         game->player->seconds(0.6);
+        EXPECT_EQ(timeScale(), 0) << "the answer has landed: the panel holds the level again";
         EXPECT_EQ(archive(), c.archive);
         EXPECT_EQ(game->visible("WhetherAd"), c.archive[0] == '0');
         ASSERT_TRUE(game->tap("tipsRight")) << "the panel still pages";
@@ -330,15 +400,84 @@ TEST_F(HintPanel, ItsTextsAndTheFreeHintCountAreInTheStoredLanguage) {
     }
 }
 
-TEST_F(HintPanel, TheReturnFromTheBackgroundLetsTheGameRunUnderAnOpenPanel) {
+TEST_F(HintPanel, TheReturnFromTheBackgroundRestoresWhatTheOpenPanelsAskFor) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> taps;
+        float timeScale;  // after the return
+    };
+    const Case cases[] = {
+        {"no panel", {}, 1},
+        {"hint panel, nothing asked for", {"tipsButton"}, 0},
+        {"settings panel", {"Canvas/uiLayer/uiHeaderBg/settingButton"}, 0},
+        {"endings book in the settings panel",
+         {"Canvas/uiLayer/uiHeaderBg/settingButton",
+          "Canvas/settingLayer/panel/openAchievementButton"},
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        play();
+        for (const char* name : c.taps) ASSERT_TRUE(game->tap(name));
+        game->world->sendApplicationPause(true);
+        game->world->sendApplicationPause(false);
+        EXPECT_EQ(timeScale(), c.timeScale);
+    }
+}
+
+TEST_F(HintPanel, TheFailTextFitsBetweenTheArrowsAndTheButtonsBelow) {
     play();
     open();
-    ASSERT_EQ(timeScale(), 0);
-    game->world->sendApplicationPause(true);
-    EXPECT_EQ(timeScale(), 0);
-    game->world->sendApplicationPause(false);
-    EXPECT_EQ(timeScale(), 1);
-    EXPECT_TRUE(game->visible("tipsMount"));
+    auto box = [&](const char* name) {
+        rt::Object* o = game->find(name);
+        EXPECT_TRUE(o) << name;
+        if (!o) return rt::Rect{};
+        const rt::Vec3 p = o->localPosition();
+        const rt::Vec2 size = o->rectSize();
+        return rt::Rect{p.x - size.x / 2, p.y - size.y / 2, size.x, size.y};
+    };
+    const rt::Rect fail = box("tipsMount/panel/failText");
+    for (const char* other : {"tipsBack", "tipsReview", "tipsLeft", "tipsRight", "numberMount",
+                              "tipsMount/panel/tipImage"}) {
+        SCOPED_TRACE(other);
+        EXPECT_FALSE(fail.overlaps(box(other)));
+    }
+    EXPECT_FALSE(box("tipsBack").overlaps(box("tipsReview")));
+
+    // Laid out as the window draws it, each advert message of each language fits its box.
+    auto* text = game->find("tipsMount/panel/failText")->getComponent<rt::Text>();
+    ASSERT_TRUE(text);
+    rt::sdl::Libraries libraries;
+    rt::sdl::Fonts fonts;
+    const rt::TextResources shipped(std::filesystem::path(GAME_BINARY_DIR) / "data" / "texts");
+    for (std::string_view code : rt::TextResources::kLanguages) {
+        auto texts = shipped.load(code);
+        ASSERT_TRUE(texts);
+        for (const char* key : {"607", "608"}) {
+            SCOPED_TRACE(std::string(code) + " " + key);
+            rt::sdl::SurfacePtr drawn =
+                fonts.render(texts->get(key), text->fontSize(), int(fail.w), text->alignment());
+            ASSERT_TRUE(drawn) << "no font to lay the text out with";
+            EXPECT_LE(drawn->w, fail.w);
+            EXPECT_LE(drawn->h, fail.h);
+        }
+    }
+}
+
+TEST_F(HintPanel, TheMainScenesReviewButtonOpensTheShippedReviewPage) {
+    play();
+    open();
+    std::vector<std::string> opened;
+    game::tipsControl::opener = [&](std::string_view url) {
+        opened.emplace_back(url);
+        return true;
+    };
+    const bool tapped = game->tap("tipsReview");
+    game::tipsControl::opener = nullptr;
+    ASSERT_TRUE(tapped);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(opened[0].starts_with("https://")) << opened[0];
+    EXPECT_TRUE(game->visible("tipsMount")) << "the panel stays open";
 }
 
 TEST(HintPanelReview, TheReviewButtonOpensTheAddressOfTheSettingsFile) {

@@ -173,6 +173,16 @@ TEST_P(StoreBasics, SetReplacesTheValue) {
     EXPECT_EQ(store().getString("Language"), "zh-Hans");
 }
 
+TEST_P(StoreBasics, SeveralValuesAreSetTogether) {
+    store().setString("stepsArchive_2", "000");
+    store().setValues({{"giftTipNums", 2}, {"stepsArchive_2", std::string("100")}});
+    reopen();
+    EXPECT_EQ(store().getInt("giftTipNums"), 2);
+    EXPECT_EQ(store().getString("stepsArchive_2"), "100");
+    store().setValues({});
+    EXPECT_EQ(store().getInt("giftTipNums"), 2) << "nothing to set changes nothing";
+}
+
 TEST_P(StoreBasics, DeleteOneKeyAndDeleteAll) {
     store().setString("Voice", "false");
     store().setInt("level", 4);
@@ -577,6 +587,34 @@ TEST_P(StoreSave, ACrashOrPowerCutAtAnyStepLeavesCompleteFiles) {
         EXPECT_LE(previous, level);
     }
     EXPECT_EQ(levelInStoreFile(disk->afterPowerCut()), 3);
+}
+
+// Values set together are saved at once: a crash or a power cut at any step leaves all of them or
+// none, never the gift's hints without its taken mark.
+TEST_P(StoreSave, ValuesSetTogetherAreStoredInOneSave) {
+    rt::FileStore store(kDiskFolder, disk);
+    std::vector<std::pair<std::string, std::shared_ptr<MemoryDisk>>> states;
+    auto snapshot = [&] {
+        const std::string step = disk->calls().empty() ? "start" : disk->calls().back();
+        states.emplace_back("crash after " + step, disk->afterCrash());
+        states.emplace_back("power cut after " + step, disk->afterPowerCut());
+    };
+    snapshot();
+    disk->afterChange = snapshot;
+    store.setValues({{"giftTipNums", 3}, {"Gift", 1}});
+    disk->afterChange = nullptr;
+    EXPECT_EQ(
+        std::count(disk->calls().begin(), disk->calls().end(), "rename store.json.tmp store.json"),
+        1);
+    for (const auto& [what, state] : states) {
+        SCOPED_TRACE(what);
+        const LogCapture quiet;
+        rt::FileStore after(kDiskFolder, state);
+        EXPECT_EQ(after.getInt("giftTipNums", 0) == 3, after.getInt("Gift", 0) == 1);
+    }
+    const LogCapture quiet;
+    rt::FileStore after(kDiskFolder, disk->afterPowerCut());
+    EXPECT_EQ(after.getInt("Gift", 0), 1);
 }
 
 // ---- Crash safety ---------------------------------------------------------------------------

@@ -610,6 +610,10 @@ AdvertStandIn::~AdvertStandIn() {
 AdvertStandIn& AdvertStandIn::install(World& world, Options options) {
     auto* standIn = new AdvertStandIn(world, options);
     world.addSystem<AdvertService>(std::unique_ptr<AdvertService>(standIn));
+    // The banner's strip is reserved on the world's screen: a world without one of its own
+    // (headless) gets the design screen as a system, so that the game lays itself out above
+    // the strip there too.
+    if (!world.findSystem<Screen>()) world.addSystem(std::make_unique<Screen>());
     return *standIn;
 }
 
@@ -665,6 +669,9 @@ bool AdvertStandIn::networkReachable() {
 }
 
 void AdvertStandIn::tick(Phase phase) {
+    // At the end of a frame, so that the game's layout changes between two frames and never
+    // between the moment a press is aimed and the moment it lands.
+    if (phase == Phase::EndOfFrame) reserveBannerStrip();
     if (phase != Phase::Input) return;
     if (!m_overlay) {
         if (Input* input = m_impl->world.findSystem<Input>()) {
@@ -673,6 +680,22 @@ void AdvertStandIn::tick(Phase phase) {
         }
     }
     if (m_options.clock == Clock::Frames) m_impl->advance(m_impl->world.time().unscaledDeltaTime);
+}
+
+void AdvertStandIn::reserveBannerStrip() {
+    // The shown banner's strip is kept free of the game: the game lays itself out above it.
+    float strip = 0;
+    {
+        std::lock_guard lock(m_impl->mutex);
+        if (m_impl->banners.count(m_impl->screenBanner)) strip = m_impl->layoutNow().banner.h;
+    }
+    Screen* screen = m_impl->world.findSystem<Screen>();
+    if (!screen || screen->reservedBottom() == strip) return;
+    // Not under a finger: the screen moves once the press in progress has ended, so that the
+    // press lands on what it was aimed at.
+    if (const Input* input = m_impl->world.findSystem<Input>(); input && input->pointerHeld())
+        return;
+    screen->setReservedBottom(strip);
 }
 
 void AdvertStandIn::setScript(const Script& script) {

@@ -384,6 +384,15 @@ void MemoryStore::setInt(std::string_view key, int value) {
     m_values.insert_or_assign(std::string(utf8Text(key, buffer, "key")), value);
 }
 
+void MemoryStore::setValues(const StoreValues& values) {
+    for (const auto& [key, value] : values) {
+        if (const int* number = std::get_if<int>(&value))
+            setInt(key, *number);
+        else
+            setString(key, std::get<std::string>(value));
+    }
+}
+
 void MemoryStore::deleteKey(std::string_view key) {
     std::string buffer;
     const auto it = m_values.find(utf8Text(key, buffer, "key"));
@@ -702,6 +711,18 @@ void FileStore::setInt(std::string_view key, int value) {
     m_memory.setInt(validKey, value);
     if (m_unsaved || before != lookup(m_memory.values(), validKey)) {
         save("change of key '" + log::excerpt(validKey) + "'");
+    }
+}
+
+void FileStore::setValues(const StoreValues& values) {
+    const StoreValues before = m_memory.values();
+    m_memory.setValues(values);
+    if (values.empty()) return;
+    if (m_unsaved || before != m_memory.values()) {
+        std::string keys;
+        for (const auto& entry : values)
+            keys += (keys.empty() ? "'" : ", '") + log::excerpt(entry.first) + "'";
+        save("change of keys " + keys);
     }
 }
 

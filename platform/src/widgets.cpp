@@ -1,6 +1,7 @@
 // Interface widgets: screen, cameras, canvases, images, texts, buttons and the scroll view.
 #include "platform/widgets.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cctype>
 #include <cmath>
@@ -23,6 +24,19 @@ void Screen::setSize(int width, int height) {
 float Screen::designScale() const {
     return std::min(static_cast<float>(m_width) / kDesignResolution.x,
                     static_cast<float>(m_height) / kDesignResolution.y);
+}
+
+void Screen::setReservedBottom(float pixels) {
+    m_reservedBottom = pixels > 0 ? pixels : 0;
+}
+
+float Screen::reservedBottom() const {
+    return std::min(m_reservedBottom, static_cast<float>(m_height) - 1);
+}
+
+Rect Screen::gameArea() const {
+    const float reserved = reservedBottom();
+    return {0, reserved, static_cast<float>(m_width), static_cast<float>(m_height) - reserved};
 }
 
 const Screen& Screen::of(const World& world) {
@@ -101,8 +115,9 @@ void Camera::describe(TypeBuilder<Camera>& t) {
 }
 
 Rect Camera::pixelRect() const {
-    Vec2 s = Screen::of(world()).size();
-    return {m_viewport.x * s.x, m_viewport.y * s.y, m_viewport.w * s.x, m_viewport.h * s.y};
+    const Rect a = Screen::of(world()).gameArea();
+    return {a.x + m_viewport.x * a.w, a.y + m_viewport.y * a.h, m_viewport.w * a.w,
+            m_viewport.h * a.h};
 }
 
 float Camera::unitsPerPixel() const {
@@ -191,7 +206,12 @@ float Canvas::scaleFactor() const {
     auto* scaler = object().getComponent<CanvasScaler>();
     if (!scaler || !scaler->enabled()) return 1;
     // The scale follows the whole screen; a camera canvas then fills its camera's viewport.
-    return scaler->scaleFactorFor(Screen::of(world()).size());
+    // While a strip of the screen is reserved, the interface is drawn smaller by the share of
+    // the height it keeps, so that it keeps its height in design units and fits above the strip
+    // as the camera's picture does.
+    const Screen& screen = Screen::of(world());
+    return scaler->scaleFactorFor(screen.size()) * screen.gameArea().h /
+           static_cast<float>(screen.height());
 }
 
 Vec2 Canvas::size() const {
@@ -218,8 +238,9 @@ void Canvas::applyLayout() {
         euler = co.localEulerAngles();
         worldScale = cam->unitsPerPixel() * scale;
     } else {
-        pixels = Screen::of(world()).size();
-        position = {pixels.x / 2, pixels.y / 2, 0};
+        const Rect area = Screen::of(world()).gameArea();
+        pixels = {area.w, area.h};
+        position = {area.x + area.w / 2, area.y + area.h / 2, 0};
     }
     Vec2 size = pixels / scale;
     const RectLayout& layout = o.rectLayout();

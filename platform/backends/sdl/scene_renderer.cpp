@@ -323,7 +323,7 @@ void SceneRenderer::draw(World& world) {
     for (Canvas* c : m_canvases) c->applyLayout();
 
     // What no camera covers is black; skipped when the first camera clears the whole screen.
-    bool covered = !m_cameras.empty() &&
+    bool covered = screen.reservedBottom() <= 0 && !m_cameras.empty() &&
                    m_cameras.front()->clearMode() == CameraClear::SolidColor &&
                    m_cameras.front()->viewport().x <= 0 && m_cameras.front()->viewport().y <= 0 &&
                    m_cameras.front()->viewport().x + m_cameras.front()->viewport().w >= 1 &&

@@ -143,6 +143,10 @@ public:
     struct Impl;
 
 private:
+    /// Reserves the shown banner's strip at the foot of the world's screen (none when no banner
+    /// shows); main thread.
+    void reserveBannerStrip();
+
     Options m_options;
     std::shared_ptr<Impl> m_impl;
     std::shared_ptr<PointerOverlay> m_overlay;  // given to the input service once it exists

@@ -37,6 +37,10 @@ public:
     virtual void setString(std::string_view key, std::string_view value) = 0;
     /// Stores an integer under `key`, replacing any value of either kind.
     virtual void setInt(std::string_view key, int value) = 0;
+    /// Stores every key and value of `values` together: changes that belong together (a hint paid
+    /// and unlocked, the gift's hints and its taken mark) are saved at once, so that a crash
+    /// leaves either all of them stored or none.
+    virtual void setValues(const StoreValues& values) = 0;
     /// Removes `key`; nothing happens when it is missing.
     virtual void deleteKey(std::string_view key) = 0;
     /// Removes every key.
@@ -55,6 +59,7 @@ public:
     int getInt(std::string_view key, int def = 0) const override;
     void setString(std::string_view key, std::string_view value) override;
     void setInt(std::string_view key, int value) override;
+    void setValues(const StoreValues& values) override;
     void deleteKey(std::string_view key) override;
     void deleteAll() override;
 
@@ -174,6 +179,8 @@ public:
     int getInt(std::string_view key, int def = 0) const override;
     void setString(std::string_view key, std::string_view value) override;
     void setInt(std::string_view key, int value) override;
+    /// Writes the file once for all of `values`.
+    void setValues(const StoreValues& values) override;
     void deleteKey(std::string_view key) override;
     void deleteAll() override;
 

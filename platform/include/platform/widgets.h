@@ -47,6 +47,14 @@ public:
     void setSize(int width, int height);
     /// Screen pixels per design pixel: the smaller of the two axis ratios to the design screen.
     float designScale() const;
+    /// The strip along the foot of the screen that a platform service covers (a banner advert),
+    /// in pixels; the game lays itself out above it, so that nothing the player must touch lies
+    /// under it. Kept below the screen's height.
+    void setReservedBottom(float pixels);
+    float reservedBottom() const;
+    /// Where the game is drawn and takes the pointer: the screen above the reserved strip, in
+    /// pixels from the lower left.
+    Rect gameArea() const;
 
     /// The world's screen, or the design screen when the world has none.
     static const Screen& of(const World& world);
@@ -54,6 +62,7 @@ public:
 private:
     int m_width = static_cast<int>(kDesignResolution.x);
     int m_height = static_cast<int>(kDesignResolution.y);
+    float m_reservedBottom = 0;
 };
 
 /// Shader parameters shared by every image that names the same material in one world.
@@ -88,7 +97,8 @@ public:
 
     float orthographicSize() const { return m_orthographicSize; }
     void setOrthographicSize(float size) { m_orthographicSize = size; }
-    /// Viewport as fractions of the screen: x, y of the lower-left corner, width, height.
+    /// Viewport as fractions of the screen's game area (Screen::gameArea): x, y of the
+    /// lower-left corner, width, height.
     Rect viewport() const { return m_viewport; }
     void setViewport(Rect viewport) { m_viewport = viewport; }
     /// Cameras draw in increasing depth order; interface hits prefer higher depths.
