@@ -2,10 +2,7 @@
 #include "platform/texts.h"
 
 #include <cctype>
-#include <fstream>
 #include <mutex>
-#include <sstream>
-#include <system_error>
 
 #include "platform/content.h"
 #include "platform/data_file.h"
