@@ -603,9 +603,9 @@ TEST_P(StoreSave, ValuesSetTogetherAreStoredInOneSave) {
     disk->afterChange = snapshot;
     store.setValues({{"giftTipNums", 3}, {"Gift", 1}});
     disk->afterChange = nullptr;
-    EXPECT_EQ(
-        std::count(disk->calls().begin(), disk->calls().end(), "rename store.json.tmp store.json"),
-        1);
+    EXPECT_EQ(std::count(disk->calls().begin(), disk->calls().end(),
+                         "rename " + kTemporary + " store.json"),
+              1);
     for (const auto& [what, state] : states) {
         SCOPED_TRACE(what);
         const LogCapture quiet;
