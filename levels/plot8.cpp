@@ -1,6 +1,7 @@
 #include "levels/plot8.h"
 
 #include <utility>
+#include <vector>
 
 namespace game {
 
@@ -20,67 +21,55 @@ const rt::Vec3 kRest{0, 0, 0};  // where the brother waits between serves
 
 int plot8::basinPhase = plot8::EMPTY;
 
+std::vector<plotBase::Diner> plot8::dinerTable() {
+    return {{"", toPosion, tablefood, "tablefood", {fan}, ok, no}};
+}
+
 void plot8::start() {
     plotBase::start();
     basinPhase = EMPTY;
-    if (!slime) {
-        contentError("slime", "not set");
-        return;
-    }
     // slime1 then slime2, 0.3 s each, for as long as the level runs; each step only measures time.
     rt::Ref<plot8> self(this);
-    slimeSequence = sequence(*slime);
+    slimeSequence = loopingSequence(*slime);
     for (const std::string* picture : {&slime1, &slime2}) {
         slimeSequence->append(
             moveLocalZ(*slime, 0.1f, kIdleFrame)->onComplete([self, sprite = *picture] {
                 if (self && self->slime) self->setSprite(*self->slime, sprite);
             }));
     }
-    slimeSequence->loops(-1);
 }
 
 // --- the sword and the apple ---------------------------------------------------------------------
 
 void plot8::OnGetExcalibur() {
-    if (isDrawing || !snExcalibur) return;
+    if (isDrawing) return;
     isDrawing = true;
-    startRoutine(drawExcalibur());
+    act(drawExcalibur());
 }
 
 plotBase::Routine plot8::drawExcalibur() {
-    moveLocalY(*snExcalibur, 230, 1.0f);
-    co_await waitSeconds(1.0f);
+    co_await finished(moveLocalY(*snExcalibur, 230, 1.0f));
     hide(snExcalibur);
+    if (giveItem(itemExcalibur)) co_return;
     // A full bar refuses the card: the sword goes back into its stone for a later tap.
-    if (!giveItem(itemExcalibur)) {
-        if (snExcalibur) {
-            snExcalibur->setLocalPosition({snExcalibur->localPosition().x, 0, 0});
-            show(snExcalibur);
-        }
-        isDrawing = false;
-    }
+    snExcalibur->setLocalPosition({snExcalibur->localPosition().x, 0, 0});
+    show(snExcalibur);
+    isDrawing = false;
 }
 
 void plot8::OnAppleFall() {
-    if (!excalibur || !snApple) {
-        contentError(excalibur ? "snApple" : "excalibur", "not set");
-        return;
-    }
-    startRoutine(appleFall());
+    // The sword comes back after its pokes: its slot is kept meanwhile.
+    holdSlot();
+    act(appleFall());
 }
 
 plotBase::Routine plot8::appleFall() {
     show(excalibur);
-    moveLocal(*excalibur, {-63, -22, 0}, kPoke)->loops(kPokes, rt::LoopType::Yoyo);
-    co_await waitSeconds(kPoke * kPokes);
+    co_await finished(moveLocal(*excalibur, {-63, -22, 0}, kPoke)->loops(kPokes, rt::LoopType::Yoyo));
     hide(excalibur);
     putBack(itemExcalibur);
-    if (!snApple) co_return;
-    moveLocalY(*snApple, -300, 1.5f)->ease(rt::Ease::InCubic);
-    co_await waitSeconds(1.5f);
-    if (!snApple) co_return;
-    jumpLocal(*snApple, {30, -300, 0}, 15, 1, 0.5f);
-    co_await waitSeconds(0.5f);
+    co_await finished(moveLocalY(*snApple, -300, 1.5f)->ease(rt::Ease::InCubic));
+    co_await finished(jumpLocal(*snApple, {30, -300, 0}, 15, 1, 0.5f));
     isAppleFall = true;
 }
 
@@ -99,13 +88,18 @@ void plot8::OnPutApple() {
 }
 
 void plot8::OnJuicer() {
-    if (!shown(innerApple) || !innerJuice) return;
+    if (!shown(innerApple)) return;
+    act(juicing());
+}
+
+// The juice fades in for 3 s while the apple widens and narrows three times, the shaking marks
+// shown while it widens; a second tap meanwhile runs a second juicing beside the first.
+plotBase::Routine plot8::juicing() {
     show(buttonGreen);
     hide(buttonRed);
     show(innerJuice);
     playSound("L4,8ZhaZhiJi", 1);
-    fadeImage(*innerJuice, 1, kJuicing);
-    // The apple widens and narrows three times; the shaking marks show while it widens.
+    rt::Tween juice = fadeImage(*innerJuice, 1, kJuicing);
     rt::Ref<rt::Object> marks = shake;
     rt::Sequence wobble = sequence(*innerApple);
     for (int step = 0; step < kShakeSteps; ++step) {
@@ -113,14 +107,9 @@ void plot8::OnJuicer() {
         wobble->appendCallback([marks, widen] {
             if (marks) marks->setActive(widen);
         });
-        const rt::Vec3 scale = innerApple->localScale();
-        wobble->append(scaleTo(*innerApple, {widen ? 1.1f : 1.0f, scale.y, scale.z}, kShakeStep));
+        wobble->append(scaleX(*innerApple, widen ? 1.1f : 1.0f, kShakeStep));
     }
-    startRoutine(juicing());
-}
-
-plotBase::Routine plot8::juicing() {
-    co_await waitSeconds(kJuicing);
+    co_await finished(juice);
     hide(innerApple);
     hide(buttonGreen);
     show(buttonRed);
@@ -135,23 +124,28 @@ void plot8::OnGetJuicer(std::string name) {
     hide(innerJuice);
     show(inner);
     reportStep("OnGetJuicer");
-    // The dropped basin has just left the bar, so its filled card always finds a free slot.
+    // The dropped basin has just left the bar, which never holds more than the sword, the apple
+    // and the basin: the filled basin's card always finds a slot.
     switch (basinPhase) {
         case EMPTY:
-            giveItem(basinApple);
-            basinPhase = APPLE;
+            fillBasin(basinApple, APPLE);
             break;
         case SLIME:
-            giveItem(basinSlimeApple);
-            basinPhase = SLIMEAPPLE;
+            fillBasin(basinSlimeApple, SLIMEAPPLE);
             break;
         case SLIMEICE:
-            giveItem(basinSlimeAppleIce);
-            basinPhase = SLIMEICEAPPLE;
+            fillBasin(basinSlimeAppleIce, SLIMEICEAPPLE);
             break;
         default:  // the basin holds juice already: nothing more
             break;
     }
+}
+
+void plot8::fillBasin(const std::string& basin, int phase) {
+    if (giveItem(basin))
+        basinPhase = phase;
+    else
+        contentError("basinPhase", "the juiced basin '" + basin + "' found no slot and is lost");
 }
 
 // --- the slime and the fridge --------------------------------------------------------------------
@@ -162,18 +156,17 @@ void plot8::OnSlimeJump() {
     reportStep("OnSlimeJump");
     if (basinPhase == EMPTY) {
         basinPhase = SLIME;
-        startRoutine(slimeJumps(snbasinEmpty, snbasinSlime));
+        act(slimeJumps(snbasinEmpty, snbasinSlime));
     } else if (basinPhase == APPLE) {
         basinPhase = SLIMEAPPLE;
-        startRoutine(slimeJumps(snbasinApple, snbasinSlimeApple));
+        act(slimeJumps(snbasinApple, snbasinSlimeApple));
     }
 }
 
 // The basin shows under the slime, the slime jumps into it, and the basin then holds it.
 plotBase::Routine plot8::slimeJumps(rt::Ref<rt::Object> before, rt::Ref<rt::Object> filled) {
     show(before);
-    if (slime) jumpLocal(*slime, {60, -260, 0}, 50, 1, kSlimeJump);
-    co_await waitSeconds(kSlimeJump);
+    co_await finished(jumpLocal(*slime, {60, -260, 0}, 50, 1, kSlimeJump));
     hide(before);
     hide(slime);
     hide(jumpMask);
@@ -215,13 +208,13 @@ void plot8::OnAttack() {
         return;
     }
     canJump = false;
-    startRoutine(Attack());
+    act(Attack());
 }
 
 // Ending 12 is unlocked at once and judged 3 s later; the blocker stays up in between, so that
-// no serve can be judged meanwhile.
+// nothing else can be done meanwhile.
 plotBase::Routine plot8::Attack() {
-    show(aniMask);
+    Blocker blocker = blockInput();
     unlockEnding(12);
     hide(bro);
     show(ready);
@@ -229,77 +222,59 @@ plotBase::Routine plot8::Attack() {
     hide(ready);
     show(attack);
     playSound("拔剑挥舞", 2);
-    slimeSequence.timeScale(0);
-    if (slime) {
-        setSprite(*slime, slimeAttacked);
-        setNativeSize(*slime);
-    }
+    setLooping(slimeSequence, false);
+    setSprite(*slime, slimeAttacked);
+    setNativeSize(*slime);
     co_await waitSeconds(0.5f);
     show(ready);
     hide(attack);
-    slimeSequence.restart();
-    slimeSequence.timeScale(1);
+    restartLooping(slimeSequence);
     co_await waitSeconds(0.5f);
-    slimeSequence.timeScale(0);
-    if (slime) {
-        setSprite(*slime, slimeAttack);
-        moveLocal(*slime, {30, -90, 0}, 0.5f);
-    }
-    co_await waitSeconds(0.5f);
+    setLooping(slimeSequence, false);
+    setSprite(*slime, slimeAttack);
+    co_await finished(moveLocal(*slime, {30, -90, 0}, 0.5f));
     playSound("弟弟受伤", 2);
     hide(ready);
     show(attacked);
     judge(0);
-    hide(aniMask);
 }
 
 // --- the feed ending -----------------------------------------------------------------------------
 
-void plot8::endAni(int score, std::string, std::string itemName) {
-    serveFood(itemName, toPosion, kRest, tablefood, [this, score] { react(score); });
+void plot8::endAni(int score, std::string name, std::string itemName) {
+    const Diner* diner = findDiner(name);
+    if (!diner || foodIndex(itemName) < 0) return;
+    act(feed(*diner, score, std::move(itemName)));
 }
 
-void plot8::react(int score) {
-    switch (score) {
-        case 2:
-            slimeLeaps(slimeGreen, snGreen, sisslime2);
-            break;
-        case 3:
-            playSound("0HaoChi", 1);
-            hide(fan);
-            show(ok);
-            break;
-        case 0:
-            slimeLeaps(slimeBlue, snBlue, sisslime1);
-            break;
-        default:
-            hide(fan);
-            playSound("0BuHaoChi", 1);
-            show(no);
-            break;
+// The brother carries the basin over; sis reacts and the level is judged at once. A live slime
+// leaps from the basin on the table onto her, and lands after the judgement, well before the end
+// screen.
+plotBase::Routine plot8::feed(Diner diner, int score, std::string itemName) {
+    const bool leaps = score == 0 || score == 2;
+    const rt::Ref<rt::Object> leaper = score == 2 ? slimeGreen : slimeBlue;
+    rt::Tween leap;
+    {
+        Blocker blocker = blockInput();
+        co_await walkToServe(diner, itemName, kRest);
+        if (leaps) {
+            show(leaper);
+            hide(tablefood);
+            show(score == 2 ? snGreen : snBlue);
+            leap = moveLocal(*leaper, slimeToPosion, kSlimeLeap);
+        } else {
+            react(diner, score);
+        }
+        if (leaps) unlockEnding(13);
+        if (score == 1) unlockEnding(14);
+        judge(score);
     }
-    if (score == 0 || score == 2) unlockEnding(13);
-    if (score == 1) unlockEnding(14);
-    judge(score);
-    hide(aniMask);
-}
-
-// The slime leaps from the basin on the table onto sis, who is furious. The leap goes on after
-// the judgement and ends well before the end screen.
-void plot8::slimeLeaps(const rt::Ref<rt::Object>& leaper, const rt::Ref<rt::Object>& leftBasin,
-                       const rt::Ref<rt::Object>& hitPose) {
-    show(leaper);
-    hide(tablefood);
-    show(leftBasin);
-    if (!leaper) return;
-    rt::Ref<plot8> self(this);
-    moveLocal(*leaper, slimeToPosion, kSlimeLeap)->onComplete([self, leaper, hitPose] {
-        if (!self) return;
-        hide(self->fan);
-        self->playSound("L3,8,10ShengQi", 1);
-        show(hitPose);
-        hide(leaper);
-    });
+    if (!leaps) co_return;
+    co_await finished(leap);
+    hide(fan);
+    playSound("L3,8,10ShengQi", 1);
+    show(score == 2 ? sisslime2 : sisslime1);
+    hide(leaper);
 }
 
 void plot8::describe(rt::TypeBuilder<plot8>& t) {

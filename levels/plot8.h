@@ -6,9 +6,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "levels/plotBase.h"
-#include "platform/routine.h"
 
 namespace game {
 
@@ -113,17 +113,18 @@ public:
 
 protected:
     void start() override;
+    std::vector<Diner> dinerTable() override;
 
 private:
-    rt::Routine drawExcalibur();
-    rt::Routine appleFall();
-    rt::Routine juicing();
-    rt::Routine slimeJumps(rt::Ref<rt::Object> before, rt::Ref<rt::Object> filled);
+    Routine drawExcalibur();
+    Routine appleFall();
+    Routine juicing();
+    /// Hands out the juiced basin and moves the basin to `phase`.
+    void fillBasin(const std::string& basin, int phase);
+    Routine slimeJumps(rt::Ref<rt::Object> before, rt::Ref<rt::Object> filled);
     /// The brother's attack on the slime, which knocks him flat.
-    rt::Routine Attack();
-    void react(int score);
-    void slimeLeaps(const rt::Ref<rt::Object>& leaper, const rt::Ref<rt::Object>& leftBasin,
-                    const rt::Ref<rt::Object>& hitPose);
+    Routine Attack();
+    Routine feed(Diner diner, int score, std::string itemName);
 };
 
 }  // namespace game
