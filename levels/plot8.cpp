@@ -65,7 +65,8 @@ void plot8::OnAppleFall() {
 
 plotBase::Routine plot8::appleFall() {
     show(excalibur);
-    co_await finished(moveLocal(*excalibur, {-63, -22, 0}, kPoke)->loops(kPokes, rt::LoopType::Yoyo));
+    co_await finished(
+        moveLocal(*excalibur, {-63, -22, 0}, kPoke)->loops(kPokes, rt::LoopType::Yoyo));
     hide(excalibur);
     putBack(itemExcalibur);
     co_await finished(moveLocalY(*snApple, -300, 1.5f)->ease(rt::Ease::InCubic));
