@@ -1,10 +1,11 @@
 // Level 8 beyond its walkthroughs: the basins that would be swallowed for nothing (the juicer's
-// fill of a basin that holds juice already, the slime's jump into a basin it is in already) and
-// the scene that keeps a player from reaching them, the success by the other order (the slime
-// chilled first, the juice added last), a restart that starts the basin over, a full bar when the
-// sword or the apple is handed out, and a retry in the middle of the sword's poke. The player
-// acts through pointer events at the objects' screen positions, written as walkthrough lines;
-// only the branches that the scene keeps out of a player's reach are called on the script.
+// fill of a basin that holds juice already, the slime's jump into a basin it is in already, the
+// fridge closing on a chilled basin) and the scene that keeps a player from reaching them, the
+// success by the other order (the slime chilled first, the juice added last), a restart that
+// starts the basin over, a full bar when the sword or the apple is handed out, and a retry in the
+// middle of the sword's poke. The player acts through pointer events at the objects' screen
+// positions, written as walkthrough lines; only the branches that the scene keeps out of a
+// player's reach are called on the script.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -60,8 +61,9 @@ TEST_F(Level8, JuicerTakesNoBasinThatHoldsJuice) {
 }
 
 // Once the slime has jumped, its basin spot is gone: no basin can be dropped there again. The
-// script's jump in a later phase reports its step and bars the attack without moving anything.
-TEST_F(Level8, SlimeJumpsOnce) {
+// script's jump in a later phase reports its step and bars the attack without moving anything;
+// and the fridge, which takes no chilled basin, would only close its doors on one.
+TEST_F(Level8, SlimeJumpsOnceAndAChilledBasinOnlyClosesTheFridge) {
     ASSERT_NO_FATAL_FAILURE(
         walk("tap close1\ntap snBasinEmpty\nconfirm\nswipe -400\nwait 0.5\n"
              "drag itemBasinEmpty jumpMask\nwait 0.6\nexpect hidden jumpMask\n"
@@ -77,6 +79,20 @@ TEST_F(Level8, SlimeJumpsOnce) {
     EXPECT_TRUE(shown("snbasinSlime"));
     EXPECT_FALSE(shown("slime"));
     EXPECT_EQ(basin->localPosition(), at);
+
+    ASSERT_NO_FATAL_FAILURE(walk("swipe 400\nwait 0.5\nexpect shown open1\n"));
+    for (int phase : {game::plot8::SLIMEICE, game::plot8::SLIMEICEAPPLE}) {
+        SCOPED_TRACE(phase);
+        game::plot8::basinPhase = phase;
+        plot.OnPut();
+        player->frames(1);
+        EXPECT_EQ(game::plot8::basinPhase, phase);
+        ASSERT_NO_FATAL_FAILURE(
+            walk("expect shown close1\nexpect shown close2\nexpect hidden open2\n"
+                 "expect hidden snBasinEmpty\nexpect hidden snBasinApple\n"
+                 "expect hidden snBasinSlimeice\nexpect hidden snBasinSlimeAppleice\n"
+                 "tap close1\n"));
+    }
 }
 
 // The other order of the success: the slime jumps into the empty basin, the fridge chills it,
