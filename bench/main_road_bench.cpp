@@ -140,6 +140,13 @@ const LevelMoment kLevelFrames[] = {
      "start 6\nswipe -400\nwait 0.5\ntap iceCan\nconfirm\ndrag itemIroncanIce sink\nwait 1.3\n"
      "confirm\nswipe -400\nwait 0.5\ndrag itemIroncan broStay\ntap broStay\nexpect shown broWalk\n",
      150},
+    // The juicer pressing the apple, tapped twice: two juice fades and two shake chains on the
+    // apple, the lamps and the shaking marks, under the slime's idle flip-book (3 s).
+    {"Level8Juicing",
+     "start 8\nswipe -400\nwait 0.5\ntap snExcalibur\nwait 1.1\nconfirm\n"
+     "drag itemExcalibur appleTree\nwait 4.6\ntap snApple\nconfirm\nswipe 400\nwait 0.5\n"
+     "drag itemApple juicer\ntap juicer\ntap juicer\nexpect shown shake\n",
+     180},
 };
 
 /// Plays walkthrough lines headless to their end; answers what failed, empty when all passed.

@@ -394,6 +394,11 @@ void plotBase::setLooping(rt::Sequence& sequence, bool running) {
     sequence->timeScale(running ? 1.0f : 0.0f);
 }
 
+void plotBase::restartLooping(rt::Sequence& sequence) {
+    sequence->restart();
+    setLooping(sequence, true);
+}
+
 rt::Tween plotBase::tintImage(rt::Object& object, rt::Color color, float seconds) {
     auto* image = object.getComponent<rt::Image>();
     if (!image) {

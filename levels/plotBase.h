@@ -223,6 +223,8 @@ protected:
     rt::Sequence loopingSequence(rt::Object& owner, bool running = true);
     /// Runs or freezes a looping sequence where it stands.
     static void setLooping(rt::Sequence& sequence, bool running);
+    /// Runs a looping sequence again from its start (a frozen one too).
+    static void restartLooping(rt::Sequence& sequence);
     /// Fades the alpha of the object's image to `alpha`.
     rt::Tween fadeImage(rt::Object& object, float alpha, float seconds);
     /// Turns the colour of the object's image, alpha included, to `color`.

@@ -1,7 +1,7 @@
-// Levels 4 to 6: every picture a level script swaps in has a file among the game's sprites. A
+// Levels 4 to 6 and 8: every picture a level script swaps in has a file among the game's sprites. A
 // sprite name without one is drawn as a flat placeholder in the window: the animation it belongs
-// to (the splash, the struggling fish, the drinks, the TV channels) would not show, and the
-// headless play-throughs, which only compare names, would not notice.
+// to (the splash, the struggling fish, the drinks, the TV channels, the slime) would not show, and
+// the headless play-throughs, which only compare names, would not notice.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +11,7 @@
 #include "levels/plot4.h"
 #include "levels/plot5.h"
 #include "levels/plot6.h"
+#include "levels/plot8.h"
 #include "play_fixture.h"
 
 namespace fs = std::filesystem;
@@ -49,6 +50,11 @@ TEST_F(LevelPictures, EverySpriteAScriptShowsHasAPicture) {
             6,
             [](const game::plot6& s) {
                 return std::vector<std::string>{s.tv1, s.tv2, s.tv3, s.happy, s.angry};
+            }),
+        spritesOf<game::plot8>(
+            8,
+            [](const game::plot8& s) {
+                return std::vector<std::string>{s.slime1, s.slime2, s.slimeAttacked, s.slimeAttack};
             }),
     };
     for (const auto& names : levels)
