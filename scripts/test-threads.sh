@@ -11,4 +11,4 @@ cmake --build "$build" -j"$(nproc)" --target game_tests
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/scripts/tsan.supp"
 export GAME_DATA_DIR="${GAME_DATA_DIR:-$(mktemp -d)}"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-ctest --test-dir "$build" --output-on-failure -j"$(nproc)" -R '^(Advert|HintPanel)|hint'
+ctest --test-dir "$build" --output-on-failure -j"$(nproc)" -R '^(Advert|HintPanel|ContentAsync)|hint'
