@@ -815,12 +815,15 @@ TEST_F(WindowTest, AResizedWindowKeepsItsScreenAndScalesThePicture) {
 
 // The frame loop keeps to about 60 frames a second by the clock, even where the renderer says
 // it waits for vertical sync and does not (SDL's software renderer, as on the dummy display).
-// Only a lower bound is checked: a busy machine makes frames slower, never faster.
+// Only a lower bound is checked: a busy machine makes frames slower, never faster. The first
+// frame is one frame long, however long the game took to load after the window opened.
 TEST_F(WindowTest, FramesKeepToSixtyASecondWhateverTheRendererSays) {
     rt::World world;
     rt::DesktopApp app(world, windowOf(180, 320));
     ASSERT_TRUE(app.open()) << app.error();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // loading the game
     app.frame();
+    EXPECT_NEAR(world.time().unscaledTime, 1.0 / 60, 1e-6) << "the loading counted as game time";
     const auto begun = std::chrono::steady_clock::now();
     for (int i = 0; i < 30; ++i) app.frame();
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - begun;

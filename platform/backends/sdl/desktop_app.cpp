@@ -96,6 +96,7 @@ struct DesktopApp::Impl {
     std::unique_ptr<sdl::SceneRenderer> scene;
     bool videoStarted = false;
     Uint64 lastCounter = 0;
+    bool stepped = false;   // whether a world step has run since the window opened
     bool software = false;  // the renderer draws into the window's surface
     // The one pointer: the mouse, or the first finger down while no other finger is down.
     bool mouseDown = false;
@@ -425,7 +426,12 @@ bool DesktopApp::frame(const std::function<void()>& beforeStep) {
     installScreen(m_world, s.screenW, s.screenH);
     if (beforeStep) beforeStep();
     Uint64 now = SDL_GetPerformanceCounter();
-    double seconds = double(now - s.lastCounter) / double(SDL_GetPerformanceFrequency());
+    // The first step is one frame long: the time since the window opened went into loading the
+    // game. Counted, it would run a walkthrough's first wait (begun before this step) ahead of
+    // the timers the game sets on this step, such as the start-up cover's.
+    double seconds =
+        s.stepped ? double(now - s.lastCounter) / double(SDL_GetPerformanceFrequency()) : 1.0 / 60;
+    s.stepped = true;
     s.lastCounter = now;
     // A stall (a dragged window, a debugger) counts as one long frame, not as lost game time.
     seconds = std::clamp(seconds, 0.0, 0.25);
