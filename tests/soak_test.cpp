@@ -19,6 +19,7 @@
 #include "platform/store.h"
 #include "platform/world.h"
 #include "support/run_program.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -68,10 +69,11 @@ protected:
         options.dataDir = kData;
         options.store = std::make_shared<rt::MemoryStore>();
         options.seed = seed;
+        // A folder of this call's own (ctest runs the soak tests side by side), gone once the
+        // scene is loaded: a death test's child never returns to remove anything later.
+        testing_support::TempFolder temp("soak-scene");
         if (!scene.empty()) {
-            // A file of this process's own: ctest runs the soak tests side by side.
-            options.sceneFile = fs::path(::testing::TempDir()) /
-                                ("soak-scene-" + std::to_string(::getpid()) + ".json");
+            options.sceneFile = temp.path() / "scene.json";
             std::ofstream(options.sceneFile) << scene;
         }
         std::string error;
@@ -227,7 +229,8 @@ TEST_F(Soak, InputBlockedByAClearBlockerForAMinuteIsStuck) {
 }
 
 TEST_F(Soak, TheGameRunsItHeadlessOnAStoreOfItsOwn) {
-    const fs::path scratch = fs::path(::testing::TempDir()) / "soak-program";
+    testing_support::TempFolder scratchFolder("soak-program");
+    const fs::path& scratch = scratchFolder.path();
     const fs::path store = scratch / "store";
     fs::create_directories(store);
     const auto run = testing_support::runProgram(fs::path(GAME_BINARY_DIR) / "bin" / "game",
