@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the tests with ThreadSanitizer and runs the advert and hint tests under it: the advertising
-# stand-in calls back from threads of its own, and any object, tween, routine, timer task or store
-# that those threads touch is reported as a data race.
+# Builds the tests with ThreadSanitizer and runs the advert, hint and background package load tests
+# under it: the advertising stand-in calls back from threads of its own, and any object, tween,
+# routine, timer task or store that those threads touch is reported as a data race, as is anything
+# two packages loading side by side share.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build-tsan
