@@ -38,13 +38,27 @@ within() {
     return 1
 }
 
-Xvfb -displayfd 3 -screen 0 800x1000x24 -nolisten tcp 3>"$session/display" 2>"$session/xvfb.log" &
-pids+=($!)
-within 100 test -s "$session/display" || fail "the virtual display did not start"
-export DISPLAY=":$(cat "$session/display")"
-matchbox-window-manager -use_titlebar no >"$session/wm.log" 2>&1 &
-pids+=($!)
-within 300 wmctrl -m >/dev/null 2>&1 || fail "the window manager did not start"
+# A virtual display and a window manager on it. A display number whose socket another X server
+# of the machine holds (one outside this file system's /tmp, as in a chroot) lets the window
+# manager connect nowhere: then the next attempt takes another number, the failed display kept
+# running until the end so that it is not handed out again.
+display_up() {
+    local attempt=$1 wm
+    Xvfb -displayfd 3 -screen 0 800x1000x24 -nolisten tcp 3>"$session/display.$attempt" \
+        2>>"$session/xvfb.log" &
+    pids+=($!)
+    within 100 test -s "$session/display.$attempt" || fail "the virtual display did not start"
+    export DISPLAY=":$(cat "$session/display.$attempt")"
+    matchbox-window-manager -use_titlebar no >>"$session/wm.log" 2>&1 &
+    wm=$!
+    pids+=("$wm")
+    within 300 bash -c "wmctrl -m >/dev/null 2>&1 || ! kill -0 $wm 2>/dev/null"
+    wmctrl -m >/dev/null 2>&1
+}
+for attempt in 1 2 3; do
+    display_up "$attempt" && break
+    [ "$attempt" -eq 3 ] && fail "the window manager did not start on any of 3 virtual displays"
+done
 
 # SDL's own software renderer, without GL: the virtual display's GL driver (Mesa) unloads
 # itself before LeakSanitizer looks, so the memory it keeps could not be told apart from ours.
