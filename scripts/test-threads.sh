@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the tests with ThreadSanitizer and runs the advert and hint tests under it: the advertising
-# stand-in calls back from threads of its own, and any object, tween, routine, timer task or store
-# that those threads touch is reported as a data race.
+# Builds the tests with ThreadSanitizer and runs the advert, hint and background package load tests
+# under it: the advertising stand-in calls back from threads of its own, and any object, tween,
+# routine, timer task or store that those threads touch is reported as a data race, as is anything
+# two packages loading side by side share.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build-tsan
@@ -11,4 +12,4 @@ cmake --build "$build" -j"$(nproc)" --target game_tests
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/scripts/tsan.supp"
 export GAME_DATA_DIR="${GAME_DATA_DIR:-$(mktemp -d)}"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-ctest --test-dir "$build" --output-on-failure -j"$(nproc)" -R '^(Advert|HintPanel)|hint'
+ctest --test-dir "$build" --output-on-failure -j"$(nproc)" -R '^(Advert|HintPanel|ContentAsync)|hint'

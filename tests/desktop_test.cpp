@@ -769,9 +769,9 @@ TEST_F(WindowTest, MouseTouchKeysAndFocusReachTheWorld) {
 
     e = {};
     e.type = SDL_WINDOWEVENT;
-    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    e.window.event = SDL_WINDOWEVENT_HIDDEN;
     push(e);
-    e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    e.window.event = SDL_WINDOWEVENT_SHOWN;
     push(e);
     app.frame();
     EXPECT_EQ(probe->pauses, (std::vector<bool>{true, false}));
@@ -790,9 +790,10 @@ void framesUntil(rt::DesktopApp& app, Done done) {
 }
 
 // A minimized window is the app in the background, as on a phone: the pause reaches the game,
-// game time and the sounds stop, and both come back on restore. Losing the focus alone only
-// sends the events. No resume is ever sent without a pause before it.
-TEST_F(WindowTest, MinimizedWindowStopsTheGameAndFocusLossOnlyTellsIt) {
+// game time and the sounds stop, and both come back on restore. Losing the focus alone is no
+// background: no pause reaches the game (its pause menu would lose its stopped time on the
+// resume) and it runs on. No resume is ever sent without a pause before it.
+TEST_F(WindowTest, MinimizedWindowStopsTheGameAndFocusLossChangesNothing) {
     rt::World world;
     rt::DesktopApp app(world, windowOf(180, 320));
     ASSERT_TRUE(app.open()) << app.error();
@@ -824,11 +825,8 @@ TEST_F(WindowTest, MinimizedWindowStopsTheGameAndFocusLossOnlyTellsIt) {
     }
 
     pushWindowEvent(SDL_WINDOWEVENT_RESTORED);
-    app.frame();
-    EXPECT_FALSE(app.inBackground());
-    EXPECT_EQ(probe->pauses, (std::vector<bool>{true})) << "no resume while still unfocused";
-    pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
     framesUntil(app, [&] { return world.time().time > minimizedAt + 0.05; });
+    EXPECT_FALSE(app.inBackground());
     EXPECT_EQ(probe->pauses, (std::vector<bool>{true, false}));
     EXPECT_GT(world.time().time, minimizedAt);
     EXPECT_LT(world.time().time, minimizedAt + 1.0) << "the time in the background counted";
@@ -836,7 +834,11 @@ TEST_F(WindowTest, MinimizedWindowStopsTheGameAndFocusLossOnlyTellsIt) {
         EXPECT_EQ(Mix_Paused(-1), 0);
     }
 
-    // Focus lost alone: the events only; the game runs on.
+    pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    app.frame();
+    EXPECT_EQ(probe->pauses, (std::vector<bool>{true, false})) << "the focus sent a resume";
+
+    // Focus lost alone: nothing is sent; the game runs on.
     pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
     app.frame();
     const double unfocusedAt = world.time().time;
@@ -845,7 +847,7 @@ TEST_F(WindowTest, MinimizedWindowStopsTheGameAndFocusLossOnlyTellsIt) {
     EXPECT_FALSE(app.inBackground());
     pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
     app.frame();
-    EXPECT_EQ(probe->pauses, (std::vector<bool>{true, false, true, false}));
+    EXPECT_EQ(probe->pauses, (std::vector<bool>{true, false}));
 }
 
 // A mouse position names a pixel; it stands for the pixel's centre. A button whose edges lie a
@@ -875,49 +877,97 @@ SDL_Window* newestWindow() {
 
 // A window resized after it opened (by the player, or by a window manager that fills the
 // display, as the CI's does) keeps the screen the game was fitted to: the picture is scaled to
-// fit with bars beside it, and the pointer is mapped back into it.
+// fit with bars beside it, and the pointer is mapped back into it. A window of exactly twice the
+// size is scaled as well, not drawn unscaled into its corner.
 TEST_F(WindowTest, AResizedWindowKeepsItsScreenAndScalesThePicture) {
-    rt::World world;
-    rt::DesktopApp app(world, windowOf(180, 320));
-    ASSERT_TRUE(app.open()) << app.error();
-    int clicks = 0;
-    addUpperHalfButton(world, 0, clicks)->getComponent<rt::Image>()->setColor(kRed);
-
-    SDL_Window* window = newestWindow();
-    ASSERT_NE(window, nullptr);
-    // Twice as wide, a quarter taller: the picture is 225x400, from x 67 to 292.
-    SDL_SetWindowSize(window, 360, 400);
-    for (int i = 0; i < 3; ++i) app.frame();
-    int w = 0, h = 0;
-    SDL_GetWindowSize(window, &w, &h);
-    ASSERT_EQ(w, 360);
-    EXPECT_EQ(app.width(), 180) << "the game's screen follows the window";
-    EXPECT_EQ(app.height(), 320);
-
-    struct Case {
+    struct Click {
         int x, y;
         bool hits;
     };
-    for (Case c : {Case{180, 100, true}, Case{70, 10, true}, Case{289, 190, true},
-                   Case{20, 100, false}, Case{340, 100, false}, Case{180, 300, false}}) {
-        pushClick(c.x, c.y);
-        const int before = clicks;
-        app.frame();
-        EXPECT_EQ(clicks, before + (c.hits ? 1 : 0)) << "window pixel " << c.x << ", " << c.y;
-    }
-
-    // What the window shows: the red upper half inside the picture, black bars beside it.
-    SDL_Surface* surface = SDL_GetWindowSurface(window);
-    ASSERT_NE(surface, nullptr);
-    SDL_Surface* shown = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
-    ASSERT_NE(shown, nullptr);
-    auto at = [&](int x, int y) {
-        return static_cast<const Uint32*>(shown->pixels)[y * shown->pitch / 4 + x] & 0xFFFFFF;
+    struct Size {
+        const char* what;
+        int w, h;
+        std::vector<Click> clicks;
+        std::vector<std::pair<int, int>> red, black;  // window pixels of the button, of no picture
     };
-    EXPECT_EQ(at(180, 100), 0xFF0000u);
-    EXPECT_EQ(at(20, 100), 0x000000u);
-    EXPECT_EQ(at(340, 100), 0x000000u);
-    SDL_FreeSurface(shown);
+    const Size sizes[] = {
+        // Twice as wide, a quarter taller: the picture is 225x400, from x 67 to 292.
+        {"wider",
+         360,
+         400,
+         {{180, 100, true},
+          {70, 10, true},
+          {289, 190, true},
+          {20, 100, false},
+          {340, 100, false},
+          {180, 300, false}},
+         {{180, 100}},
+         {{20, 100}, {340, 100}}},
+        // Exactly twice the size: the picture fills the window at twice its scale.
+        {"twice",
+         360,
+         640,
+         {{300, 50, true}, {350, 300, true}, {180, 330, false}, {300, 600, false}},
+         {{300, 50}, {350, 300}, {10, 10}},
+         {{300, 600}, {10, 400}}},
+    };
+    for (const Size& size : sizes) {
+        SCOPED_TRACE(size.what);
+        rt::World world;
+        rt::DesktopApp app(world, windowOf(180, 320));
+        ASSERT_TRUE(app.open()) << app.error();
+        int clicks = 0;
+        addUpperHalfButton(world, 0, clicks)->getComponent<rt::Image>()->setColor(kRed);
+
+        SDL_Window* window = newestWindow();
+        ASSERT_NE(window, nullptr);
+        SDL_SetWindowSize(window, size.w, size.h);
+        for (int i = 0; i < 3; ++i) app.frame();
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        ASSERT_EQ(w, size.w);
+        ASSERT_EQ(h, size.h);
+        EXPECT_EQ(app.width(), 180) << "the game's screen follows the window";
+        EXPECT_EQ(app.height(), 320);
+
+        for (Click c : size.clicks) {
+            pushClick(c.x, c.y);
+            const int before = clicks;
+            app.frame();
+            EXPECT_EQ(clicks, before + (c.hits ? 1 : 0)) << "window pixel " << c.x << ", " << c.y;
+        }
+
+        // What the window shows: the red upper half inside the picture, black around it.
+        SDL_Surface* surface = SDL_GetWindowSurface(window);
+        ASSERT_NE(surface, nullptr);
+        SDL_Surface* shown = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+        ASSERT_NE(shown, nullptr);
+        auto at = [&](std::pair<int, int> p) {
+            return static_cast<const Uint32*>(
+                       shown->pixels)[p.second * shown->pitch / 4 + p.first] &
+                   0xFFFFFF;
+        };
+        for (auto p : size.red) EXPECT_EQ(at(p), 0xFF0000u) << p.first << ", " << p.second;
+        for (auto p : size.black) EXPECT_EQ(at(p), 0x000000u) << p.first << ", " << p.second;
+        SDL_FreeSurface(shown);
+    }
+}
+
+// The frame loop keeps to about 60 frames a second by the clock, even where the renderer says
+// it waits for vertical sync and does not (SDL's software renderer, as on the dummy display).
+// Only a lower bound is checked: a busy machine makes frames slower, never faster. The first
+// frame is one frame long, however long the game took to load after the window opened.
+TEST_F(WindowTest, FramesKeepToSixtyASecondWhateverTheRendererSays) {
+    rt::World world;
+    rt::DesktopApp app(world, windowOf(180, 320));
+    ASSERT_TRUE(app.open()) << app.error();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // loading the game
+    app.frame();
+    EXPECT_NEAR(world.time().unscaledTime, 1.0 / 60, 1e-6) << "the loading counted as game time";
+    const auto begun = std::chrono::steady_clock::now();
+    for (int i = 0; i < 30; ++i) app.frame();
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - begun;
+    EXPECT_GE(took.count(), 30 * 0.015) << "30 frames ran uncapped";
 }
 
 TEST(DesktopNoDisplay, OpenFailsWithAClearMessage) {

@@ -24,6 +24,7 @@
 #include "shell/Localization.h"
 #include "support/log_capture.h"
 #include "support/main_scene.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -121,12 +122,10 @@ public:
 
     /// Starts level 2 the way the level select does and lets it bind.
     void startLevel2() {
-        // One file per process: the tests run side by side and would read each other's file.
-        const fs::path file =
-            fs::path(::testing::TempDir()) / ("book-start-" + std::to_string(::getpid()) + ".walk");
-        std::ofstream(file) << "start 2\n";
+        testing_support::TempFolder temp("book-start");
         std::string report;
-        ASSERT_TRUE(game::runWalkthrough(*world, file, report)) << report;
+        ASSERT_TRUE(game::runWalkthrough(*world, temp.write("start.walk", "start 2\n"), report))
+            << report;
     }
     /// From start-up into level 2 and back out to the level select through the settings panel.
     void toLevelSelect() {

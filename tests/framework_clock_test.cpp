@@ -21,6 +21,7 @@
 #include "platform/world.h"
 #include "shell/choiceMenu.h"
 #include "support/main_scene.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -84,11 +85,10 @@ public:
     bool visible(const std::string& path) const { return rt::TestPlayer::isVisible(at(path)); }
     /// Plays walkthrough lines on this game.
     ::testing::AssertionResult play(const std::string& lines) {
-        const fs::path file =
-            fs::path(::testing::TempDir()) / ("clock-" + std::to_string(::getpid()) + ".walk");
-        std::ofstream(file) << lines;
+        testing_support::TempFolder temp("clock");
         std::string report;
-        if (game::runWalkthrough(*world, file, report)) return ::testing::AssertionSuccess();
+        if (game::runWalkthrough(*world, temp.write("clock.walk", lines), report))
+            return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << report;
     }
     /// The hand's angle, brought into (-359.5, 0.5].

@@ -2,6 +2,7 @@
 // hint steps and the endings store, played through pointer input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -127,9 +128,11 @@ class FrameworkPlay : public ::testing::Test {
 protected:
     void SetUp() override {
         rt::Registry::global().ensure<testPlot>();
+        // A parameterized test's name holds a '/': the folder is one level, so that it goes whole.
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '_');
         dir = fs::temp_directory_path() /
-              ("framework_test_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+              ("framework_test_" + std::to_string(::getpid()) + "_" + name);
         fs::remove_all(dir);
         fs::create_directories(dir / "scenes" / "ui");
         std::ofstream(dir / "scenes" / "main.json") << kMain;

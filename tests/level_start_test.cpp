@@ -3,10 +3,12 @@
 // lies under it.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 #include "framework/SliderControl.h"
 #include "framework/pageNumControl.h"
+#include "platform/content.h"
 #include "platform/scene_file.h"
 #include "play_fixture.h"
 #include "shell/choiceMenu.h"
@@ -150,6 +152,18 @@ TEST_F(LevelStart, EveryLevelCarriesTheRoomPagerAndKeepsTapsOnItsFloor) {
         }
     }
     EXPECT_GE(started, 2);
+}
+
+// The frames a level test plays give a package still loading in the background real time, as
+// the walkthrough runner does: a start that waits for the item package would otherwise run out
+// of frames on a busy machine before the disk has read it. A load nobody polls stays pending.
+TEST_F(LevelStart, FramesGiveAPackageLoadingInTheBackgroundRealTime) {
+    ASSERT_NO_FATAL_FAILURE(play(2));
+    auto loading = rt::openPackageAsync(testing_support::kBuildData / "item.pak");
+    const auto begun = std::chrono::steady_clock::now();
+    walk("wait 0.5\n");  // 30 frames
+    const auto took = std::chrono::steady_clock::now() - begun;
+    EXPECT_GE(took, std::chrono::milliseconds(30)) << "frames ran without giving the load time";
 }
 
 }  // namespace

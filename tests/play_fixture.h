@@ -154,10 +154,13 @@ protected:
     int levelPlayed = 0;  // the level the last play() started
 
 private:
-    // Steps a walkthrough a frame at a time until it ends, then fails the test if it failed.
+    // Plays a walkthrough to its end by the walkthrough runner's rule (a frame at a time, with
+    // real time between frames while a package loads in the background, so that a start that
+    // waits for a package does not run out of frames on a busy machine), then fails the test if
+    // it failed.
     void finish(game::Walkthrough& script) {
-        while (script.step(*world)) rt::HeadlessRunner(*world).frames(1);
-        ASSERT_FALSE(script.failed()) << script.report();
+        std::string report;
+        ASSERT_TRUE(game::runWalkthrough(*world, script, report)) << report;
     }
 };
 

@@ -16,6 +16,7 @@
 #include "platform/world.h"
 #include "shell/MyTools.h"
 #include "support/log_capture.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -107,8 +108,8 @@ TEST(DevPanels, ClearingEverythingWhileALevelRunsTakesEffectAtTheNextStart) {
         rt::StoreValues{{"level", 12}, {"Voice", "false"}, {"stepsArchive_2", "011"}, {"Gift", 1}});
     auto main = makeGame(store, false);
     rt::TestPlayer player(*main);
-    const fs::path walk =
-        fs::path(::testing::TempDir()) / ("dev-" + std::to_string(::getpid()) + ".walk");
+    testing_support::TempFolder temp("dev");
+    const fs::path walk = temp.path() / "dev.walk";
     std::ofstream(walk) << "start 2\ntap knifePick\nconfirm\n";
     std::string report;
     ASSERT_TRUE(game::runWalkthrough(*main, walk, report)) << report;

@@ -8,13 +8,14 @@
 #include <sstream>
 #include <string>
 
+#include "app/bootstrap.h"
+#include "app/walkthrough.h"
 #include "platform/store.h"
 #include "platform/test_player.h"
 #include "platform/world.h"
-#include "app/bootstrap.h"
 #include "shell/init.h"
-#include "app/walkthrough.h"
 #include "support/main_scene.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -78,13 +79,11 @@ protected:
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         folder = fs::path(::testing::TempDir()) / ("persist-" + std::string(info->name()));
         fs::remove_all(folder);
-        startWalk = folder.string() + "-start.walk";
-        std::ofstream(startWalk) << "start 2\n";
+        startWalk = walks.write("start.walk", "start 2\n");
     }
     void TearDown() override {
         std::error_code ec;
         fs::remove_all(folder, ec);
-        fs::remove(startWalk, ec);
     }
 
     /// The committed walkthrough `name` without its stored-key lines, which state what a fresh
@@ -92,7 +91,7 @@ protected:
     fs::path withoutKeyChecks(const std::string& name) {
         std::ifstream in(kWalkDir / name);
         EXPECT_TRUE(in) << "no walkthrough " << name;
-        const fs::path out = folder.string() + "-" + name;
+        const fs::path out = walks.path() / name;
         std::ofstream file(out);
         std::string line;
         while (std::getline(in, line)) {
@@ -106,6 +105,8 @@ protected:
     }
 
     fs::path folder;
+    // The walkthrough files the test plays, removed with their folder.
+    testing_support::TempFolder walks{"persist-walks"};
     fs::path startWalk;
 };
 

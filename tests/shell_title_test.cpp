@@ -24,6 +24,7 @@
 #include "shell_fixture.h"
 #include "support/log_capture.h"
 #include "support/main_scene.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -280,8 +281,8 @@ TEST(TitleSelect, OnlyUnbuiltLevelsShowComingSoon) {
 TEST(TitleSelect, ALevelStartsFromEveryPage) {
     for (int level : {1, 12, 13, 24, 25, 30}) {
         TitleGame g({{"level", 30}, {"tip2", "false"}});
-        const fs::path walk =
-            fs::path(::testing::TempDir()) / ("title-page-" + std::to_string(::getpid()) + ".walk");
+        testing_support::TempFolder temp("title-page");
+        const fs::path walk = temp.path() / "page.walk";
         const std::string n = std::to_string(level);
         std::ofstream(walk) << "template " << n << " test/clock\ntitle\nchoose " << n
                             << "\nexpect shown Canvas/gameLayer/level" << n << "\n";
@@ -332,9 +333,8 @@ TEST(TitleSelect, BackToTheTitleAndTheBooksWaysInAndOut) {
 // "new" badge is gone and neither the title nor the level select comes up.
 TEST(TitleSelect, TheBookOpenedOverTheEndScreenClosesBackToIt) {
     TitleGame g;
-    // One file per process: the tests run side by side.
-    const fs::path walk =
-        fs::path(::testing::TempDir()) / ("title-ending0-" + std::to_string(::getpid()) + ".walk");
+    testing_support::TempFolder temp("title-ending0");
+    const fs::path walk = temp.path() / "ending0.walk";
     std::ofstream(walk) << "title\nchoose 1\ntap tipButton\nconfirm\ntap Button3\nconfirm\n"
                            "drag itemBook1 sisMount\nwait 2.4\nexpect screen new\n";
     std::string report;

@@ -19,6 +19,7 @@
 #include "platform/store.h"
 #include "platform/world.h"
 #include "support/run_program.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -68,10 +69,11 @@ protected:
         options.dataDir = kData;
         options.store = std::make_shared<rt::MemoryStore>();
         options.seed = seed;
+        // A folder of this call's own (ctest runs the soak tests side by side), gone once the
+        // scene is loaded: a death test's child never returns to remove anything later.
+        testing_support::TempFolder temp("soak-scene");
         if (!scene.empty()) {
-            // A file of this process's own: ctest runs the soak tests side by side.
-            options.sceneFile = fs::path(::testing::TempDir()) /
-                                ("soak-scene-" + std::to_string(::getpid()) + ".json");
+            options.sceneFile = temp.path() / "scene.json";
             std::ofstream(options.sceneFile) << scene;
         }
         std::string error;
@@ -229,7 +231,8 @@ TEST_F(Soak, InputBlockedByAClearBlockerForAMinuteIsStuck) {
 // The soak plays on a file store, as a player's game does, in a temporary folder of its own that
 // is gone when it ends; before, it played on a store in memory and never reached the file store.
 TEST_F(Soak, TheGameRunsItHeadlessOnAFileStoreOfItsOwn) {
-    const fs::path scratch = fs::path(::testing::TempDir()) / "soak-program";
+    testing_support::TempFolder scratchFolder("soak-program");
+    const fs::path& scratch = scratchFolder.path();
     const fs::path store = scratch / "store";
     const fs::path temporary = scratch / "tmp";
     fs::create_directories(store);
@@ -244,7 +247,6 @@ TEST_F(Soak, TheGameRunsItHeadlessOnAFileStoreOfItsOwn) {
                                    (temporary / "portrait-puzzle-soak-").string()));
     EXPECT_TRUE(fs::is_empty(store)) << "the player's progress is not touched";
     EXPECT_TRUE(fs::is_empty(temporary)) << "the soak's store folder goes at its end";
-    fs::remove_all(scratch);
 }
 
 }  // namespace

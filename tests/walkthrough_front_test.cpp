@@ -9,6 +9,7 @@
 #include "app/walkthrough.h"
 #include "platform/store.h"
 #include "support/main_scene.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -23,10 +24,8 @@ bool runWalk(const std::string& name, const std::string& text, rt::StoreValues s
         testing_support::mainScene(&error, std::make_shared<rt::MemoryStore>(std::move(stored)));
     EXPECT_TRUE(world) << error;
     if (!world) return false;
-    const fs::path file = fs::path(::testing::TempDir()) / std::to_string(::getpid()) / name;
-    fs::create_directories(file.parent_path());
-    std::ofstream(file) << text;
-    return game::runWalkthrough(*world, file, report);
+    testing_support::TempFolder temp("walk-front");
+    return game::runWalkthrough(*world, temp.write(name, text), report);
 }
 
 TEST(WalkFrontFormat, RefusesBadTitleAndLevelSelectLinesNamingFileAndLine) {

@@ -3,7 +3,6 @@
 #include "app/walkthrough.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -22,6 +21,7 @@
 #include "platform/world.h"
 #include "support/log_capture.h"
 #include "support/main_scene.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -38,13 +38,6 @@ std::unique_ptr<rt::World> makeGame() {
 // Gives background package loads real time between headless frames, as runWalkthrough does.
 void waitForLoads() {
     if (rt::pendingPackageLoads() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-}
-
-fs::path writeTemp(const std::string& name, const std::string& text) {
-    // Named after the process too: the tests run side by side in separate processes.
-    fs::path p = fs::temp_directory_path() / (std::to_string(::getpid()) + "-" + name);
-    std::ofstream(p) << text;
-    return p;
 }
 
 TEST(WalkFormat, ReadsCommandsAndSkipsCommentsAndBlankLines) {
@@ -118,8 +111,8 @@ TEST(WalkRunner, MissingFileIsReported) {
 
 // A folder is no walkthrough: read as one it would hold no lines and pass.
 TEST(WalkRunner, AFolderIsNoWalkthrough) {
-    const fs::path folder = fs::temp_directory_path() / (std::to_string(::getpid()) + "-walks");
-    fs::create_directories(folder);
+    testing_support::TempFolder temp("walks");
+    const fs::path& folder = temp.path();
     auto world = std::make_unique<rt::World>();
     std::string report;
     EXPECT_FALSE(game::runWalkthrough(*world, folder, report));
@@ -127,7 +120,6 @@ TEST(WalkRunner, AFolderIsNoWalkthrough) {
                           ": cannot read the walkthrough: it is a folder, not a regular file"),
               std::string::npos)
         << report;
-    fs::remove_all(folder);
 }
 
 // A line that fails ends the play-through there, and the report names the file, the line and
@@ -158,10 +150,11 @@ TEST(WalkRunner, FailingLinesReportWhereAndWhatWasSeen) {
         {"object not marked", "start 2\nexpect still read\nexpect shown read\n",
          ":2: expect still read: 'read' was not marked"},
     };
+    testing_support::TempFolder temp("walk-fail");
     for (const Case& c : cases) {
         auto world = makeGame();
         ASSERT_TRUE(world);
-        fs::path file = writeTemp("walk_fail.walk", c.text);
+        fs::path file = temp.write("walk_fail.walk", c.text);
         std::string report;
         EXPECT_FALSE(game::runWalkthrough(*world, file, report)) << c.what;
         EXPECT_NE(report.find(file.string() + c.expect), std::string::npos)
@@ -175,8 +168,9 @@ TEST(WalkRunner, FailingLinesReportWhereAndWhatWasSeen) {
 TEST(WalkRunner, AWalkthroughThatCannotEndFailsAtTheFrameLimit) {
     auto world = makeGame();
     ASSERT_TRUE(world);
+    testing_support::TempFolder temp("walk-long");
     std::string report;
-    EXPECT_FALSE(game::runWalkthrough(*world, writeTemp("walk_long.walk", "wait 3600\n"), report));
+    EXPECT_FALSE(game::runWalkthrough(*world, temp.write("walk_long.walk", "wait 3600\n"), report));
     EXPECT_NE(report.find("walk_long.walk:1: still running after 36000 frames"), std::string::npos)
         << report;
     EXPECT_EQ(world->time().frame, 36000u);
@@ -213,9 +207,8 @@ TEST(WalkRunner, ALevelTemplateThatIsALoopOfLinksFailsItsStart) {
 // content error is logged once): a level starts, and the title takes its tap, instead of waiting
 // for a package that never comes.
 TEST(WalkRunner, StartAndTitleGoOnWhenTheItemPackageFailsToLoad) {
-    const fs::path data =
-        fs::temp_directory_path() / ("walk_noitems_" + std::to_string(::getpid()));
-    fs::remove_all(data);
+    testing_support::TempFolder temp("walk-noitems");
+    const fs::path data = temp.path() / "data";
     fs::copy(testing_support::kBuildData, data, fs::copy_options::recursive);
     std::ofstream(data / "item.pak", std::ios::binary | std::ios::trunc) << "garbled";
     for (const char* walk :
@@ -229,7 +222,7 @@ TEST(WalkRunner, StartAndTitleGoOnWhenTheItemPackageFailsToLoad) {
         ASSERT_TRUE(world) << error;
         testing_support::LogCapture log;
         std::string report;
-        EXPECT_TRUE(game::runWalkthrough(*world, writeTemp("walk_noitems.walk", walk), report))
+        EXPECT_TRUE(game::runWalkthrough(*world, temp.write("walk_noitems.walk", walk), report))
             << report;
         EXPECT_LT(world->time().frame, 600u) << "the start-up waited for the item package";
         ASSERT_FALSE(log.errors().empty());
@@ -240,7 +233,6 @@ TEST(WalkRunner, StartAndTitleGoOnWhenTheItemPackageFailsToLoad) {
                   1);
     }
     rt::setDataDir({});
-    fs::remove_all(data);
 }
 
 // Each kind of line takes exactly the frames that docs/walkthroughs.md lists. `start` is counted

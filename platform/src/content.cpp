@@ -95,6 +95,16 @@ struct EntryCloser {
     void operator()(zip_file_t* entry) const { zip_fclose(entry); }
 };
 
+// Reading a zip entry's header turns its zip time into a time_t with mktime, and the C library's
+// mktime sets the time zone up again on every call where TZ is unset, freeing and copying its
+// name: under a lock inside the C library that race checkers cannot see. Packages load on
+// threads of their own, so the archive opens (the directory and its headers) and the entry opens
+// (each local header) take turns under this lock; unpacking the entries still runs side by side.
+std::mutex& zipHeaderMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
 }  // namespace
 
 std::shared_ptr<const ContentPackage> ContentPackage::open(const std::filesystem::path& path,
@@ -161,8 +171,11 @@ std::shared_ptr<const ContentPackage> ContentPackage::fromBytes(Bytes bytes, std
         zip_error_fini(&why);
         return bad("", "archive", message);
     }
-    std::unique_ptr<zip_t, ArchiveCloser> archive(
-        zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &why));
+    std::unique_ptr<zip_t, ArchiveCloser> archive;
+    {
+        std::lock_guard lock(zipHeaderMutex());
+        archive.reset(zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &why));
+    }
     if (!archive) {
         zip_source_free(source);
         const int code = zip_error_code_zip(&why);
@@ -203,7 +216,11 @@ std::shared_ptr<const ContentPackage> ContentPackage::fromBytes(Bytes bytes, std
                            std::to_string(kMaxPackageBytes) + " bytes in all)");
         unpacked += stat.size;
 
-        std::unique_ptr<zip_file_t, EntryCloser> entry(zip_fopen_index(archive.get(), index, 0));
+        std::unique_ptr<zip_file_t, EntryCloser> entry;
+        {
+            std::lock_guard lock(zipHeaderMutex());
+            entry.reset(zip_fopen_index(archive.get(), index, 0));
+        }
         if (!entry) return bad(name, "data", zip_strerror(archive.get()));
         // Read in pieces up to the end, where the library compares the checksum; the buffer grows
         // with the bytes that really come, whatever size the entry claims.
@@ -320,8 +337,14 @@ bool encodePackage(const std::vector<PackageEntry>& entries, Bytes& out, std::st
             zip_discard(archive);
             return bad(inQuotes(e.name) + ": " + message);
         }
-        if (zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_STORE, 0) != 0 ||
-            zip_file_set_dostime(archive, zip_uint64_t(index), kDosTime, kDosDate, 0) != 0) {
+        bool stamped = zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_STORE, 0) == 0;
+        if (stamped) {
+            // The library turns the zip time into a time_t with mktime, as a read does.
+            std::lock_guard lock(zipHeaderMutex());
+            stamped =
+                zip_file_set_dostime(archive, zip_uint64_t(index), kDosTime, kDosDate, 0) == 0;
+        }
+        if (!stamped) {
             std::string message = zip_strerror(archive);
             zip_discard(archive);
             return bad(inQuotes(e.name) + ": " + message);

@@ -96,15 +96,15 @@ struct DesktopApp::Impl {
     std::unique_ptr<sdl::SceneRenderer> scene;
     bool videoStarted = false;
     Uint64 lastCounter = 0;
-    bool vsync = false;
+    bool stepped = false;   // whether a world step has run since the window opened
     bool software = false;  // the renderer draws into the window's surface
     // The one pointer: the mouse, or the first finger down while no other finger is down.
     bool mouseDown = false;
     bool fingerDown = false;
     SDL_FingerID finger = 0;
-    // The app's state as a phone would see it: focused, in the background (minimized or
-    // hidden), and whether the game has been told it is paused.
-    bool focused = true;
+    // The app's state as a phone would see it: in the background (minimized or hidden), and
+    // whether the game has been told it is paused. A window that only lost the focus is still
+    // in the foreground: the game runs on.
     bool background = false;
     bool pauseSent = false;
     bool firstFrameLogged = false;
@@ -236,7 +236,6 @@ bool DesktopApp::open() {
     }
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(m_impl->renderer, &info) == 0) {
-        m_impl->vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
         m_impl->software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
         log::info(std::string("window ") + std::to_string(w) + "x" + std::to_string(h) +
                   ", renderer " + info.name);
@@ -312,10 +311,10 @@ bool DesktopApp::frame(const std::function<void()>& beforeStep) {
     auto fingerToScreen = [&](float nx, float ny) {
         return outputToScreen(nx * static_cast<float>(outW), ny * static_cast<float>(outH));
     };
-    // The game is paused while the window is unfocused or in the background; the pause and the
-    // resume are each sent once per change, so a resume always follows a pause.
+    // The game is paused while the window is in the background; the pause and the resume are
+    // each sent once per change, so a resume always follows a pause.
     auto updatePause = [&] {
-        const bool paused = !s.focused || s.background;
+        const bool paused = s.background;
         if (paused == s.pauseSent) return;
         s.pauseSent = paused;
         m_world.sendApplicationPause(paused);
@@ -348,14 +347,6 @@ bool DesktopApp::frame(const std::function<void()>& beforeStep) {
                 break;
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
-                    case SDL_WINDOWEVENT_FOCUS_LOST:
-                        s.focused = false;
-                        updatePause();
-                        break;
-                    case SDL_WINDOWEVENT_FOCUS_GAINED:
-                        s.focused = true;
-                        updatePause();
-                        break;
                     case SDL_WINDOWEVENT_MINIMIZED:
                     case SDL_WINDOWEVENT_HIDDEN:
                         setBackground(true);
@@ -435,13 +426,20 @@ bool DesktopApp::frame(const std::function<void()>& beforeStep) {
     installScreen(m_world, s.screenW, s.screenH);
     if (beforeStep) beforeStep();
     Uint64 now = SDL_GetPerformanceCounter();
-    double seconds = double(now - s.lastCounter) / double(SDL_GetPerformanceFrequency());
+    // The first step is one frame long: the time since the window opened went into loading the
+    // game. Counted, it would run a walkthrough's first wait (begun before this step) ahead of
+    // the timers the game sets on this step, such as the start-up cover's.
+    double seconds =
+        s.stepped ? double(now - s.lastCounter) / double(SDL_GetPerformanceFrequency()) : 1.0 / 60;
+    s.stepped = true;
     s.lastCounter = now;
     // A stall (a dragged window, a debugger) counts as one long frame, not as lost game time.
     seconds = std::clamp(seconds, 0.0, 0.25);
     m_world.step(seconds);
 
-    if (picture.w == outW && picture.h == outH) {
+    // Drawn straight into the window only while its output is the game's screen; any other
+    // size, twice the screen as much as a stretch of it, goes through the scaled copy.
+    if (outW == s.screenW && outH == s.screenH) {
         // The software renderer draws into the window's surface, which a resize replaces.
         if (s.software) s.scene->setTarget(SDL_GetWindowSurface(s.window));
         s.scene->draw(m_world);
@@ -459,12 +457,12 @@ bool DesktopApp::frame(const std::function<void()>& beforeStep) {
                       static_cast<long long>(ms.count()), residentMiB());
         log::info(line);
     }
-    if (!s.vsync) {
-        // Without vertical sync, keep to about 60 frames a second.
-        double spent =
-            double(SDL_GetPerformanceCounter() - now) / double(SDL_GetPerformanceFrequency());
-        if (spent < 1.0 / 60) SDL_Delay(static_cast<Uint32>((1.0 / 60 - spent) * 1000));
-    }
+    // Keep to about 60 frames a second by the clock, whatever the renderer says: a renderer that
+    // reports vertical sync need not wait for it (SDL's software renderer does not), and a
+    // display faster than 60 Hz would run the game faster than a phone does.
+    const double spent =
+        double(SDL_GetPerformanceCounter() - now) / double(SDL_GetPerformanceFrequency());
+    if (spent < 1.0 / 60) SDL_Delay(static_cast<Uint32>((1.0 / 60 - spent) * 1000));
     return !m_quit;
 }
 

@@ -87,9 +87,10 @@ public:
     ///
     /// A minimized or hidden window is the app in the background, as on a phone: the game gets
     /// its pause event, no world step runs (game time stands still) and the sounds pause; on
-    /// restore they go on and the game gets its resume event. Losing the focus alone only sends
-    /// the pause event (and its resume on return). A resume is only ever sent after a pause.
-    /// In the background this waits for window events instead of drawing.
+    /// restore they go on and the game gets its resume event. Losing the focus alone is no
+    /// background: the game gets no event and runs on. A resume is only ever sent after a pause.
+    /// In the background this waits for window events instead of drawing. Frames are kept to
+    /// about 60 a second by the clock, whatever the renderer says of vertical sync.
     bool frame(const std::function<void()>& beforeStep = {});
     /// Whether the window is minimized or hidden.
     bool inBackground() const;
