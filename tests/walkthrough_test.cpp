@@ -179,8 +179,8 @@ TEST(WalkRunner, AWalkthroughThatCannotEndFailsAtTheFrameLimit) {
 // A level template that is a loop of links: before, looking for it threw out of the walkthrough's
 // start (and --level N aborted the game); now the start fails with the reader's own words.
 TEST(WalkRunner, ALevelTemplateThatIsALoopOfLinksFailsItsStart) {
-    const fs::path data = fs::temp_directory_path() / ("walk_loop_" + std::to_string(::getpid()));
-    fs::remove_all(data);
+    testing_support::TempFolder temp("walk-loop");
+    const fs::path data = temp.path() / "data";
     fs::copy(testing_support::kBuildData, data, fs::copy_options::recursive);
     const fs::path level = data / "scenes" / "levels" / "level2.json";
     fs::remove(level);
@@ -195,12 +195,11 @@ TEST(WalkRunner, ALevelTemplateThatIsALoopOfLinksFailsItsStart) {
         testing_support::LogCapture log;
         std::string report;
         EXPECT_FALSE(
-            game::runWalkthrough(*world, writeTemp("walk_loop.walk", "start 2\n"), report));
+            game::runWalkthrough(*world, temp.write("walk_loop.walk", "start 2\n"), report));
         EXPECT_NE(report.find("walk_loop.walk:1: start 2"), std::string::npos) << report;
         EXPECT_TRUE(log.hasError({level.string(), "a loop of symbolic links"}));
     }
     rt::setDataDir({});
-    fs::remove_all(data);
 }
 
 // Without its item package the start-up is over once the failed load has been handed over (its
