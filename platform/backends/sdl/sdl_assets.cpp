@@ -492,16 +492,23 @@ std::vector<std::pair<size_t, size_t>> Fonts::lineRanges(const std::u32string& c
     return ranges;
 }
 
-std::vector<std::u32string> Fonts::layout(std::string_view text, int pixelSize, int wrapWidth,
-                                          std::string_view language) {
-    pixelSize = std::clamp(pixelSize, 1, 512);
-    std::u32string chars = decodeUtf8(text);
+void Fonts::shape(std::string_view text, int pixelSize, std::string_view language,
+                  std::u32string& chars, std::vector<TTF_Font*>& fontOf) {
+    chars = decodeUtf8(text);
     const int face = cjkFace(language);
-    std::vector<TTF_Font*> fontOf(chars.size());
+    fontOf.assign(chars.size(), nullptr);
     for (size_t i = 0; i < chars.size(); ++i) {
         if (chars[i] == '\t') chars[i] = ' ';
         if (chars[i] != '\n' && chars[i] != '\r') fontOf[i] = fontFor(chars[i], pixelSize, face);
     }
+}
+
+std::vector<std::u32string> Fonts::layout(std::string_view text, int pixelSize, int wrapWidth,
+                                          std::string_view language) {
+    pixelSize = std::clamp(pixelSize, 1, 512);
+    std::u32string chars;
+    std::vector<TTF_Font*> fontOf;
+    shape(text, pixelSize, language, chars, fontOf);
     std::vector<std::u32string> lines;
     for (auto [begin, end] : lineRanges(chars, fontOf, wrapWidth, language))
         lines.push_back(chars.substr(begin, end - begin));
@@ -526,13 +533,9 @@ SurfacePtr Fonts::render(std::string_view text, int pixelSize, int wrapWidth,
         int height = 0;
     };
 
-    std::u32string chars = decodeUtf8(text);
-    const int face = cjkFace(language);
-    std::vector<TTF_Font*> fontOf(chars.size());
-    for (size_t i = 0; i < chars.size(); ++i) {
-        if (chars[i] == '\t') chars[i] = ' ';
-        if (chars[i] != '\n' && chars[i] != '\r') fontOf[i] = fontFor(chars[i], pixelSize, face);
-    }
+    std::u32string chars;
+    std::vector<TTF_Font*> fontOf;
+    shape(text, pixelSize, language, chars, fontOf);
 
     std::vector<Line> lines;
     for (auto [begin, end] : lineRanges(chars, fontOf, wrapWidth, language)) {

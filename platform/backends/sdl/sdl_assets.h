@@ -135,6 +135,10 @@ private:
         std::string utf8;
     };
     TTF_Font* fontFor(char32_t c, int size, int cjkFace);
+    /// Decodes `text` (tabs drawn as blanks) into `chars` and picks the font of each character
+    /// for `language`; line breaks get no font.
+    void shape(std::string_view text, int pixelSize, std::string_view language,
+               std::u32string& chars, std::vector<TTF_Font*>& fontOf);
     /// The width in pixels of chars[begin, end) drawn with the fonts `fontOf`.
     static int measure(const std::u32string& chars, const std::vector<TTF_Font*>& fontOf,
                        size_t begin, size_t end);
