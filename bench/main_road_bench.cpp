@@ -140,6 +140,12 @@ const LevelMoment kLevelFrames[] = {
      "start 6\nswipe -400\nwait 0.5\ntap iceCan\nconfirm\ndrag itemIroncanIce sink\nwait 1.3\n"
      "confirm\nswipe -400\nwait 0.5\ndrag itemIroncan broStay\ntap broStay\nexpect shown broWalk\n",
      150},
+    // The knife cutting down into the box, then the box cross-fading from closed to open under
+    // its mask (2 s), with the fridge's doors just opened.
+    {"Level9BoxOpens",
+     "start 9\nswipe -400\nwait 0.5\ntap knifePick\nconfirm\nswipe 400\nwait 0.5\n"
+     "tap door1\ndrag itemKnife boxclose\nexpect shown knife\n",
+     120},
 };
 
 /// Plays walkthrough lines headless to their end; answers what failed, empty when all passed.
