@@ -6,12 +6,12 @@ namespace game {
 
 namespace {
 
-constexpr float kCut = 1.0f;         // the knife cutting down into the box
-constexpr float kKnifeStop = -165;   // where the cut ends (local y)
-constexpr float kBoxFade = 1.0f;     // the box cross-fading from closed to open
-constexpr float kRedPose = 1.0f;     // red drinking, or shaking her head
-constexpr float kFlash = 0.2f;       // the flash of a switch between the play forms
-const rt::Vec3 kRest{0, 0, 0};       // where the brother waits
+constexpr float kCut = 1.0f;        // the knife cutting down into the box
+constexpr float kKnifeStop = -165;  // where the cut ends (local y)
+constexpr float kBoxFade = 1.0f;    // the box cross-fading from closed to open
+constexpr float kRedPose = 1.0f;    // red drinking, or shaking her head
+constexpr float kFlash = 0.2f;      // the flash of a switch between the play forms
+const rt::Vec3 kRest{0, 0, 0};      // where the brother waits
 
 }  // namespace
 
@@ -123,17 +123,20 @@ void plot9::OnToLang() {
     if (!shown(playShort)) return;
     show(playLang);
     hide(playShort);
-    act(flash(langShadow));
+    stopAction(m_langFlash);
+    m_langFlash = act(flash(langShadow));
 }
 
 void plot9::OnToShort() {
     if (!shown(playLang)) return;
     hide(playLang);
     show(playShort);
-    act(flash(shortShadow));
+    stopAction(m_shortFlash);
+    m_shortFlash = act(flash(shortShadow));
 }
 
-// A switch's flash: its shadow shows for 0.2 s.
+// A switch's flash: its shadow shows for 0.2 s. A switch back and forth within that time starts
+// the flash over, so that each one lasts its full time.
 plotBase::Routine plot9::flash(rt::Ref<rt::Object> shadow) {
     show(shadow);
     co_await waitSeconds(kFlash);

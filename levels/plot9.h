@@ -97,6 +97,8 @@ private:
     Routine reddrink();
     Routine reddeny();
     Routine flash(rt::Ref<rt::Object> shadow);
+
+    rt::RoutineId m_langFlash = 0, m_shortFlash = 0;  // the flashes running, 0 when none
 };
 
 }  // namespace game

@@ -24,8 +24,8 @@ constexpr const char* kToTheIceCream =
     "drag itemCoin machine\ntap sizeButton\ntap sizeMount\nconfirm\n";
 
 // red's poses, each a child of "red".
-const std::vector<std::string> kRedPoses = {"hot",       "drink",     "shakingHead", "normal",
-                                            "playLang",  "playShort", "sizeMount",   "redShy"};
+const std::vector<std::string> kRedPoses = {"hot",      "drink",     "shakingHead", "normal",
+                                            "playLang", "playShort", "sizeMount",   "redShy"};
 
 class Level9 : public play_testing::GamePlay {
 protected:
@@ -96,7 +96,8 @@ TEST_F(Level9, EveryUnguardedHandOutComesOncePerPlay) {
 // showed gives way, whichever it was.
 TEST_F(Level9, TheCoinFindingRedHotLeavesOneRedAtTheMachine) {
     fillBar({"itemCoin"});
-    ASSERT_NO_FATAL_FAILURE(walk("swipe -400\nwait 0.5\nexpect shown hot\ndrag itemCoin machine\n"));
+    ASSERT_NO_FATAL_FAILURE(
+        walk("swipe -400\nwait 0.5\nexpect shown hot\ndrag itemCoin machine\n"));
     EXPECT_EQ(redShown(), std::vector<std::string>{"playLang"});
     EXPECT_EQ(archive()[7], '1') << "the step \"OnPlayIceCream\"";
 }
@@ -120,6 +121,25 @@ TEST_F(Level9, PlayFormsSwitchOnlyFromTheOtherOneAndNotOnceTheSizeIsPicked) {
     EXPECT_FALSE(shown("shortShadow"));
     const std::vector<std::string> later = clipsStartedAfter(mark);
     EXPECT_EQ(std::count(later.begin(), later.end(), "小红好吃"), 0);
+}
+
+// Switched to the short form, back to the long one and to the short one again at once: the
+// second flash of the short form lasts its own 0.2 s, the first one's end does not cut it short.
+TEST_F(Level9, EachFlashOfASwitchLastsItsFullTime) {
+    fillBar({"itemCoin"});
+    ASSERT_NO_FATAL_FAILURE(walk("swipe -400\nwait 0.5\ndrag itemCoin machine\n"));
+    ASSERT_TRUE(tap("shortButton"));
+    ASSERT_TRUE(tap("langButton"));
+    ASSERT_TRUE(tap("shortButton"));
+    ASSERT_TRUE(shown("playShort"));
+    int frames = 0;
+    while (shown("shortShadow") && frames < 60) {
+        player->frames(1);
+        ++frames;
+    }
+    EXPECT_GE(frames, 11) << "the flash lasted " << frames << " frames of 1/60 s";
+    EXPECT_LE(frames, 13);
+    EXPECT_FALSE(shown("langShadow"));
 }
 
 }  // namespace
