@@ -147,6 +147,12 @@ const LevelMoment kLevelFrames[] = {
      "drag itemExcalibur appleTree\nwait 4.6\ntap snApple\nconfirm\nswipe 400\nwait 0.5\n"
      "drag itemApple juicer\ntap juicer\ntap juicer\nexpect shown shake\n",
      180},
+    // The knife cutting down into the box, then the box cross-fading from closed to open under
+    // its mask (2 s), with the fridge's doors just opened.
+    {"Level9BoxOpens",
+     "start 9\nswipe -400\nwait 0.5\ntap knifePick\nconfirm\nswipe 400\nwait 0.5\n"
+     "tap door1\ndrag itemKnife boxclose\nexpect shown knife\n",
+     120},
 };
 
 /// Plays walkthrough lines headless to their end; answers what failed, empty when all passed.

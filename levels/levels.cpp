@@ -7,6 +7,7 @@
 #include "levels/plot5.h"
 #include "levels/plot6.h"
 #include "levels/plot8.h"
+#include "levels/plot9.h"
 #include "platform/registry.h"
 
 namespace game {
@@ -22,6 +23,7 @@ void registerLevels() {
     registry.ensure<plot5>();
     registry.ensure<plot6>();
     registry.ensure<plot8>();
+    registry.ensure<plot9>();
 }
 
 }  // namespace game
