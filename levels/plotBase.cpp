@@ -394,6 +394,11 @@ void plotBase::setLooping(rt::Sequence& sequence, bool running) {
     sequence->timeScale(running ? 1.0f : 0.0f);
 }
 
+void plotBase::restartLooping(rt::Sequence& sequence) {
+    sequence->restart();
+    setLooping(sequence, true);
+}
+
 rt::Tween plotBase::tintImage(rt::Object& object, rt::Color color, float seconds) {
     auto* image = object.getComponent<rt::Image>();
     if (!image) {
@@ -524,6 +529,15 @@ void plotBase::react(const Diner& diner, int score) {
         playSound(diner.displeasedVoice, 1);
         show(diner.displeased);
     }
+}
+
+bool plotBase::firstServeAt(const Diner& diner, const std::string& itemName) {
+    if (std::find(m_servedSpots.begin(), m_servedSpots.end(), diner.spot) == m_servedSpots.end()) {
+        m_servedSpots.push_back(diner.spot);
+        return true;
+    }
+    putBack(itemName);
+    return false;
 }
 
 void plotBase::contentError(std::string_view field, std::string_view message) const {
