@@ -1,6 +1,6 @@
-// Levels 4 to 6: every picture a level script swaps in has a file among the game's sprites. A
+// Levels 4 to 6 and 10: every picture a level script swaps in has a file among the game's sprites. A
 // sprite name without one is drawn as a flat placeholder in the window: the animation it belongs
-// to (the splash, the struggling fish, the drinks, the TV channels) would not show, and the
+// to (the splash, the struggling fish, the drinks, the TV channels, the crow) would not show, and the
 // headless play-throughs, which only compare names, would not notice.
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include "levels/plot4.h"
 #include "levels/plot5.h"
 #include "levels/plot6.h"
+#include "levels/plot10.h"
 #include "play_fixture.h"
 
 namespace fs = std::filesystem;
@@ -50,6 +51,12 @@ TEST_F(LevelPictures, EverySpriteAScriptShowsHasAPicture) {
             [](const game::plot6& s) {
                 return std::vector<std::string>{s.tv1, s.tv2, s.tv3, s.happy, s.angry};
             }),
+        spritesOf<game::plot10>(10,
+                                [](const game::plot10& s) {
+                                    return std::vector<std::string>{
+                                        s.wait1, s.wait2, s.drink1, s.drink2, s.fly1, s.fly2,
+                                        s.scissorsOpen, s.scissorsClose};
+                                }),
     };
     for (const auto& names : levels)
         for (const std::string& name : names)
