@@ -4,6 +4,7 @@
 // objects' screen positions, written as walkthrough lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "framework/itemControl.h"
@@ -82,12 +83,21 @@ TEST_F(Level10, StoneWhileTheCrowDrinksOnlyComesBack) {
 }
 
 // A stone at the crow while it drinks lands as the crow takes off: the crow leaves its flight
-// for the strike back and ends where the strike sends it, and the level ends on ending 17.
+// for the strike back (it caws as it dives and as it strikes, not the five calls of its flight
+// off) and ends where the strike sends it, and the level ends on ending 17.
 TEST_F(Level10, StoneAtTheCrowAsItTakesOffStrikesBack) {
     ASSERT_NO_FATAL_FAILURE(walk(std::string(kCrowDrinks) +
                                  "tap stonePick1\nconfirm\nwait 2.2\ndrag itemStone crow\n"));
     ASSERT_TRUE(shown("maskAll"));
-    player->seconds(8);
+    // Short clips end and leave the device: collect what starts, a frame at a time.
+    rt::VoiceId heard = lastVoice();
+    int caws = 0;
+    for (int frame = 0; frame < 480; ++frame) {
+        player->frames(1);
+        for (const std::string& clip : clipsStartedAfter(heard)) caws += clip == "乌鸦啊";
+        heard = std::max(heard, lastVoice());
+    }
+    EXPECT_EQ(caws, 2);
     const rt::Vec3 at = find("crow")->localPosition();
     EXPECT_NEAR(at.x, 380, 0.5f);
     EXPECT_NEAR(at.y, -150, 0.5f);
