@@ -323,8 +323,11 @@ plotBase::Routine plot10::stoneAttack(std::string who) {
         co_return;
     }
     // Sis sulks at every hit: her normal pose gives way to the angry one, and only her own hit
-    // leaves a bump.
+    // leaves a bump. A diner who turns angry stops drinking: red's drinking would otherwise
+    // bring her normal pose back beside the angry one.
+    stopDrinking(sisdrink, sisSequence);
     if (who == "red") {
+        stopDrinking(reddrink, redSequence);
         playSound("小红叹气", 2);
         hide(normalRed);
         hide(sisBao);
@@ -333,6 +336,7 @@ plotBase::Routine plot10::stoneAttack(std::string who) {
         playSound("L3,8,10ShengQi", 2);
         show(sisBao);
     } else {
+        stopDrinking(blackdrink, blackSequence);
         playSound("被石头砸", 2);
         hide(normalBlack);
         hide(sisBao);
@@ -341,6 +345,11 @@ plotBase::Routine plot10::stoneAttack(std::string who) {
     hide(normalSis);
     show(angrySis);
     judge(0);
+}
+
+void plot10::stopDrinking(const rt::Ref<rt::Object>& drink, rt::Sequence& drinking) {
+    setLooping(drinking, false);
+    hide(drink);
 }
 
 // --- the feed ending -----------------------------------------------------------------------------

@@ -145,6 +145,8 @@ private:
     rt::Sequence crowFlipBook(std::vector<std::string> frames, float frameTime, bool running,
                               bool cawAtEnd);
     rt::Sequence drinkFlipBook(rt::Object& drink, bool red);
+    /// Freezes a diner's drinking flip-book and hides the drinking picture.
+    void stopDrinking(const rt::Ref<rt::Object>& drink, rt::Sequence& drinking);
     Routine aaaaaa();
     Routine wantDrink();
     Routine drinkandfly();

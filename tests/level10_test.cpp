@@ -105,4 +105,19 @@ TEST_F(Level10, StoneAtTheCrowAsItTakesOffStrikesBack) {
     EXPECT_EQ(world->store().getString("achievementString", "-")[17], '1');
 }
 
+// Red is pleased with her ice cola and drinking when the stone hits her: she stops drinking, so
+// that her drinking does not bring her normal pose back beside the angry one.
+TEST_F(Level10, RedHitWhileSheDrinksStaysAngry) {
+    ASSERT_NO_FATAL_FAILURE(walk(std::string(kCrowDrinks) +
+                                 "wait 4.7\ntap key\nconfirm\ndrag itemKey snlock\n"
+                                 "tap colaPick\nconfirm\ndrag itemIceCola red\nwait 2.6\n"
+                                 "expect shown reddrink\ntap stonePick1\nconfirm\n"
+                                 "drag itemStone red\nwait 1.2\nexpect shown angryRed\n"));
+    for (int frame = 0; frame < 300; ++frame, player->frames(1)) {
+        ASSERT_FALSE(shown("normalRed")) << "frame " << frame;
+        ASSERT_FALSE(shown("reddrink")) << "frame " << frame;
+    }
+    EXPECT_TRUE(shown("angryRed"));
+}
+
 }  // namespace
