@@ -153,6 +153,12 @@ const LevelMoment kLevelFrames[] = {
      "start 9\nswipe -400\nwait 0.5\ntap knifePick\nconfirm\nswipe 400\nwait 0.5\n"
      "tap door1\ndrag itemKnife boxclose\nexpect shown knife\n",
      120},
+    // The crow takes off from the full pitcher: its flight's flip-book, the climb and the turn,
+    // the key falling and the five calls, under the waiting diners (2.5 s from the take-off).
+    {"Level10CrowFliesOff",
+     "start 10\ntap cupPick1\nconfirm\ndrag itemCupEmpty waterTap\nconfirm\nswipe -400\n"
+     "wait 0.5\ndrag itemCupWater pitcher\nwait 2.9\nexpect shown water5\n",
+     150},
 };
 
 /// Plays walkthrough lines headless to their end; answers what failed, empty when all passed.

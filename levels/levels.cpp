@@ -8,6 +8,7 @@
 #include "levels/plot6.h"
 #include "levels/plot8.h"
 #include "levels/plot9.h"
+#include "levels/plot10.h"
 #include "platform/registry.h"
 
 namespace game {
@@ -24,6 +25,7 @@ void registerLevels() {
     registry.ensure<plot6>();
     registry.ensure<plot8>();
     registry.ensure<plot9>();
+    registry.ensure<plot10>();
 }
 
 }  // namespace game

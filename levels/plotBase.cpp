@@ -531,6 +531,15 @@ void plotBase::react(const Diner& diner, int score) {
     }
 }
 
+bool plotBase::firstServeAt(const Diner& diner, const std::string& itemName) {
+    if (std::find(m_servedSpots.begin(), m_servedSpots.end(), diner.spot) == m_servedSpots.end()) {
+        m_servedSpots.push_back(diner.spot);
+        return true;
+    }
+    putBack(itemName);
+    return false;
+}
+
 void plotBase::contentError(std::string_view field, std::string_view message) const {
     rt::log::contentError(std::string(typeInfo().name), object().path(), field, message);
 }

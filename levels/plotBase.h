@@ -272,6 +272,10 @@ protected:
     /// The diner's reaction to a judged dish: its idle poses hidden, then for score 3 the pleased
     /// voice and pose, for any other score the displeased ones.
     void react(const Diner& diner, int score);
+    /// Whether `diner`'s spot takes this serve: once a spot has been served in this play it
+    /// refuses the next dish and puts `itemName` straight back (no walk, no judgement), so that a
+    /// level whose diners must all be pleased cannot be won by pleasing one of them twice.
+    bool firstServeAt(const Diner& diner, const std::string& itemName);
 
     /// Logs a content error about this script's field `field`.
     void contentError(std::string_view field, std::string_view message) const;
@@ -290,6 +294,7 @@ private:
         std::function<bool()> alive;  // it still plays
     };
     std::vector<Diner> m_diners;
+    std::vector<std::string> m_servedSpots;  // spots served in this play (firstServeAt)
     std::vector<rt::RoutineId> m_actions;  // started by `act`, outermost routines
     std::vector<Awaited> m_awaited;        // tweens the actions wait for
     rt::RoutineId m_decider = 0;           // the action that decided the outcome

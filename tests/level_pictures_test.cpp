@@ -1,7 +1,7 @@
-// Levels 4 to 6 and 8: every picture a level script swaps in has a file among the game's sprites. A
-// sprite name without one is drawn as a flat placeholder in the window: the animation it belongs
-// to (the splash, the struggling fish, the drinks, the TV channels, the slime) would not show, and
-// the headless play-throughs, which only compare names, would not notice.
+// Levels 4 to 6, 8 and 10: every picture a level script swaps in has a file among the game's
+// sprites. A sprite name without one is drawn as a flat placeholder in the window: the animation
+// it belongs to (the splash, the struggling fish, the drinks, the TV channels, the slime, the crow)
+// would not show, and the headless play-throughs, which only compare names, would not notice.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,6 +12,7 @@
 #include "levels/plot5.h"
 #include "levels/plot6.h"
 #include "levels/plot8.h"
+#include "levels/plot10.h"
 #include "play_fixture.h"
 
 namespace fs = std::filesystem;
@@ -56,6 +57,12 @@ TEST_F(LevelPictures, EverySpriteAScriptShowsHasAPicture) {
             [](const game::plot8& s) {
                 return std::vector<std::string>{s.slime1, s.slime2, s.slimeAttacked, s.slimeAttack};
             }),
+        spritesOf<game::plot10>(10,
+                                [](const game::plot10& s) {
+                                    return std::vector<std::string>{
+                                        s.wait1, s.wait2, s.drink1, s.drink2, s.fly1, s.fly2,
+                                        s.scissorsOpen, s.scissorsClose};
+                                }),
     };
     for (const auto& names : levels)
         for (const std::string& name : names)
