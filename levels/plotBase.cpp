@@ -9,6 +9,7 @@
 #include "framework/itemControl.h"
 #include "framework/tipsControl.h"
 #include "platform/log.h"
+#include "platform/random.h"
 #include "platform/widgets.h"
 #include "platform/world.h"
 #include "shell/plotManager.h"
@@ -227,6 +228,10 @@ void plotBase::setNativeSize(rt::Object& object) {
 
 void plotBase::reparentKeepingWorld(rt::Object& object, rt::Object& parent) {
     object.setParent(&parent, rt::Reparent::KeepWorld);
+}
+
+float plotBase::randomRange(float a, float b) {
+    return rt::random().range(a, b);
 }
 
 void plotBase::settleRoom(const rt::Ref<rt::Object>& scrollView) {

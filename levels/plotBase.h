@@ -131,6 +131,10 @@ protected:
     /// What a routine awaits to wait `seconds` of game time.
     static rt::WaitSeconds waitSeconds(float seconds) { return {seconds}; }
 
+    // --- random numbers ---------------------------------------------------------------------
+    /// A real number in [a, b], both ends included, from the game's seedable random source.
+    static float randomRange(float a, float b);
+
     // --- rooms ------------------------------------------------------------------------------
     /// Lets the room pager on `scrollView` ("Scroll View") pick the room to settle on after a
     /// swipe and glide there.
