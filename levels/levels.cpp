@@ -6,6 +6,7 @@
 #include "levels/plot4.h"
 #include "levels/plot5.h"
 #include "levels/plot6.h"
+#include "levels/plot7.h"
 #include "platform/registry.h"
 
 namespace game {
@@ -20,6 +21,7 @@ void registerLevels() {
     registry.ensure<plot4>();
     registry.ensure<plot5>();
     registry.ensure<plot6>();
+    registry.ensure<plot7>();
 }
 
 }  // namespace game
