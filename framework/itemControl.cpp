@@ -15,6 +15,7 @@
 namespace game {
 
 int itemControl::itemNum = 0;
+int itemControl::reservedSlots = 0;
 
 namespace {
 
@@ -35,6 +36,7 @@ void itemControl::describe(rt::TypeBuilder<itemControl>& t) {
 
 void itemControl::resetStatics() {
     itemNum = 0;
+    reservedSlots = 0;
 }
 
 void itemControl::start() {
@@ -106,7 +108,7 @@ bool itemControl::newItem(std::string itemName, bool isGet, bool isTip, std::str
         return false;
     }
     // Five slots: an item card that would find no free slot when confirmed is refused here.
-    if (!isTip && itemNum + openItemCards() >= kSlots) {
+    if (!isTip && itemNum + openItemCards() + reservedSlots >= kSlots) {
         rt::log::error("item bar full: \"" + itemName + "\" not handed out");
         shakeBar();
         return false;
@@ -206,6 +208,19 @@ void itemControl::itemSort() {
     }
 }
 
+void itemControl::reserveSlot() {
+    if (itemNum + openItemCards() + reservedSlots >= kSlots) {
+        rt::log::error("item bar full: no slot left to hold for a put-back");
+        return;
+    }
+    ++reservedSlots;
+}
+
+bool itemControl::putBackReserved(std::string itemName) {
+    if (reservedSlots > 0) --reservedSlots;
+    return newItem(std::move(itemName), true);
+}
+
 void itemControl::destroyItem(int index) {
     if (itemNum <= 0 || index < 0 || index >= kSlots) {
         rt::log::error("destroyItem: no item in slot " + std::to_string(index));
@@ -226,6 +241,7 @@ void itemControl::destroyItem(int index) {
 
 void itemControl::clearSelf() {
     itemNum = 0;
+    reservedSlots = 0;
     for (int i = 0; i < kSlots; ++i) {
         rt::Object* s = slot(i);
         if (!s) continue;

@@ -40,6 +40,9 @@ public:
 
     /// Filled slots; the filled slots are always 0 .. itemNum - 1.
     static int itemNum;
+    /// Free slots held for put-backs that come later than their drop; a hand-out counts them as
+    /// filled. Emptied with the bar.
+    static int reservedSlots;
 
     /// Opens a pick-up card for `itemName`; with `isGet` the item goes straight into the bar,
     /// with `isTip` a tip card that never enters the bar; `level` is a label shown on the item.
@@ -49,6 +52,12 @@ public:
     /// the item can keep it.
     bool newItem(std::string itemName, bool isGet = false, bool isTip = false,
                  std::string level = {});
+    /// Holds a free slot for a put-back that comes later (see `reservedSlots`); logged and not
+    /// held when the bar has none left.
+    void reserveSlot();
+    /// Puts `itemName` straight back into the bar into a slot held for it (or any free slot when
+    /// none was held); answers whether it went in.
+    bool putBackReserved(std::string itemName);
     /// Closes the gap behind slot `index` after its item was removed.
     void destroyItem(int index);
     /// Renumbers the mountPoint of every item in the bar.
@@ -59,7 +68,7 @@ public:
     /// runs starts again from the bar's resting place, so the bar never ends up displaced.
     void shakeBar();
     /// Whether the bar has no free slot for one more item.
-    static bool isFull() { return itemNum >= kSlots; }
+    static bool isFull() { return itemNum + reservedSlots >= kSlots; }
 
     /// The slot object `index` (child `index` of "itemMount"); nullptr when there is none.
     rt::Object* slot(int index) const;

@@ -6,12 +6,13 @@ void plot1::endAni(int score, std::string /*name*/, std::string /*itemName*/) {
     hide(read);
     hide(sigh);
     hide(hungry);
+    // The ending first: once judged, only a routine that judged may still unlock one.
+    if (score != 3) unlockEnding(0);
     judge(score);
     if (score == 3) {
         show(ok);
         playSound("0HaoChi", 1);
     } else {
-        unlockEnding(0);
         playSound("0BuHaoChi", 1);
         show(no);
     }

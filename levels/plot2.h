@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "levels/plotBase.h"
 
@@ -28,8 +29,11 @@ public:
     /// The feed ending of the one table: 3 wins, 2 is ending 1, anything else a plain failure.
     void endAni(int score, std::string name, std::string itemName);
 
+protected:
+    std::vector<Diner> dinerTable() override;
+
 private:
-    void slice();
+    Routine slice();
 };
 
 }  // namespace game

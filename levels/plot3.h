@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "levels/plotBase.h"
 
@@ -30,6 +31,8 @@ public:
     rt::Ref<rt::Object> steamBowlMount;
     /// The egg growing white (steamed, with water) or black (burnt) in the bowl.
     rt::Ref<rt::Object> white, black;
+    /// The steamed egg left in the steamer as a pick-up when the bar had no room for its card.
+    rt::Ref<rt::Object> steamerBowl;
     /// The burnt result, and the brother's embarrassed pose beside it.
     rt::Ref<rt::Object> cookover;
     rt::Ref<rt::Object> shyBro;
@@ -50,10 +53,13 @@ public:
     /// other score a plain failure.
     void endAni(int score, std::string name, std::string itemName);
 
+protected:
+    std::vector<Diner> dinerTable() override;
+
 private:
     Routine pour();
     Routine cook();
-    void throwEgg();
+    Routine throwEgg();
 };
 
 }  // namespace game

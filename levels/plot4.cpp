@@ -1,5 +1,7 @@
 #include "levels/plot4.h"
 
+#include <optional>
+
 namespace game {
 
 void plot4::start() {
@@ -8,10 +10,6 @@ void plot4::start() {
     // The plum in the juicer is a hint step that no drop target or pick-up reports: this script
     // reports it when it shows the plum.
     findTipsLayer();
-    if (!nockDoor) {
-        contentError("nockDoor", "not set");
-        return;
-    }
     // Show, hide, show, hide, show, hide, then a pause: each step only measures time.
     doorSequence = sequence(*nockDoor);
     rt::Ref<rt::Object> knock = nockDoor;
@@ -34,22 +32,22 @@ void plot4::OnOpenDoor() {
     hide(doorClose);
     hide(doorMask);
     show(doorOpen);
-    rt::Object* walking = childOf(people, 0, "people");
-    if (!walking) return;
-    walking->setActive(true);
-    // The visitor is the tween's target, not this script: the script may be gone on arrival.
-    rt::Ref<plot4> self(this);
-    rt::Ref<rt::Object> walker(walking);
-    moveLocalY(*walking, 260, 1.5f)->onComplete([self, walker] {
-        if (!self) return;
-        if (walker) walker->setActive(false);
-        if (rt::Object* seated = self->childOf(self->people, 1, "people")) seated->setActive(true);
-        if (rt::Object* greeting = self->childOf(self->people, 2, "people")) {
-            greeting->setActive(true);
-            self->fadeImage(*greeting, 0, 2.0f);
-        }
-        if (rt::Object* bag = self->childOf(self->handBag, 0, "handBag")) bag->setActive(true);
-    });
+    act(visit());
+}
+
+// The visitor walks in and sits down, greeting; the bag is left by the door.
+plotBase::Routine plot4::visit() {
+    rt::Ref<rt::Object> walker = childOf(people, 0, "people");
+    if (!walker) co_return;
+    show(walker);
+    co_await finished(moveLocalY(*walker, 260, 1.5f));
+    hide(walker);
+    showChild(people, 1, "people");
+    if (rt::Object* greeting = childOf(people, 2, "people")) {
+        greeting->setActive(true);
+        fadeImage(*greeting, 0, 2.0f);
+    }
+    showChild(handBag, 0, "handBag");
 }
 
 void plot4::OnPutMume() {
@@ -61,27 +59,24 @@ void plot4::OnPutMume() {
 void plot4::OnJuicer() {
     // One run at a time: a start while it runs would stack a second fade and pulse on the first.
     if (isJuicing || !shown(snJuicerPlugInstall) || !shown(snJuicerInnerMume)) return;
-    if (!snJuicerInnerMumeJuice) {
-        contentError("snJuicerInnerMumeJuice", "not set");
-        return;
-    }
+    act(juice());
+}
+
+// The juice fills the jar in 3 s while the plum pulses; then the juicer stops.
+plotBase::Routine plot4::juice() {
     isJuicing = true;
     show(juicerMask);
     show(snJuicerLampGreen);
     hide(snJuicerLampRed);
     show(snJuicerInnerMumeJuice);
     playSound("L4,8ZhaZhiJi", 1);
-    // The juice is the tween's target, not this script: the script may be gone at its end.
-    rt::Ref<plot4> self(this);
-    fadeImage(*snJuicerInnerMumeJuice, 1, 3.0f)->onComplete([self] {
-        if (!self) return;
-        hide(self->snJuicerInnerMume);
-        hide(self->juicerMask);
-        hide(self->snJuicerLampGreen);
-        show(self->snJuicerLampRed);
-        self->isJuicing = false;
-    });
-    startRoutine(pulse());
+    act(pulse());
+    co_await finished(fadeImage(*snJuicerInnerMumeJuice, 1, 3.0f));
+    hide(snJuicerInnerMume);
+    hide(juicerMask);
+    hide(snJuicerLampGreen);
+    show(snJuicerLampRed);
+    isJuicing = false;
 }
 
 // The plum swells and shrinks three times in the 3 s of the run, the shake lines showing while it
@@ -89,16 +84,10 @@ void plot4::OnJuicer() {
 plotBase::Routine plot4::pulse() {
     for (int beat = 0; beat < 3; ++beat) {
         show(shake);
-        if (snJuicerInnerMume) {
-            const rt::Vec3 s = snJuicerInnerMume->localScale();
-            scaleTo(*snJuicerInnerMume, {1.1f, s.y, s.z}, 0.5f);
-        }
+        scaleX(*snJuicerInnerMume, 1.1f, 0.5f);
         co_await waitSeconds(0.5f);
         hide(shake);
-        if (snJuicerInnerMume) {
-            const rt::Vec3 s = snJuicerInnerMume->localScale();
-            scaleTo(*snJuicerInnerMume, {1.0f, s.y, s.z}, 0.5f);
-        }
+        scaleX(*snJuicerInnerMume, 1.0f, 0.5f);
         co_await waitSeconds(0.5f);
     }
 }
@@ -113,27 +102,25 @@ void plot4::OnGetJuicer() {
 }
 
 void plot4::endAni(int score, std::string name, std::string itemName) {
-    startRoutine(end(score));
+    act(end(score));
 }
 
 // The visitor drinks for 0.7 s, the picture showing the served drink; then the judgement and the
 // visitor's reaction.
 plotBase::Routine plot4::end(int score) {
-    show(aniMask);
-    if (rt::Object* seated = childOf(people, 1, "people")) seated->setActive(false);
+    std::optional<Blocker> blocker(blockInput());
+    hideChild(people, 1, "people");
     const std::string* sprite = score == 0   ? &beerDrink
                                 : score == 1 ? &mumeDrink
                                 : score == 2 ? &milkDrink
                                 : score == 3 ? &juicerDrink
                                              : nullptr;
-    if (drink) {
-        if (sprite) setSprite(*drink, *sprite);
-        setNativeSize(*drink);
-        show(drink);
-    }
+    if (sprite) setSprite(*drink, *sprite);
+    setNativeSize(*drink);
+    show(drink);
     co_await waitSeconds(0.7f);
     hide(drink);
-    hide(aniMask);
+    blocker.reset();
     judge(score);
     if (score == 3) {
         playSound("0HaoChi", 1);

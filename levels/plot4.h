@@ -67,6 +67,8 @@ protected:
     void start() override;
 
 private:
+    Routine visit();
+    Routine juice();
     Routine pulse();
     Routine end(int score);
 };

@@ -17,10 +17,6 @@ const rt::Vec3 kRest{-20, 0, 0};  // where the brother waits between serves
 
 void plot5::start() {
     plotBase::start();
-    if (!moveFish) {
-        contentError("moveFish", "not set");
-        return;
-    }
     rt::Object& swimmer = *moveFish;
     rt::Ref<rt::Object> turn = moveFish;
     moveFishSequence = sequence(swimmer);
@@ -34,6 +30,27 @@ void plot5::start() {
         })
         ->loops(-1)
         ->timeScale(1);
+}
+
+std::vector<plotBase::Diner> plot5::dinerTable() {
+    auto diner = [this](const char* spot, rt::Vec3 stop, const rt::Ref<rt::Object>& table,
+                        const char* tableField, const rt::Ref<rt::Object>& poses,
+                        const char* pleasedVoice, const char* displeasedVoice) {
+        Diner d;
+        d.spot = spot;
+        d.stop = stop;
+        d.table = table;
+        d.tableField = tableField;
+        d.idle = {childOf(poses, 0, spot)};
+        d.pleased = childOf(poses, 1, spot);
+        d.displeased = childOf(poses, 2, spot);
+        d.pleasedVoice = pleasedVoice;
+        d.displeasedVoice = displeasedVoice;
+        return d;
+    };
+    return {diner("red", redPosion, endRed, "endRed", red, "小红好吃", "小红叹气"),
+            diner("black", blackPosion, endBlack, "endBlack", black, "小黑好吃", "小黑叹气"),
+            diner("sis", sisosion, endSis, "endSis", sis, "0HaoChi", "0BuHaoChi")};
 }
 
 // --- the steamer ---------------------------------------------------------------------------------
@@ -54,25 +71,18 @@ void plot5::cook(const std::string& repeatItem, const std::string& dish,
     }
     playSound("煮饭+5", 1);
     steamUse = true;
-    startRoutine(cooking(dish, keptDish));
+    act(cooking(dish, keptDish));
 }
 
 // Three seconds of shaking and blinking steam, then the dish. The bar may have filled up
-// meanwhile: its refusal shakes it, and the dish stays in the steamer to be taken later instead
-// of being lost.
+// meanwhile: the dish then stays in the steamer to be taken later.
 rt::Routine plot5::cooking(std::string dish, rt::Ref<rt::Object> keptDish) {
-    if (steamer) shakeRotation(*steamer, kPhases * kStep, 15, 50, 90, true);
+    shakeRotation(*steamer, kPhases * kStep, 15, 50, 90, true);
     for (int phase = 0; phase < kPhases; ++phase) {
-        if (steam) steam->setActive(phase % 2 == 0);
-        co_await rt::WaitSeconds{kStep};
+        steam->setActive(phase % 2 == 0);
+        co_await waitSeconds(kStep);
     }
-    if (!giveItem(dish)) {
-        if (keptDish)
-            show(keptDish);
-        else
-            contentError(dish == showRiceItem ? "steamerRice" : "steamerFish",
-                         "not set: '" + dish + "' found the bar full and is lost");
-    }
+    handOut(dish, keptDish);
     steamUse = false;
 }
 
@@ -81,40 +91,27 @@ rt::Routine plot5::cooking(std::string dish, rt::Ref<rt::Object> keptDish) {
 void plot5::OnFishJump() {
     putBack(repeatBowl);
     if (!isFishExist || isFishJump) return;
-    if (!fish) {
-        contentError("fish", "not set");
-        return;
-    }
+    act(leap());
+}
+
+// The fish leaps out of the tank; out of sight again, it is set back where a leap starts.
+rt::Routine plot5::leap() {
     isFishJump = true;
     show(fish);
     rotateLocal(*fish, {0, 0, 45}, 2);
-    // The fish is the tweens' target, not this script: the script may be gone on landing.
-    rt::Ref<plot5> self(this);
-    jumpLocal(*fish, {0, -400, 0}, 175, 1, 2)->ease(rt::Ease::Linear)->onComplete([self] {
-        if (self) self->landFish();
-    });
-}
-
-// Out of sight again, the fish is set back where a leap starts.
-void plot5::landFish() {
-    if (fish) {
-        hide(fish);
-        fish->setLocalEulerAngles({0, 0, -45});
-        fish->setLocalPosition({350, -500, 0});
-    }
+    co_await finished(jumpLocal(*fish, {0, -400, 0}, 175, 1, 2)->ease(rt::Ease::Linear));
+    hide(fish);
+    fish->setLocalEulerAngles({0, 0, -45});
+    fish->setLocalPosition({350, -500, 0});
     isFishJump = false;
-    startRoutine(splash());
-}
-
-rt::Routine plot5::splash() {
-    if (!allowSpray || !spray) co_return;
+    if (!allowSpray) co_return;
     show(spray);
     setSprite(*spray, spray1);
-    co_await rt::WaitSeconds{kSplash};
-    if (spray) setSprite(*spray, spray2);
-    co_await rt::WaitSeconds{kSplash};
-    if (spray) setSprite(*spray, spray3);
-    co_await rt::WaitSeconds{kSplash};
+    co_await waitSeconds(kSplash);
+    setSprite(*spray, spray2);
+    co_await waitSeconds(kSplash);
+    setSprite(*spray, spray3);
+    co_await waitSeconds(kSplash);
     hide(spray);
 }
 
@@ -130,96 +127,53 @@ void plot5::OnGetFish() {
 // --- the walnut ----------------------------------------------------------------------------------
 
 void plot5::OnGetWalnut() {
-    if (!snRod || !snWalnut) {
-        contentError(snRod ? "snWalnut" : "snRod", "not set");
-        return;
-    }
-    show(snRod);
-    rt::Ref<plot5> self(this);
-    moveLocal(*snRod, {-30, 120, 0}, 0.8f)->loops(3, rt::LoopType::Yoyo)->onComplete([self] {
-        if (self) self->walnutFalls();
-    });
+    act(pokeWalnut());
 }
 
-void plot5::walnutFalls() {
-    if (!snWalnut) return;
-    rt::Ref<plot5> self(this);
-    moveLocalY(*snWalnut, -300, 1.5f)->ease(rt::Ease::InCubic)->onComplete([self] {
-        if (!self || !self->snWalnut) return;
-        self->jumpLocal(*self->snWalnut, {30, -269, 0}, 15, 1, 0.5f)->onComplete([self] {
-            if (!self) return;
-            hide(self->snWalnutMask);
-            hide(self->snRod);
-        });
-    });
+// The rod pokes three times; the walnut falls and bounces once on the ground, where it can be
+// picked up.
+rt::Routine plot5::pokeWalnut() {
+    show(snRod);
+    co_await finished(moveLocal(*snRod, {-30, 120, 0}, 0.8f)->loops(3, rt::LoopType::Yoyo));
+    co_await finished(moveLocalY(*snWalnut, -300, 1.5f)->ease(rt::Ease::InCubic));
+    co_await finished(jumpLocal(*snWalnut, {30, -269, 0}, 15, 1, 0.5f));
+    hide(snWalnutMask);
+    hide(snRod);
 }
 
 void plot5::OnGetWalnutSeed() {
-    if (!cabinetLeft || !cabinetRight) {
-        contentError(cabinetLeft ? "cabinetRight" : "cabinetLeft", "not set");
-        return;
-    }
+    act(crackWalnut());
+}
+
+// The doors slide onto the walnut and crack it; the seed is handed out, or left between the
+// doors when the bar is full.
+rt::Routine plot5::crackWalnut() {
     show(snItemWalnut);
     show(snWalnutSeedMask);
     moveLocalX(*cabinetRight, -35, 0.3f)->ease(rt::Ease::Linear);
-    rt::Ref<plot5> self(this);
-    moveLocalX(*cabinetLeft, -70, 0.6f)->ease(rt::Ease::Linear)->onComplete([self] {
-        if (!self || !self->cabinetLeft) return;
-        self->playSound("关开窗", 1);
-        self->moveLocalX(*self->cabinetLeft, -140, 0.3f)
-            ->ease(rt::Ease::InCubic)
-            ->onComplete([self] {
-                if (!self) return;
-                hide(self->snItemWalnut);
-                hide(self->snWalnutSeedMask);
-                self->giveItem(self->itemWalnutSeed);
-            });
-    });
+    co_await finished(moveLocalX(*cabinetLeft, -70, 0.6f)->ease(rt::Ease::Linear));
+    playSound("关开窗", 1);
+    co_await finished(moveLocalX(*cabinetLeft, -140, 0.3f)->ease(rt::Ease::InCubic));
+    hide(snItemWalnut);
+    hide(snWalnutSeedMask);
+    handOut(itemWalnutSeed, cabinetSeed);
 }
 
 // --- the feed ending -----------------------------------------------------------------------------
 
 void plot5::endAni(int score, std::string name, std::string itemName) {
+    const Diner* diner = findDiner(name);
+    if (!diner) return;
+    // The live fish flaps on its plates whatever becomes of the serve: a picture, not a step.
     if (itemName == "itemFish") {
         const int index = foodIndex(itemName);
-        if (index >= 0) startRoutine(struggle(index));
+        if (index >= 0 && !levelOver()) startRoutine(struggle(index));
     }
-    struct Spot {
-        const char* name;
-        rt::Vec3 stop;
-        rt::Ref<rt::Object> table, diner;
-        const char* tableField;
-        const char* pleased;
-        const char* displeased;
-    };
-    const Spot spots[] = {
-        {"red", redPosion, endRed, red, "endRed", "小红好吃", "小红叹气"},
-        {"black", blackPosion, endBlack, black, "endBlack", "小黑好吃", "小黑叹气"},
-        {"sis", sisosion, endSis, sis, "endSis", "0HaoChi", "0BuHaoChi"},
-    };
-    const Spot* spot = nullptr;
-    for (const Spot& s : spots)
-        if (name == s.name) spot = &s;
-    if (!spot) {
-        // Checked before the blocker shows, so that a misnamed spot cannot freeze the level.
-        contentError("name", "no diner at spot '" + name + "'");
-        return;
-    }
-    rt::Ref<rt::Object> diner = spot->diner;
-    const std::string field = spot->name;
-    const std::string voice = score == 3 ? spot->pleased : spot->displeased;
-    serveFood(
-        itemName, spot->stop, kRest, spot->table,
-        [this, score, diner, field, voice] {
-            if (rt::Object* normal = childOf(diner, 0, field)) normal->setActive(false);
-            playSound(voice, 1);
-            if (rt::Object* pose = childOf(diner, score == 3 ? 1 : 2, field)) pose->setActive(true);
-            if (score == 0) unlockEnding(5);
-            if (score == -3) unlockEnding(6);
-            judge(score);
-            hide(aniMask);
-        },
-        spot->tableField);
+    act(serve(*diner, score, itemName, kRest, [this](int judged) {
+        if (judged == 0) unlockEnding(5);
+        if (judged == -3) unlockEnding(6);
+        judge(judged);
+    }));
 }
 
 // The live fish flaps on every plate that can hold it: the one in the brother's hand and the
@@ -236,7 +190,7 @@ rt::Routine plot5::struggle(int index) {
     for (int frame = 0; frame < kPhases; ++frame) {
         for (const rt::Ref<rt::Object>& f : fishes)
             if (f) setSprite(*f, frame % 2 == 0 ? fishStruggle1 : fishStruggle2);
-        co_await rt::WaitSeconds{kStep};
+        co_await waitSeconds(kStep);
     }
 }
 
@@ -302,6 +256,7 @@ void plot5::describe(rt::TypeBuilder<plot5>& t) {
         .field("cabinetLeft", &plot5::cabinetLeft)
         .field("cabinetRight", &plot5::cabinetRight)
         .field("itemWalnutSeed", &plot5::itemWalnutSeed)
+        .field("cabinetSeed", &plot5::cabinetSeed)
         .field("endRed", &plot5::endRed)
         .field("endBlack", &plot5::endBlack)
         .field("endSis", &plot5::endSis)
@@ -311,10 +266,10 @@ void plot5::describe(rt::TypeBuilder<plot5>& t) {
         .field("redPosion", &plot5::redPosion)
         .field("blackPosion", &plot5::blackPosion)
         .field("sisosion", &plot5::sisosion)
-        .field("steamUse", &plot5::steamUse)
-        .field("isFishExist", &plot5::isFishExist)
-        .field("isFishJump", &plot5::isFishJump)
-        .field("allowSpray", &plot5::allowSpray)
+        .optional("steamUse", &plot5::steamUse)
+        .optional("isFishExist", &plot5::isFishExist)
+        .optional("isFishJump", &plot5::isFishJump)
+        .optional("allowSpray", &plot5::allowSpray)
         .action("OnRiceShake", &plot5::OnRiceShake)
         .action("OnFishShake", &plot5::OnFishShake)
         .action("OnFishJump", &plot5::OnFishJump)

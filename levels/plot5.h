@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "levels/plotBase.h"
 #include "platform/input.h"
@@ -65,6 +66,8 @@ public:
     rt::Ref<rt::Object> cabinetLeft, cabinetRight;
     /// The walnut seed's item.
     std::string itemWalnutSeed;
+    /// The seed left between the cabinet doors as a pick-up when the bar had no room for it.
+    rt::Ref<rt::Object> cabinetSeed;
 
     // --- the feed ending --------------------------------------------------------------------
     /// The dish on each diner's table: one child per entry of `itemNameList`.
@@ -125,13 +128,15 @@ public:
 protected:
     void start() override;
 
+    std::vector<Diner> dinerTable() override;
+
 private:
     void cook(const std::string& repeatItem, const std::string& dish,
               const rt::Ref<rt::Object>& keptDish);
     rt::Routine cooking(std::string dish, rt::Ref<rt::Object> keptDish);
-    void landFish();
-    rt::Routine splash();
-    void walnutFalls();
+    rt::Routine leap();
+    rt::Routine pokeWalnut();
+    rt::Routine crackWalnut();
     rt::Routine struggle(int index);
 };
 

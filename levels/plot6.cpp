@@ -19,10 +19,6 @@ const rt::Vec3 kCornStart{-10, 185, 0};  // where a flung cob leaves, under the 
 void plot6::start() {
     findItemMount();
     playSound("岳岚笙笑声", 1);
-    if (!TV) {
-        contentError("TV", "not set");
-        return;
-    }
     // Each step only measures a channel's time; its end switches to the next channel.
     rt::Ref<plot6> self(this);
     tvSequence = sequence(*TV);
@@ -42,7 +38,6 @@ void plot6::start() {
 }
 
 void plot6::switchChannel(const std::string& sprite, const std::string& sound) {
-    if (!TV) return;
     setSprite(*TV, sprite);
     setNativeSize(*TV);
     playSound(sound, 1);
@@ -54,26 +49,20 @@ void plot6::OnZombies() {
     // The mask shows from the first walk on and covers the brother; a call that gets past it
     // (another caller) finds it shown and changes nothing.
     if (shown(mask)) return;
-    if (!broWalk) {
-        contentError("broWalk", "not set");
-        return;
-    }
     playSound("弟弟僵尸开始行走", 3);
     show(mask);
     if (shown(broStayHead)) show(broWalkHead);
     hide(broStay);
     show(broWalk);
-    rt::Ref<plot6> self(this);
-    moveLocal(*broWalk, kWalkTo, kWalk)->onComplete([self] {
-        if (self) self->startRoutine(self->fight());
-    });
+    act(fight());
     shoot();
 }
 
-// At the monster, unless the cobs felled him on the way: 1.5 s of attack, the monster falls,
-// and 2.5 s later he stands again with its corn.
+// The walk to the monster; there, unless the cobs felled him on the way: 1.5 s of attack, the
+// monster falls, and 2.5 s later he stands again with its corn.
 plotBase::Routine plot6::fight() {
-    if (!shown(broWalk) || !broAttack) co_return;
+    co_await finished(moveLocal(*broWalk, kWalkTo, kWalk));
+    if (!shown(broWalk)) co_return;
     broAttack->setLocalPosition(broWalk->localPosition());
     hide(broWalk);
     show(broAttack);
@@ -81,31 +70,25 @@ plotBase::Routine plot6::fight() {
     hide(cornMon);
     show(cornMonDead);
     co_await waitSeconds(2.5f);
-    handOut(itemCorn, monsterCorn, "monsterCorn");
-    if (broStay && broAttack) broStay->setLocalPosition(broAttack->localPosition());
+    handOut(itemCorn, monsterCorn);
+    broStay->setLocalPosition(broAttack->localPosition());
     hide(broAttack);
     show(broStay);
 }
 
 void plot6::shoot() {
-    if (!ladle) {
-        contentError("ladle", "not set");
-        return;
-    }
-    rt::Ref<plot6> self(this);
-    rotateLocal(*ladle, {0, 0, 45}, 0.5f)->onComplete([self] {
-        if (!self || !self->ladle) return;
-        self->rotateLocal(*self->ladle, {0, 0, 0}, 0.5f);
-        self->launch();
-    });
+    act(fling());
+}
+
+// The ladle swings up and back, and flings a cob at the top of its swing.
+plotBase::Routine plot6::fling() {
+    co_await finished(rotateLocal(*ladle, {0, 0, 45}, 0.5f));
+    rotateLocal(*ladle, {0, 0, 0}, 0.5f);
+    launch();
 }
 
 // The ladle's first cob leaves from above the monster and flies left across the yard.
 void plot6::launch() {
-    if (!cornMon) {
-        contentError("cornMon", "not set");
-        return;
-    }
     if (ladle->childCount() == 0) {
         contentError("ladle", "has no cob left to fling");
         return;
@@ -121,7 +104,7 @@ void plot6::OnCornHead() {
     destroyObject(corn);
     corn = nullptr;
     // Once the level is over a cob still in the air changes nothing.
-    if (isEnd) return;
+    if (levelOver()) return;
     if (allowShoot) {
         allowShoot = false;
         shoot();
@@ -134,15 +117,14 @@ void plot6::OnCornHead() {
     if (health != 0) return;
     unlockEnding(9);
     hide(broWalk);
-    if (broDie && broWalk) broDie->setLocalPosition(broWalk->localPosition());
+    broDie->setLocalPosition(broWalk->localPosition());
     playSound("L6,8,10,DDShiBai", 3);
     show(broDie);
     endAni(0, {}, {});
 }
 
 void plot6::OnBroice() {
-    if (isEnd) return;
-    isEnd = true;
+    if (levelOver()) return;
     unlockEnding(8);
     hide(broStay);
     show(broIce);
@@ -153,91 +135,71 @@ void plot6::OnBroice() {
 // --- the kitchen ---------------------------------------------------------------------------------
 
 void plot6::OnPopcorn() {
-    if (machine) shakePosition(*machine, 3, {3, 3, 2}, 10, 90, false, true);
-    startRoutine(pop());
+    shakePosition(*machine, 3, {3, 3, 2}, 10, 90, false, true);
+    act(pop());
 }
 
 plotBase::Routine plot6::pop() {
     co_await waitSeconds(2.5f);
-    handOut(itemPopcorn, machinePopcorn, "machinePopcorn");
+    handOut(itemPopcorn, machinePopcorn);
 }
 
 void plot6::OnDump() {
-    if (!barrel) {
-        contentError("barrel", "not set");
-        return;
-    }
+    act(dump());
+}
+
+// The barrel tips into the sink three times while the can in it turns from full to empty.
+plotBase::Routine plot6::dump() {
     rt::Object* after = childOf(barrel, 0, "barrel");
     rt::Object* before = childOf(barrel, 1, "barrel");
-    if (!after || !before) return;
+    if (!after || !before) co_return;
     show(barrel);
     moveLocal(*barrel, {100, 315, 0}, 0.2f)->loops(3, rt::LoopType::Yoyo);
     fadeImage(*before, 0, 1.2f);
-    rt::Ref<plot6> self(this);
-    fadeImage(*after, 1, 1.2f)->onComplete([self] {
-        if (!self) return;
-        hide(self->barrel);
-        self->handOut(self->itemBarrel, self->sinkIroncan, "sinkIroncan");
-    });
+    co_await finished(fadeImage(*after, 1, 1.2f));
+    hide(barrel);
+    handOut(itemBarrel, sinkIroncan);
 }
 
 // One y for both bottles: the hand's level at the start of the drink. The desk's cola takes the
 // level the hand's sank to, so the two always show the same cola.
 void plot6::OnDrinkCola() {
-    if (!coloHandMask || !coloDeskMask) {
-        contentError(coloHandMask ? "coloDeskMask" : "coloHandMask", "not set");
-        return;
-    }
+    act(drink());
+}
+
+plotBase::Routine plot6::drink() {
     hide(coloDesk);
     hide(normalHand);
     show(coloHand);
     const float level = std::max(coloHandMask->localPosition().y - kDrink, coloMaskFloor);
-    rt::Ref<plot6> self(this);
-    moveLocalY(*coloHandMask, level, 2)->onComplete([self, level] {
-        if (!self) return;
-        show(self->coloDesk);
-        show(self->normalHand);
-        if (self->coloDeskMask) self->coloDeskMask->setLocalPosition({0, level, 0});
-        hide(self->coloHand);
-    });
+    co_await finished(moveLocalY(*coloHandMask, level, 2));
+    show(coloDesk);
+    show(normalHand);
+    coloDeskMask->setLocalPosition({0, level, 0});
+    hide(coloHand);
 }
 
 // --- the living room -----------------------------------------------------------------------------
 
 void plot6::OnTvClose() {
-    if (isEnd) return;
+    if (levelOver()) return;
     unlockEnding(7);
     // Frozen for good: no further channel and no channel sound.
     tvSequence->timeScale(-1);
-    if (TV) {
-        const rt::Vec3 s = TV->localScale();
-        scaleTo(*TV, {s.x, 0, s.z}, 0.5f);
-    }
+    const rt::Vec3 s = TV->localScale();
+    scaleTo(*TV, {s.x, 0, s.z}, 0.5f);
     endAni(1, {}, {});
 }
 
 // The one ending spot has no walk: sis's bubble grows in place. Judged first, as the level
 // ends at once; a later end (a cob still in the air, a second serve) is ignored.
 void plot6::endAni(int score, std::string, std::string) {
-    if (isEnd) return;
-    isEnd = true;
+    if (levelOver()) return;
     judge(score);
-    if (mood) {
-        scaleTo(*mood, {1, 1, 1}, 1);
-        rotateLocal(*mood, {0, 0, 0}, 1);
-    }
+    scaleTo(*mood, {1, 1, 1}, 1);
+    rotateLocal(*mood, {0, 0, 0}, 1);
     playSound(score == 3 ? "0HaoChi" : score == 1 ? "L3,8,10ShengQi" : "0BuHaoChi", 1);
-    if (mood) setSprite(*mood, score == 3 ? happy : angry);
-}
-
-void plot6::handOut(const std::string& item, const rt::Ref<rt::Object>& kept,
-                    std::string_view field) {
-    // After the end the bar is hidden: nothing more is handed out.
-    if (isEnd || giveItem(item)) return;
-    if (kept)
-        show(kept);
-    else
-        contentError(field, "not set: '" + item + "' found the bar full and is lost");
+    setSprite(*mood, score == 3 ? happy : angry);
 }
 
 void plot6::describe(rt::TypeBuilder<plot6>& t) {
@@ -274,8 +236,8 @@ void plot6::describe(rt::TypeBuilder<plot6>& t) {
         .field("sinkIroncan", &plot6::sinkIroncan)
         .field("monsterCorn", &plot6::monsterCorn)
         .field("machinePopcorn", &plot6::machinePopcorn)
-        .field("health", &plot6::health)
-        .field("allowShoot", &plot6::allowShoot)
+        .optional("health", &plot6::health)
+        .optional("allowShoot", &plot6::allowShoot)
         .action("OnZombies", &plot6::OnZombies)
         .action("OnCornHead", &plot6::OnCornHead)
         .action("OnPopcorn", &plot6::OnPopcorn)

@@ -106,10 +106,11 @@ protected:
 private:
     void switchChannel(const std::string& sprite, const std::string& sound);
     Routine fight();
+    Routine fling();
     Routine pop();
+    Routine dump();
+    Routine drink();
     void launch();
-    /// Hands out `item`; when the bar refuses it, `kept` stays in the scene to be taken later.
-    void handOut(const std::string& item, const rt::Ref<rt::Object>& kept, std::string_view field);
 };
 
 }  // namespace game

@@ -12,22 +12,26 @@ const rt::Vec3 kRest{0, 0, 0};  // where the brother waits
 
 }  // namespace
 
-void plot7::start() {
-    plotBase::start();
-    fireSequence = flipBook(*fire, {&fire1, &fire2, &fire3, &fire0}, false);
-    windLeftSequence = flipBook(*windLeft, {&wind1, &wind2, &wind3, &wind4, &wind5, &wind0}, true);
-    windRightSequence =
-        flipBook(*windRight, {&wind1, &wind2, &wind3, &wind4, &wind5, &wind0}, true);
-    windLeftSequence.timeScale(0);
-    windRightSequence.timeScale(0);
-    trembleSequence = flipBook(*tremblesis, {&tremble1, &tremble0}, false);
+std::vector<plotBase::Diner> plot7::dinerTable() {
+    // Her reactions depend on the score and the wind, so the serve below plays them itself.
+    return {{"", toPosion, tablefood, "tablefood", {}, {}, {}}};
 }
 
-// A looping picture loop: each step only measures a picture's time, and its end shows the next
-// picture at the image's own size. The wind's loop starts each round with its sound.
+void plot7::start() {
+    plotBase::start();
+    const std::initializer_list<const std::string*> wind = {&wind1, &wind2, &wind3,
+                                                            &wind4, &wind5, &wind0};
+    fireSequence = flipBook(*fire, {&fire1, &fire2, &fire3, &fire0}, false, true);
+    windLeftSequence = flipBook(*windLeft, wind, true, false);
+    windRightSequence = flipBook(*windRight, wind, true, false);
+    trembleSequence = flipBook(*tremblesis, {&tremble1, &tremble0}, false, true);
+}
+
+// Each step only measures a picture's time; its end shows the next picture at the image's own
+// size.
 rt::Sequence plot7::flipBook(rt::Object& target, std::initializer_list<const std::string*> frames,
-                             bool windSound) {
-    rt::Sequence loop = sequence(target);
+                             bool windSound, bool running) {
+    rt::Sequence loop = loopingSequence(target, running);
     rt::Ref<plot7> self(this);
     rt::Ref<rt::Object> image(&target);
     bool first = true;
@@ -41,7 +45,6 @@ rt::Sequence plot7::flipBook(rt::Object& target, std::initializer_list<const std
         }));
         first = false;
     }
-    loop->loops(-1);
     return loop;
 }
 
@@ -57,8 +60,8 @@ void plot7::update() {
     const bool rightBlows = left < -kCalm && right < -kCalm;
     if (shown(windLeft) != leftBlows) windLeft->setActive(leftBlows);
     if (shown(windRight) != rightBlows) windRight->setActive(rightBlows);
-    windLeftSequence.timeScale(leftBlows ? 1.0f : 0.0f);
-    windRightSequence.timeScale(rightBlows ? 1.0f : 0.0f);
+    setLooping(windLeftSequence, leftBlows);
+    setLooping(windRightSequence, rightBlows);
     const bool windy = shown(windLeft) || shown(windRight);
     if (shown(tremblesis) != windy) tremblesis->setActive(windy);
     if (shown(sis) == windy) sis->setActive(!windy);
@@ -70,17 +73,21 @@ void plot7::OnLeafDrop() {
     if (isLeafDrop) return;
     reportStep("OnLeafDrop");
     isLeafDrop = true;
-    rt::Ref<plot7> self(this);
+    act(leavesFall());
+}
+
+// Every leaf wobbles sideways while it falls for 2 s; the wobbles all end together.
+plotBase::Routine plot7::leavesFall() {
+    rt::Tween wobble;
     for (size_t i = 0; i < leafMount->childCount(); ++i) {
         rt::Object& leaf = *leafMount->child(i);
-        moveLocalX(leaf, leaf.localPosition().x + randomRange(-25, 25), 0.25f)
-            ->ease(rt::Ease::Linear)
-            ->loops(8, rt::LoopType::Yoyo)
-            ->onComplete([self] {
-                if (self) self->dorpDone = true;
-            });
-        moveLocalY(leaf, -350 + randomRange(-50, 50), 2)->ease(rt::Ease::Linear);
+        wobble = moveLocalX(leaf, leaf.localPosition().x + randomFloat(-25, 25), 0.25f)
+                     ->ease(rt::Ease::Linear)
+                     ->loops(8, rt::LoopType::Yoyo);
+        moveLocalY(leaf, -350 + randomFloat(-50, 50), 2)->ease(rt::Ease::Linear);
     }
+    if (wobble) co_await finished(wobble);
+    dorpDone = true;
 }
 
 void plot7::OnBroomLeaf() {
@@ -90,6 +97,12 @@ void plot7::OnBroomLeaf() {
     }
     reportStep("OnBroomLeaf");
     isBroomLeaves = true;
+    holdSlot();
+    act(sweep());
+}
+
+// The leaves gather into the pile for 3 s; the broom sweeps for 2 s and comes back.
+plotBase::Routine plot7::sweep() {
     show(leaves);
     for (size_t i = 0; i < leafMount->childCount(); ++i) {
         rt::Object& leaf = *leafMount->child(i);
@@ -98,59 +111,45 @@ void plot7::OnBroomLeaf() {
     }
     fadeImage(*leaves, 1, 3);
     show(leavesBroom);
-    rt::Ref<plot7> self(this);
-    rotateLocal(*leavesBroom, {0, 0, 30}, 0.5f)
-        ->ease(rt::Ease::Linear)
-        ->loops(4, rt::LoopType::Yoyo)
-        ->onComplete([self] {
-            if (!self) return;
-            hide(self->leavesBroom);
-            self->putBack(self->repeatBroom);
-            self->broomDone = true;
-        });
+    co_await finished(
+        rotateLocal(*leavesBroom, {0, 0, 30}, 0.5f)->ease(rt::Ease::Linear)->loops(4, rt::LoopType::Yoyo));
+    hide(leavesBroom);
+    putBack(repeatBroom);
+    broomDone = true;
 }
 
 // --- the icicle ----------------------------------------------------------------------------------
 
 void plot7::OnFallIce() {
-    show(snIceBroom);
-    rt::Ref<plot7> self(this);
-    rotateLocal(*snIceBroom, {0, 0, -145}, 0.5f)->ease(rt::Ease::InSine)->onComplete([self] {
-        if (self) self->iceFalls();
-    });
+    holdSlot();
+    act(cutIcicle());
 }
 
-void plot7::iceFalls() {
+// The broom swings at the rope (0.5 s) and comes back; the rope gives way and the icicle falls
+// for 1 s. A second swing finds the broom, the rope and the icicle where the first left them.
+plotBase::Routine plot7::cutIcicle() {
+    show(snIceBroom);
+    co_await finished(rotateLocal(*snIceBroom, {0, 0, -145}, 0.5f)->ease(rt::Ease::InSine));
     show(rope);
-    cutRope();
+    act(fray());
     hide(snIceBroom);
     putBack(repeatBroom);
-    rt::Ref<plot7> self(this);
-    moveLocalY(*snIce, -540, 1)->onComplete([self] {
-        if (self) self->canGetIce = true;
-    });
+    co_await finished(moveLocalY(*snIce, -540, 1));
+    canGetIce = true;
 }
 
 // The rope frays through its two pictures and gives way; what is left of it swings out.
-void plot7::cutRope() {
-    rt::Ref<plot7> self(this);
-    rt::Sequence fray = sequence(*rope);
-    fray->append(moveLocalZ(*rope, 0.1f, 0.1f)->onComplete([self] {
-            if (self) self->setSprite(*self->rope, self->rope2);
-        }))
-        ->append(moveLocalZ(*rope, 0.1f, 0.1f)->onComplete([self] {
-            if (self) self->setSprite(*self->rope, self->rope3);
-        }))
-        ->append(moveLocalZ(*rope, 0.1f, 0.2f)->onComplete([self] {
-            if (!self) return;
-            hide(self->rope);
-            show(self->ropeTwo);
-            rt::Object& rest = *self->ropeTwo;
-            rt::Sequence swing = self->sequence(rest);
-            swing->append(self->rotateLocal(rest, {0, 0, -5}, 0.2f))
-                ->append(self->rotateLocal(rest, {0, 0, 3}, 0.2f))
-                ->append(self->rotateLocal(rest, {0, 0, 0}, 0.2f));
-        }));
+plotBase::Routine plot7::fray() {
+    co_await finished(moveLocalZ(*rope, 0.1f, 0.1f));
+    setSprite(*rope, rope2);
+    co_await finished(moveLocalZ(*rope, 0.1f, 0.1f));
+    setSprite(*rope, rope3);
+    co_await finished(moveLocalZ(*rope, 0.1f, 0.2f));
+    hide(rope);
+    show(ropeTwo);
+    co_await finished(rotateLocal(*ropeTwo, {0, 0, -5}, 0.2f));
+    co_await finished(rotateLocal(*ropeTwo, {0, 0, 3}, 0.2f));
+    co_await finished(rotateLocal(*ropeTwo, {0, 0, 0}, 0.2f));
 }
 
 void plot7::OnGetIce() {
@@ -164,23 +163,20 @@ void plot7::OnGetIce() {
 // --- the pistachio -------------------------------------------------------------------------------
 
 void plot7::OnNutDrop() {
-    show(snRod);
-    rt::Ref<plot7> self(this);
-    moveLocal(*snRod, {-80, 30, 0}, 0.8f)->loops(3, rt::LoopType::Yoyo)->onComplete([self] {
-        if (self) self->nutFalls();
-    });
+    holdSlot();
+    act(pokeNut());
 }
 
-void plot7::nutFalls() {
+// Three pokes of the rod (2.4 s), the broom back; the pistachio falls (1.5 s) and bounces
+// (0.5 s).
+plotBase::Routine plot7::pokeNut() {
+    show(snRod);
+    co_await finished(moveLocal(*snRod, {-80, 30, 0}, 0.8f)->loops(3, rt::LoopType::Yoyo));
     putBack(repeatBroom);
     hide(snRod);
-    rt::Ref<plot7> self(this);
-    moveLocalY(*snNut, -420, 1.5f)->ease(rt::Ease::InCubic)->onComplete([self] {
-        if (!self) return;
-        self->jumpLocal(*self->snNut, {30, -420, 0}, 15, 1, 0.5f)->onComplete([self] {
-            if (self) self->canGetNut = true;
-        });
-    });
+    co_await finished(moveLocalY(*snNut, -420, 1.5f)->ease(rt::Ease::InCubic));
+    co_await finished(jumpLocal(*snNut, {30, -420, 0}, 15, 1, 0.5f));
+    canGetNut = true;
 }
 
 void plot7::OnGetPistachio() {
@@ -210,31 +206,25 @@ void plot7::OnFire() {
         return;
     }
     reportStep("OnFire");
-    show(useIce);
-    show(lightf);
-    rt::Ref<plot7> self(this);
-    fadeImage(*lightf, 1, 1)->onComplete([self] {
-        if (self) self->lightFocused();
-    });
+    act(lightFire());
 }
 
-void plot7::lightFocused() {
+// The light gathers under the icicle for 1 s; the fire grows for 1 s (and fades in for 3 s).
+// Whichever comes second, the fire or the buried potato, roasts it.
+plotBase::Routine plot7::lightFire() {
+    show(useIce);
+    show(lightf);
+    co_await finished(fadeImage(*lightf, 1, 1));
     hide(useIce);
     hide(lightf);
     fadeImage(*fire, 1, 3);
-    rt::Ref<plot7> self(this);
-    scaleTo(*fire, {1, 1, 1}, 1)->onComplete([self] {
-        if (self) self->fireLit();
-    });
-}
-
-// Whichever comes second, the fire or the buried potato, roasts it. Only the icicle and the
-// pistachio can be in the bar beside the broom by now, so the card always finds a slot.
-void plot7::fireLit() {
+    co_await finished(scaleTo(*fire, {1, 1, 1}, 1));
     isfire = true;
-    if (!ispotatain) return;
+    if (!ispotatain) co_return;
     hide(snpotato);
-    giveItem(firePotato);
+    // No pick-up is needed should the bar refuse: the doll and the icicle are used up by now, so
+    // beside the broom and the pistachio the bar always has room for the roasted potato.
+    handOut(firePotato, {});
 }
 
 // --- the sweet potato ----------------------------------------------------------------------------
@@ -250,7 +240,7 @@ void plot7::OnBuriedPotato() {
         return;
     }
     hide(snpotato);
-    giveItem(firePotato);
+    handOut(firePotato, {});
 }
 
 void plot7::OnGetPotato() {
@@ -258,42 +248,47 @@ void plot7::OnGetPotato() {
     if (potatoClick <= 2) {
         ++potatoClick;
         isPotatoClick = true;
-        Shake();
+        act(Shake());
     }
     if (potatoClick != 3) return;
     potatoClick = 4;
+    act(popPotato());
+}
+
+// Squashed one way and stretched the other, then back to the vine's own shape, 0.1 s each; a
+// vine flipped on one axis squashes the other way round.
+plotBase::Routine plot7::Shake() {
+    const rt::Vec3 s = cane->localScale();
+    const float d = s.x * s.y > 0 ? 0.3f : -0.3f;
+    co_await finished(scaleTo(*cane, {s.x + d, s.y - 0.3f, s.z}, 0.1f));
+    co_await finished(scaleTo(*cane, {s.x - d, s.y + 0.3f, s.z}, 0.1f));
+    co_await finished(scaleTo(*cane, s, 0.1f));
+    isPotatoClick = false;
+}
+
+// The potato grows out from under the vine (0.5 s) while it hops down (1 s); it can be taken
+// once it has landed.
+plotBase::Routine plot7::popPotato() {
     show(potatoMask);
     show(potato);
     scaleTo(*potato, {1, 1, 1}, 0.5f);
-    rt::Ref<plot7> self(this);
-    jumpLocal(*potato, {0, -250, 0}, 30, 1, 1)->onComplete([self] {
-        if (self) hide(self->potatoMask);
-    });
-}
-
-// Squashed one way and stretched the other, then back to the vine's own shape; a vine flipped on
-// one axis squashes the other way round.
-void plot7::Shake() {
-    const rt::Vec3 s = cane->localScale();
-    const float d = s.x * s.y > 0 ? 0.3f : -0.3f;
-    rt::Ref<plot7> self(this);
-    rt::Sequence squash = sequence(*cane);
-    squash->append(scaleTo(*cane, {s.x + d, s.y - 0.3f, s.z}, 0.1f))
-        ->append(scaleTo(*cane, {s.x - d, s.y + 0.3f, s.z}, 0.1f))
-        ->append(scaleTo(*cane, s, 0.1f)->onComplete([self] {
-            if (self) self->isPotatoClick = false;
-        }));
+    co_await finished(jumpLocal(*potato, {0, -250, 0}, 30, 1, 1));
+    hide(potatoMask);
 }
 
 // --- the feed ending -----------------------------------------------------------------------------
 
-void plot7::endAni(int score, std::string, std::string itemName) {
-    isEnd = true;
-    if (shown(windLeft) || shown(windRight)) isCode = true;
-    serveFood(itemName, toPosion, kRest, tablefood, [this, score] { react(score); });
+void plot7::endAni(int score, std::string name, std::string itemName) {
+    const Diner* diner = findDiner(name);
+    if (!diner || foodIndex(itemName) < 0) return;
+    act(feed(*diner, score, itemName));
 }
 
-void plot7::react(int score) {
+plotBase::Routine plot7::feed(Diner diner, int score, std::string itemName) {
+    isEnd = true;
+    if (shown(windLeft) || shown(windRight)) isCode = true;
+    Blocker blocker = blockInput();
+    co_await walkToServe(diner, itemName, kRest);
     if (score == 1) {
         unlockEnding(11);
         playSound("0BuHaoChi", 1);
@@ -313,10 +308,9 @@ void plot7::react(int score) {
     // Her resting pose goes only when another of her poses stands in for it, so that a food
     // without a reaction of its own leaves her on her chair.
     if (shown(tremblesis) || shown(sisEat) || shown(sisAngry) || shown(sisHappy)) hide(sis);
-    hide(aniMask);
     judge(isCode ? 0 : score);
-    windLeftSequence.timeScale(0);
-    windRightSequence.timeScale(0);
+    setLooping(windLeftSequence, false);
+    setLooping(windRightSequence, false);
 }
 
 void plot7::describe(rt::TypeBuilder<plot7>& t) {

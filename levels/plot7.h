@@ -8,6 +8,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "levels/plotBase.h"
 
@@ -130,18 +131,23 @@ protected:
     void start() override;
     /// The wind and the trembling, from where the panes stand, until the food is served.
     void update() override;
+    std::vector<Diner> dinerTable() override;
 
 private:
-    /// One squash of the vine, back to its own shape; its end lets the next tap count.
-    void Shake();
+    /// A looping picture loop on `target`: each step shows the next of `frames`; the wind's loop
+    /// plays its sound at the start of every round.
     rt::Sequence flipBook(rt::Object& target, std::initializer_list<const std::string*> frames,
-                          bool windSound);
-    void iceFalls();
-    void cutRope();
-    void nutFalls();
-    void lightFocused();
-    void fireLit();
-    void react(int score);
+                          bool windSound, bool running);
+    Routine leavesFall();
+    Routine sweep();
+    Routine cutIcicle();
+    Routine fray();
+    Routine pokeNut();
+    Routine lightFire();
+    Routine popPotato();
+    /// One squash of the vine, back to its own shape; its end lets the next tap count.
+    Routine Shake();
+    Routine feed(Diner diner, int score, std::string itemName);
 };
 
 }  // namespace game

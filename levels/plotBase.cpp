@@ -6,10 +6,12 @@
 #include "framework/SliderControl.h"
 #include "framework/choiceSelect2.h"
 #include "framework/endControl.h"
+#include "framework/endTrigger.h"
 #include "framework/itemControl.h"
 #include "framework/tipsControl.h"
 #include "platform/log.h"
 #include "platform/random.h"
+#include "platform/routine_scheduler.h"
 #include "platform/widgets.h"
 #include "platform/world.h"
 #include "shell/plotManager.h"
@@ -18,17 +20,138 @@
 namespace game {
 
 void plotBase::describe(rt::TypeBuilder<plotBase>& t) {
-    t.field("broMount", &plotBase::broMount)
-        .field("handfood", &plotBase::handfood)
-        .field("tablefood", &plotBase::tablefood)
-        .field("itemNameList", &plotBase::itemNameList)
-        .field("toPosion", &plotBase::toPosion);
+    // Not every level serves food: the shared serving fields are optional, and every field a
+    // level declares after them is required.
+    t.optional("broMount", &plotBase::broMount)
+        .optional("handfood", &plotBase::handfood)
+        .optional("tablefood", &plotBase::tablefood)
+        .optional("itemNameList", &plotBase::itemNameList)
+        .optional("toPosion", &plotBase::toPosion)
+        .requireFields();
 }
 
 void plotBase::start() {
     findItemMount();
     findTipsLayer();
     findAniMask();
+    m_diners = dinerTable();
+    checkServing();
+}
+
+// A food group with a child missing, or a spot that accepts an item no group can show, would end
+// a serve with a content error in the middle of play: said once, on the first frame.
+void plotBase::checkServing() const {
+    if (itemNameList.empty()) return;
+    const size_t foods = itemNameList.size();
+    auto checkGroup = [&](const rt::Ref<rt::Object>& group, std::string_view field) {
+        if (!group)
+            contentError(field, "not set");
+        else if (group->childCount() != foods)
+            contentError(field, "has " + std::to_string(group->childCount()) +
+                                    " children for the " + std::to_string(foods) +
+                                    " entries of itemNameList");
+    };
+    if (!m_diners.empty()) {
+        checkGroup(handfood, "handfood");
+        for (const Diner& d : m_diners) checkGroup(d.table, d.tableField);
+    }
+    // The level is the object under "gameLayer" that holds this script (or, outside the game,
+    // the topmost one).
+    const rt::Object* top = &object();
+    while (top->parent() && top->parent()->name() != "gameLayer" && top->parent()->parent())
+        top = top->parent();
+    std::vector<endTrigger*> spots;
+    top->getComponentsInChildren(spots, true);
+    for (const endTrigger* spot : spots) {
+        for (const std::string& item : spot->strList)
+            if (std::find(itemNameList.begin(), itemNameList.end(), item) == itemNameList.end())
+                contentError("itemNameList", "spot '" + spot->object().name() + "' accepts '" +
+                                                 item + "', which is not a servable item");
+    }
+}
+
+// --- the end rule --------------------------------------------------------------------------------
+
+bool plotBase::tornDown() const {
+    if (destroyPending()) return true;
+    for (const rt::Object* o = &object(); o; o = o->parent())
+        if (o->destroyPending()) return true;
+    return false;
+}
+
+bool plotBase::levelOver() const {
+    if (m_decided || tornDown()) return true;
+    const auto* end = object().getComponent<endControl>();
+    return end && end->judged();
+}
+
+bool plotBase::callerDecided() const {
+    if (!m_decided || m_decider == 0 || tornDown()) return false;
+    const rt::RoutineScheduler& routines = world().routines();
+    return routines.outermost(routines.current()) == m_decider;
+}
+
+void plotBase::decided(rt::RoutineId decider) {
+    m_decided = true;
+    m_decider = decider;
+    for (rt::RoutineId id : m_actions)
+        if (id != decider) stopRoutine(id);
+    for (const Awaited& a : m_awaited)
+        if (a.action != decider && a.alive()) a.stop();
+    std::erase_if(m_actions, [decider](rt::RoutineId id) { return id != decider; });
+    std::erase_if(m_awaited, [decider](const Awaited& a) { return a.action != decider; });
+}
+
+// --- multi-step actions --------------------------------------------------------------------------
+
+void plotBase::act(Routine routine) {
+    if (levelOver()) return;
+    const rt::RoutineId id = startRoutine(std::move(routine));
+    std::erase_if(m_actions, [this](rt::RoutineId a) { return !world().routines().running(a); });
+    if (id != 0) m_actions.push_back(id);
+}
+
+rt::WaitEvent plotBase::finished(const rt::Tween& tween) {
+    std::erase_if(m_awaited, [](const Awaited& a) { return !a.alive(); });
+    const rt::RoutineScheduler& routines = world().routines();
+    m_awaited.push_back({routines.outermost(routines.current()),
+                         [handle = rt::Tween(tween)]() mutable { handle.kill(); },
+                         [tween] { return tween.active(); }});
+    return rt::finished(tween);
+}
+
+rt::WaitEvent plotBase::finished(const rt::Sequence& sequence) {
+    std::erase_if(m_awaited, [](const Awaited& a) { return !a.alive(); });
+    const rt::RoutineScheduler& routines = world().routines();
+    m_awaited.push_back({routines.outermost(routines.current()),
+                         [handle = rt::Sequence(sequence)]() mutable { handle.kill(); },
+                         [sequence] { return sequence.active(); }});
+    return rt::finished(sequence);
+}
+
+plotBase::Routine plotBase::blink(rt::Ref<rt::Object> object, int times, float interval) {
+    for (int toggle = 0; toggle < times; ++toggle) {
+        co_await waitSeconds(interval);
+        if (object) object->setActive(!object->activeSelf());
+    }
+}
+
+plotBase::Blocker::Blocker(plotBase& owner) : m_owner(&owner), m_mask(owner.aniMask) {
+    ++owner.m_blockers;
+    show(m_mask);
+}
+
+plotBase::Blocker::Blocker(Blocker&& other) noexcept
+    : m_owner(std::exchange(other.m_owner, nullptr)), m_mask(std::exchange(other.m_mask, nullptr)) {}
+
+plotBase::Blocker::~Blocker() {
+    if (!m_mask && !m_owner) return;
+    if (m_owner && --m_owner->m_blockers > 0) return;
+    hide(m_mask);
+}
+
+plotBase::Blocker plotBase::blockInput() {
+    return Blocker(*this);
 }
 
 void plotBase::findItemMount() {
@@ -45,6 +168,8 @@ void plotBase::findAniMask() {
 }
 
 bool plotBase::giveItem(const std::string& itemName) {
+    // A card over the end screen, or in the next play after a retry, is never opened.
+    if (levelOver()) return false;
     auto* bar = itemMount ? itemMount->getComponent<itemControl>() : nullptr;
     if (!bar) {
         contentError("itemMount", "no itemControl to hand out '" + itemName + "'");
@@ -53,17 +178,50 @@ bool plotBase::giveItem(const std::string& itemName) {
     return bar->newItem(itemName, false, false, {});
 }
 
+void plotBase::handOut(const std::string& itemName, const rt::Ref<rt::Object>& keptInScene) {
+    if (levelOver() || giveItem(itemName)) return;
+    if (keptInScene)
+        show(keptInScene);
+    else
+        contentError("handOut", "'" + itemName + "' found the bar full and has no pick-up to stay in");
+}
+
 void plotBase::putBack(const std::string& itemName) {
+    if (levelOver()) return;
     auto* bar = itemMount ? itemMount->getComponent<itemControl>() : nullptr;
     if (!bar) {
         contentError("itemMount", "no itemControl to put back '" + itemName + "'");
         return;
     }
-    bar->newItem(itemName, true, false, {});
+    if (!bar->putBackReserved(itemName))
+        rt::log::error("put-back of '" + itemName + "' refused: hold a slot for it when it is taken");
+}
+
+void plotBase::holdSlot() {
+    if (levelOver()) return;
+    if (auto* bar = itemMount ? itemMount->getComponent<itemControl>() : nullptr)
+        bar->reserveSlot();
+    else
+        contentError("itemMount", "no itemControl to hold a slot in");
 }
 
 bool plotBase::barFull() const {
-    return itemControl::itemNum > 4;
+    auto* bar = itemMount ? itemMount->getComponent<itemControl>() : nullptr;
+    const int cards = bar ? bar->openItemCards() : 0;
+    return itemControl::itemNum + itemControl::reservedSlots + cards >= itemControl::kSlots;
+}
+
+int plotBase::slotOf(std::string_view itemName) const {
+    auto* bar = itemMount ? itemMount->getComponent<itemControl>() : nullptr;
+    for (int i = 0; bar && i < itemControl::itemNum; ++i) {
+        const rt::Object* item = itemControl::slotItem(bar->slot(i));
+        if (item && item->name() == itemName) return i;
+    }
+    return -1;
+}
+
+bool plotBase::holdsItem(std::string_view itemName) const {
+    return slotOf(itemName) >= 0;
 }
 
 void plotBase::shakeBar() {
@@ -71,6 +229,7 @@ void plotBase::shakeBar() {
 }
 
 void plotBase::reportStep(const std::string& key) {
+    if (levelOver() && !callerDecided()) return;
     auto* tips = tipsLayer ? tipsLayer->getComponent<tipsControl>() : nullptr;
     if (!tips) {
         contentError("tipsLayer", "no tipsControl to report '" + key + "'");
@@ -80,19 +239,35 @@ void plotBase::reportStep(const std::string& key) {
 }
 
 void plotBase::unlockEnding(int index) {
+    if (levelOver() && !callerDecided()) return;
     choiceSelect2::achievementChange(index);
 }
 
 void plotBase::judge(int score) {
+    if (tornDown()) return;
     auto* end = object().getComponent<endControl>();
     if (!end) {
         contentError("endControl", "the script's object has no endControl");
         return;
     }
+    if (levelOver()) {
+        // Every other action stopped at the decision: a second judgement of a one-spot level
+        // comes from a path that judges twice, a fault of the level.
+        if (end->triggerNum == 1)
+            rt::log::error(std::string(typeInfo().name) + ": judged a second time (score " +
+                           std::to_string(score) + "); the outcome stays");
+        return;
+    }
     end->judge(score);
+    if (end->judged()) {
+        const rt::RoutineScheduler& routines = world().routines();
+        decided(routines.outermost(routines.current()));
+    }
 }
 
 void plotBase::playSound(const std::string& key, int room) {
+    // A level on its way out is silent: its last frame must not sound in the next play.
+    if (tornDown()) return;
     if (soundManager::Instance) soundManager::Instance->PlayAudioEffect(key, room);
 }
 
@@ -110,6 +285,22 @@ void plotBase::hide(const rt::Ref<rt::Object>& object) {
 
 bool plotBase::shown(const rt::Ref<rt::Object>& object) {
     return object && object->activeSelf();
+}
+
+void plotBase::showChild(const rt::Ref<rt::Object>& group, int index, std::string_view field) {
+    if (rt::Object* child = childOf(group, index, field)) child->setActive(true);
+}
+
+void plotBase::hideChild(const rt::Ref<rt::Object>& group, int index, std::string_view field) {
+    if (rt::Object* child = childOf(group, index, field)) child->setActive(false);
+}
+
+int plotBase::randomInt(int low, int high) {
+    return rt::random().range(low, high);
+}
+
+float plotBase::randomFloat(float low, float high) {
+    return rt::random().range(low, high);
 }
 
 rt::Object* plotBase::childOf(const rt::Ref<rt::Object>& group, int index,
@@ -168,6 +359,14 @@ rt::Tween plotBase::scaleTo(rt::Object& object, rt::Vec3 to, float seconds) {
     return rt::tween::scale(object, to, seconds);
 }
 
+rt::Tween plotBase::scaleX(rt::Object& object, float to, float seconds) {
+    return rt::tween::scaleX(object, to, seconds);
+}
+
+rt::Tween plotBase::scaleY(rt::Object& object, float to, float seconds) {
+    return rt::tween::scaleY(object, to, seconds);
+}
+
 rt::Tween plotBase::shakePosition(rt::Object& object, float seconds, rt::Vec3 strength, int vibrato,
                                   float randomness, bool snapping, bool fadeOut) {
     return rt::tween::shakePosition(object, seconds, strength, vibrato, randomness, snapping,
@@ -176,6 +375,35 @@ rt::Tween plotBase::shakePosition(rt::Object& object, float seconds, rt::Vec3 st
 
 rt::Sequence plotBase::sequence(rt::Object& owner) {
     return rt::tween::sequence(owner);
+}
+
+rt::Sequence plotBase::loopingSequence(rt::Object& owner, bool running) {
+    rt::Sequence s = rt::tween::sequence(owner);
+    s->loops(-1);
+    setLooping(s, running);
+    return s;
+}
+
+void plotBase::setLooping(rt::Sequence& sequence, bool running) {
+    sequence->timeScale(running ? 1.0f : 0.0f);
+}
+
+rt::Tween plotBase::tintImage(rt::Object& object, rt::Color color, float seconds) {
+    auto* image = object.getComponent<rt::Image>();
+    if (!image) {
+        contentError(object.name(), "has no image to tint");
+        return {};
+    }
+    return rt::tween::color(*image, color, seconds);
+}
+
+rt::Tween plotBase::fillImage(rt::Object& object, float amount, float seconds) {
+    auto* image = object.getComponent<rt::Image>();
+    if (!image) {
+        contentError(object.name(), "has no image to fill");
+        return {};
+    }
+    return rt::tween::fillAmount(*image, amount, seconds);
 }
 
 rt::Tween plotBase::fadeImage(rt::Object& object, float alpha, float seconds) {
@@ -230,10 +458,6 @@ void plotBase::reparentKeepingWorld(rt::Object& object, rt::Object& parent) {
     object.setParent(&parent, rt::Reparent::KeepWorld);
 }
 
-float plotBase::randomRange(float a, float b) {
-    return rt::random().range(a, b);
-}
-
 void plotBase::settleRoom(const rt::Ref<rt::Object>& scrollView) {
     if (auto* slider = scrollView ? scrollView->getComponent<SliderControl>() : nullptr)
         slider->getTargetValue();
@@ -244,39 +468,55 @@ void plotBase::stopRoomGlide(const rt::Ref<rt::Object>& scrollView) {
         slider->mNeedMove = false;
 }
 
-void plotBase::serveFood(const std::string& itemName, rt::Vec3 stop, rt::Vec3 rest,
-                         const rt::Ref<rt::Object>& servedGroup, std::function<void()> reaction,
-                         std::string_view groupField) {
-    int index = foodIndex(itemName);
-    rt::Object* inHand = index >= 0 ? childOf(handfood, index, "handfood") : nullptr;
-    rt::Object* served = index >= 0 ? childOf(servedGroup, index, groupField) : nullptr;
-    if (!inHand || !served || !broMount) {
-        if (!broMount) contentError("broMount", "not set");
-        return;
-    }
-    show(aniMask);
-    inHand->setActive(true);
-    rt::Ref<rt::Object> hand(inHand), table(served), bro = broMount;
-    // The walk's target is the brother, not this script: the script may be gone on arrival.
-    rt::Ref<plotBase> self(this);
-    moveLocal(*broMount, stop, 1.5f)
-        ->onComplete([self, hand, table, bro, rest, reaction = std::move(reaction)] {
-            if (!self) return;
-            if (hand) hand->setActive(false);
-            if (table) table->setActive(true);
-            if (bro) self->moveLocal(*bro, rest, 1.0f);
-            if (reaction) reaction();
-        });
+const plotBase::Diner* plotBase::findDiner(std::string_view spot) const {
+    for (const Diner& d : m_diners)
+        if (d.spot.empty() || d.spot == spot) return &d;
+    contentError("name", "no diner at spot '" + std::string(spot) + "'");
+    return nullptr;
 }
 
-void plotBase::answerFood(int score, const rt::Ref<rt::Object>& pleased,
-                          const rt::Ref<rt::Object>& displeased) {
+plotBase::Routine plotBase::walkToServe(Diner diner, std::string itemName, rt::Vec3 rest) {
+    const int index = foodIndex(itemName);
+    if (index < 0) co_return;
+    rt::Ref<rt::Object> hand = childOf(handfood, index, "handfood");
+    rt::Ref<rt::Object> served = childOf(diner.table, index, diner.tableField);
+    if (!hand || !served) co_return;
+    if (!broMount) {
+        contentError("broMount", "not set");
+        co_return;
+    }
+    show(hand);
+    co_await finished(moveLocal(*broMount, diner.stop, 1.5f));
+    hide(hand);
+    show(served);
+    if (broMount) moveLocal(*broMount, rest, 1.0f);
+}
+
+plotBase::Routine plotBase::serve(Diner diner, int score, std::string itemName, rt::Vec3 rest,
+                                  std::function<void(int)> outcome) {
+    // Checked before the blocker shows: a food that cannot be served changes nothing.
+    const int index = foodIndex(itemName);
+    if (index < 0 || !childOf(handfood, index, "handfood") ||
+        !childOf(diner.table, index, diner.tableField) || !broMount)
+        co_return;
+    isEnd = true;
+    Blocker blocker = blockInput();
+    co_await walkToServe(diner, itemName, rest);
+    react(diner, score);
+    if (outcome)
+        outcome(score);
+    else
+        judge(score);
+}
+
+void plotBase::react(const Diner& diner, int score) {
+    for (const rt::Ref<rt::Object>& pose : diner.idle) hide(pose);
     if (score == 3) {
-        playSound("0HaoChi", 1);
-        show(pleased);
+        playSound(diner.pleasedVoice, 1);
+        show(diner.pleased);
     } else {
-        playSound("0BuHaoChi", 1);
-        show(displeased);
+        playSound(diner.displeasedVoice, 1);
+        show(diner.displeased);
     }
 }
 

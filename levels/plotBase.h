@@ -1,6 +1,12 @@
 // The common skeleton of the level scripts plot1 .. plot30: the shared scene references and the
 // narrow set of calls that level code makes (hand out and put back items, report hint steps,
-// unlock endings, judge, play sounds, find, show and hide, tween, serve food).
+// unlock endings, judge, play sounds, find, show and hide, tween, serve food, run multi-step
+// actions as routines).
+//
+// The end rule lives here, not in the levels: once the play's outcome is decided (or the level is
+// being torn down) the calls below hand out nothing, put nothing back, report no step, unlock no
+// ending and judge nothing more, and the actions still running stop. Only the action that decided
+// goes on, to unlock its own ending after its judgement; a torn-down level does nothing at all.
 #pragma once
 
 #include <functional>
@@ -10,6 +16,7 @@
 
 #include "platform/component.h"
 #include "platform/math.h"
+#include "platform/routine.h"
 #include "platform/tween.h"
 
 namespace game {
@@ -21,7 +28,10 @@ class plotBase : public rt::Component {
 public:
     RT_COMPONENT(plotBase)
 
-    /// Declares the scene fields shared by the level scripts.
+    /// Declares the scene fields shared by the level scripts (all optional) and makes every field
+    /// a level script declares after them required: a scene that leaves one unset is refused at
+    /// load with its file, object path and field. Level code declares the fields it may do
+    /// without with `optional`, and needs no "not set" checks for the others.
     static void describe(rt::TypeBuilder<plotBase>& t);
 
     /// The input blocker "itemLayer/aniMask" under "uiLayer"; found on the first frame.
@@ -40,63 +50,162 @@ public:
     std::vector<std::string> itemNameList;
     /// Where the brother stops to serve the single spot (local position).
     rt::Vec3 toPosion;
-    /// Set when the feed ending starts.
+    /// Set when the feed ending starts (kept for the scenes that read it).
     bool isEnd = false;
+
+    /// One diner of a level that serves food: the ending spot it eats at, where the brother stops,
+    /// the table its food lands on, its poses and its voices.
+    struct Diner {
+        /// The ending spot's name; empty for the single spot of a one-spot level (any name).
+        std::string spot;
+        /// Where the brother stops to serve (local position under his parent).
+        rt::Vec3 stop;
+        /// The food group on the diner's table, one child per `itemNameList` entry.
+        rt::Ref<rt::Object> table;
+        /// The table's field name, for messages.
+        std::string tableField = "tablefood";
+        /// The poses hidden when the diner reacts.
+        std::vector<rt::Ref<rt::Object>> idle;
+        /// The poses shown for a pleasing (score 3) and any other dish.
+        rt::Ref<rt::Object> pleased, displeased;
+        /// The room-1 voices of the two reactions.
+        std::string pleasedVoice = "0HaoChi", displeasedVoice = "0BuHaoChi";
+    };
+
+    /// Shows the input blocker for as long as it lives: held in a routine, it is hidden however
+    /// the routine ends (done, stopped by the end rule, or torn down with the level). Scopes may
+    /// overlap: the blocker hides when the last one ends.
+    class Blocker {
+    public:
+        explicit Blocker(plotBase& owner);
+        Blocker(Blocker&& other) noexcept;
+        Blocker& operator=(Blocker&&) = delete;
+        Blocker(const Blocker&) = delete;
+        ~Blocker();
+
+    private:
+        rt::Ref<plotBase> m_owner;
+        rt::Ref<rt::Object> m_mask;
+    };
 
 protected:
     plotBase() = default;
 
-    /// Finds the shared scene parts. Levels that need less override `start` and call the finders
-    /// they need.
+    /// Finds the shared scene parts, takes the diner table and checks the food groups and the
+    /// ending spots against `itemNameList` (content errors, once). Levels that override it call
+    /// it first.
     void start() override;
+    /// Finds "itemMount" (the bar), for levels that override `start` and need only some parts.
     void findItemMount();
+    /// Finds "tipsLayer" (the hint panel).
     void findTipsLayer();
+    /// Finds the input blocker "uiLayer/itemLayer/aniMask".
     void findAniMask();
+    /// The level's diners, asked once on the first frame; none by default.
+    virtual std::vector<Diner> dinerTable() { return {}; }
+
+    // --- the end rule -----------------------------------------------------------------------
+    /// The play's outcome is decided (its end screen shows or is on its way) or the level is
+    /// being torn down.
+    bool levelOver() const;
+    /// The level is being removed (a retry, the level select): nothing of it may act any more.
+    bool tornDown() const;
+
+    // --- multi-step actions -----------------------------------------------------------------
+    /// A timed routine of this script: its waits run in scaled game time (they pause with the
+    /// settings and hint panels) and it ends with the level.
+    using Routine = rt::Routine;
+    /// Starts a multi-step action of the level; nothing once the level is over. An action that
+    /// is still running when another one decides the outcome is stopped there, and the tween
+    /// it awaits is stopped where it stands.
+    void act(Routine routine);
+    /// What a routine awaits to wait `seconds` of game time.
+    static rt::WaitSeconds waitSeconds(float seconds) { return {seconds}; }
+    /// What a routine awaits to wait for a tween (or sequence) to end: it resumes in the frame
+    /// the tween completes, right after it: `co_await finished(moveLocalY(*egg, 25, 0.5f));`
+    rt::WaitEvent finished(const rt::Tween& tween);
+    rt::WaitEvent finished(const rt::Sequence& sequence);
+    /// Toggles `object` `times` times, `interval` seconds apart, starting after one interval.
+    Routine blink(rt::Ref<rt::Object> object, int times, float interval);
+    /// Shows the input blocker until the returned scope ends.
+    [[nodiscard]] Blocker blockInput();
 
     // --- items ------------------------------------------------------------------------------
     /// Hands out an item with a pick-up card and the pick-up sound. Answers whether the card
-    /// opened: a full bar refuses it (it shakes and logs), and the caller may keep the item in
-    /// the scene instead of losing it.
-    bool giveItem(const std::string& itemName);
-    /// Puts a consumed item straight back into the bar: no card, no sound.
+    /// opened: a full bar refuses it (it shakes and logs), and so does a level that is over; the
+    /// caller must keep the item somewhere (or use `handOut`).
+    [[nodiscard]] bool giveItem(const std::string& itemName);
+    /// Hands out an item, or, when the bar refuses it, shows `keptInScene` (a pick-up of the
+    /// same item in the scene) so that the player can take it later. Nothing once over.
+    void handOut(const std::string& itemName, const rt::Ref<rt::Object>& keptInScene);
+    /// Puts a consumed item straight back into the bar: no card, no sound. Uses the slot that
+    /// `holdSlot` kept for it, if any. Nothing once the level is over.
     void putBack(const std::string& itemName);
-    /// Whether the bar holds five items (a hand-out would overfill it).
+    /// Keeps a slot free for a put-back that comes later than its drop: call it when the tool
+    /// is taken, so that hand-outs meanwhile cannot fill the bar and refuse the put-back.
+    void holdSlot();
+    /// Whether a hand-out would find the bar full (open cards and held slots count).
     bool barFull() const;
+    /// Whether an item of that name is in the bar.
+    bool holdsItem(std::string_view itemName) const;
+    /// The slot (0 .. 4) holding an item of that name; -1 when none does.
+    int slotOf(std::string_view itemName) const;
     /// Shakes the item bar, the answer to a hand-out into a full bar.
     void shakeBar();
 
     // --- progress ---------------------------------------------------------------------------
-    /// Reports a solved hint step of the running level.
+    /// Reports a solved hint step of the running level (not once over, but for the action that
+    /// decided).
     void reportStep(const std::string& key);
-    /// Unlocks failure ending `index` (0 .. 58) in the endings store.
+    /// Unlocks failure ending `index` (0 .. 58) in the endings store (not once over, but for the
+    /// action that decided).
     void unlockEnding(int index);
-    /// Asks this level's endControl to judge the outcome; 3 is success.
+    /// Asks this level's endControl to judge the outcome; 3 is success. Once the outcome is
+    /// decided it judges nothing more; a second judgement of a one-spot level is an error line.
     void judge(int score);
 
     // --- sound ------------------------------------------------------------------------------
-    /// Plays a room effect sound; a sound of an off-screen room is silent.
+    /// Plays a room effect sound; a sound of an off-screen room, or of a torn-down level, is
+    /// silent.
     void playSound(const std::string& key, int room = 1);
 
     // --- scene ------------------------------------------------------------------------------
     /// First active object of that name anywhere in the scene; nullptr when none.
     rt::Object* findObject(std::string_view name) const;
+    /// Shows the object; nothing when it is gone.
     static void show(const rt::Ref<rt::Object>& object);
+    /// Hides the object; nothing when it is gone.
     static void hide(const rt::Ref<rt::Object>& object);
+    /// Whether the object is there and shown itself (its parents aside).
     static bool shown(const rt::Ref<rt::Object>& object);
     /// Child `index` of `group`; nullptr (logged as a content error) when there is none.
     rt::Object* childOf(const rt::Ref<rt::Object>& group, int index, std::string_view field) const;
+    /// Shows or hides child `index` of `group` (a content error when there is none).
+    void showChild(const rt::Ref<rt::Object>& group, int index, std::string_view field);
+    void hideChild(const rt::Ref<rt::Object>& group, int index, std::string_view field);
     /// Index of `itemName` in `itemNameList`; -1 (logged as a content error) when missing.
     int foodIndex(const std::string& itemName) const;
+    /// A whole number in [low, high) from the world's seeded generator.
+    int randomInt(int low, int high);
+    /// A real number in [low, high] from the world's seeded generator.
+    float randomFloat(float low, float high);
 
     // --- tweens -----------------------------------------------------------------------------
+    /// Moves the local position to `to` (out-quad unless given another ease).
     rt::Tween moveLocal(rt::Object& object, rt::Vec3 to, float seconds);
+    /// Moves the local x (or y) to `to`, leaving the other axes.
     rt::Tween moveLocalX(rt::Object& object, float to, float seconds);
     rt::Tween moveLocalY(rt::Object& object, float to, float seconds);
     /// A move of the local z; on an interface picture it changes nothing visible, so a sequence
     /// uses it as a step that only measures time.
     rt::Tween moveLocalZ(rt::Object& object, float to, float seconds);
+    /// Turns the local Euler angles to `to` the shorter way.
     rt::Tween rotateLocal(rt::Object& object, rt::Vec3 to, float seconds);
+    /// Scales the local scale to `to`.
     rt::Tween scaleTo(rt::Object& object, rt::Vec3 to, float seconds);
+    /// Scales one axis of the local scale, leaving the others.
+    rt::Tween scaleX(rt::Object& object, float to, float seconds);
+    rt::Tween scaleY(rt::Object& object, float to, float seconds);
     /// Shakes the local position around where it is, fading out, and ends exactly there.
     rt::Tween shakePosition(rt::Object& object, float seconds, rt::Vec3 strength, int vibrato,
                             float randomness, bool snapping, bool fadeOut);
@@ -107,8 +216,17 @@ protected:
                             float randomness, bool fadeOut);
     /// An empty tween sequence that ends with `owner`.
     rt::Sequence sequence(rt::Object& owner);
+    /// An empty sequence that ends with `owner` and repeats for good once built; it starts
+    /// running unless `running` is false.
+    rt::Sequence loopingSequence(rt::Object& owner, bool running = true);
+    /// Runs or freezes a looping sequence where it stands.
+    static void setLooping(rt::Sequence& sequence, bool running);
     /// Fades the alpha of the object's image to `alpha`.
     rt::Tween fadeImage(rt::Object& object, float alpha, float seconds);
+    /// Turns the colour of the object's image, alpha included, to `color`.
+    rt::Tween tintImage(rt::Object& object, rt::Color color, float seconds);
+    /// Changes the drawn part of the object's image to `amount` (0 .. 1).
+    rt::Tween fillImage(rt::Object& object, float amount, float seconds);
     /// Sets the colour of the object's image at once.
     void setImageColor(rt::Object& object, rt::Color color);
     /// Shows another sprite on the object's image.
@@ -124,17 +242,6 @@ protected:
     /// Removes the object from the scene (at the end of the frame); nothing when it is gone.
     static void destroyObject(const rt::Ref<rt::Object>& object);
 
-    // --- timed routines ---------------------------------------------------------------------
-    /// A timed routine of this script, started with `startRoutine`: its waits run in scaled game
-    /// time (they pause with the settings and hint panels) and it ends with the level.
-    using Routine = rt::Routine;
-    /// What a routine awaits to wait `seconds` of game time.
-    static rt::WaitSeconds waitSeconds(float seconds) { return {seconds}; }
-
-    // --- random numbers ---------------------------------------------------------------------
-    /// A real number in [a, b], both ends included, from the game's seedable random source.
-    static float randomRange(float a, float b);
-
     // --- rooms ------------------------------------------------------------------------------
     /// Lets the room pager on `scrollView` ("Scroll View") pick the room to settle on after a
     /// swipe and glide there.
@@ -143,23 +250,47 @@ protected:
     void stopRoomGlide(const rt::Ref<rt::Object>& scrollView);
 
     // --- the feed ending --------------------------------------------------------------------
-    /// The common walk of `endAni`: shows the blocker and the served food in the brother's hand,
-    /// walks him to `stop` in 1.5 s; on arrival moves the food from the hand into the child of
-    /// `servedGroup` of the same index, walks him back to `rest` in 1 s and calls `reaction`.
-    /// An item missing from `itemNameList` is a content error that ends the serve at once;
-    /// `groupField` names the served group's field in that message.
-    void serveFood(const std::string& itemName, rt::Vec3 stop, rt::Vec3 rest,
-                   const rt::Ref<rt::Object>& servedGroup, std::function<void()> reaction,
-                   std::string_view groupField = "tablefood");
-
-    /// The eater's answer once the food is judged: for score 3 the pleased voice "0HaoChi" in
-    /// room 1 and `pleased` shown, for any other score the displeased voice "0BuHaoChi" in room 1
-    /// and `displeased` shown.
-    void answerFood(int score, const rt::Ref<rt::Object>& pleased,
-                    const rt::Ref<rt::Object>& displeased);
+    /// The diner eating at `spot`; nullptr and a content error (naming `spot`) when the level
+    /// has none there. Look it up before showing anything, so a wrong name never leaves the
+    /// blocker on.
+    const Diner* findDiner(std::string_view spot) const;
+    /// The walk of a serve, to await in a routine: shows the served food in the brother's hand,
+    /// walks him to the diner's stop in 1.5 s, moves the food onto the diner's table and sends
+    /// him back to `rest` in 1 s (not awaited). An item missing from `itemNameList` or a food
+    /// group without its child is a content error that ends the walk before it starts.
+    Routine walkToServe(Diner diner, std::string itemName, rt::Vec3 rest);
+    /// The whole feed ending at `diner`, as an action: the blocker for its length, the walk,
+    /// the diner's reaction (`react`), then `outcome(score)` (by default `judge(score)`),
+    /// where a level unlocks its endings and judges. A food that cannot be served ends it
+    /// before anything shows.
+    Routine serve(Diner diner, int score, std::string itemName, rt::Vec3 rest,
+                  std::function<void(int score)> outcome = {});
+    /// The diner's reaction to a judged dish: its idle poses hidden, then for score 3 the pleased
+    /// voice and pose, for any other score the displeased ones.
+    void react(const Diner& diner, int score);
 
     /// Logs a content error about this script's field `field`.
     void contentError(std::string_view field, std::string_view message) const;
+
+private:
+    /// Whether the code running now belongs to the action that decided the outcome.
+    bool callerDecided() const;
+    /// The outcome was just decided by the routine `decider` (0: not by a routine): every other
+    /// action stops, and the tweens they awaited stop where they stand.
+    void decided(rt::RoutineId decider);
+    void checkServing() const;
+
+    struct Awaited {
+        rt::RoutineId action;
+        std::function<void()> stop;   // kills the awaited tween
+        std::function<bool()> alive;  // it still plays
+    };
+    std::vector<Diner> m_diners;
+    std::vector<rt::RoutineId> m_actions;  // started by `act`, outermost routines
+    std::vector<Awaited> m_awaited;        // tweens the actions wait for
+    rt::RoutineId m_decider = 0;           // the action that decided the outcome
+    bool m_decided = false;
+    int m_blockers = 0;  // live Blocker scopes
 };
 
 }  // namespace game

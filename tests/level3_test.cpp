@@ -3,6 +3,7 @@
 // the player does goes through pointer events at the objects' screen positions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "framework/itemControl.h"
 #include "framework/tipsControl.h"
 #include "play_fixture.h"
+#include "support/log_capture.h"
 
 namespace {
 
@@ -150,6 +152,48 @@ TEST_F(Level3, SwipeStartedOnThePictureMovesTheRoomAndTakesNothing) {
         EXPECT_FALSE(shown("itemMask"));
         EXPECT_EQ(game::itemControl::itemNum, 0);
     }
+}
+
+// The empty cup served while the egg burns in the steamer without water: the serve decides the
+// play (a failure without an ending), and the burn that comes 2 s later changes nothing: no
+// ending 3, no second judgement, one failure screen with one failure sound.
+TEST_F(Level3, TheEggBurningAfterTheServeDecidedChangesNothing) {
+    ASSERT_NO_FATAL_FAILURE(play());
+    testing_support::LogCapture log;
+    ASSERT_NO_FATAL_FAILURE(
+        walk("swipe -400\nwait 0.5\ntap cupPick\nconfirm\ntap eggPick\nconfirm\n"
+             "swipe 400\nwait 0.5\ndrag itemEgg snSteamer\nwait 0.6\nexpect shown black\n"
+             "drag itemCupEmpty sisMount\nwait 1.6\nexpect shown no\n"));
+    const rt::VoiceId mark = lastVoice();
+    ASSERT_NO_FATAL_FAILURE(
+        walk("wait 4\nexpect screen failure\nexpect hidden shyBro\n"
+             "expect key achievementString "
+             "00000000000000000000000000000000000000000000000000000000000\n"));
+    const std::vector<std::string> clips = clipsStartedAfter(mark);
+    EXPECT_EQ(std::count(clips.begin(), clips.end(), "0ShiBai1"), 1);
+    EXPECT_TRUE(log.errors().empty()) << log.errors().front();
+}
+
+// The steamed egg comes out while the bar is full: its card is refused (the bar shakes) and the
+// bowl stays in the steamer, where a tap takes it once a slot is free; the level is still won.
+TEST_F(Level3, SteamedEggFindingTheBarFullStaysInTheSteamer) {
+    ASSERT_NO_FATAL_FAILURE(play());
+    ASSERT_NO_FATAL_FAILURE(walk(kSteaming));
+    fillBar({"itemKnife", "itemTomato", "itemDoughnut", "itemBook1", "itemRod"});
+    testing_support::LogCapture log;
+    player->seconds(3.0);
+    EXPECT_TRUE(log.hasError({"item bar full", "itemBowlEggWater"}));
+    EXPECT_FALSE(shown("itemMask"));
+    ASSERT_TRUE(shown("steamerBowl")) << "the steamed egg was lost";
+    // A slot freed as a drop elsewhere would: the last item goes.
+    auto* bar = find("itemMount")->getComponent<game::itemControl>();
+    game::itemControl::slotItem(bar->slot(4))->destroy();
+    bar->destroyItem(4);
+    player->frames(1);
+    ASSERT_NO_FATAL_FAILURE(
+        walk("tap steamerBowl\nconfirm\nexpect hidden steamerBowl\n"
+             "expect shown itemMount/slot4/itemBowlEggWater\n"
+             "drag itemBowlEggWater sisMount\nwait 3.8\nexpect screen success\n"));
 }
 
 }  // namespace

@@ -266,4 +266,18 @@ TEST_F(Level4, SwipeStartedOnAPictureTakesNothing) {
     EXPECT_TRUE(blinked);
 }
 
+// The juicer started just before the milk is served: the judgement decides the play, and the run
+// stops where it stands: the jar does not fill under the end screen, and its plum stays in.
+TEST_F(Level4, AJuicerRunningWhenTheVisitorIsServedStopsThere) {
+    ASSERT_NO_FATAL_FAILURE(play());
+    ASSERT_NO_FATAL_FAILURE(walk(std::string(kReady) + kPlumIn + "tap fridgeClose\ntap milkPick\n"
+                                 "confirm\n" + kStarted + "drag itemMilk peopleMount\n"
+                                 "wait 0.8\nexpect shown unWell\n"));
+    const float judged = juiceAlpha();
+    EXPECT_LT(judged, 1.0f);
+    ASSERT_NO_FATAL_FAILURE(walk("wait 3\nexpect screen failure\nexpect shown snJuicerInnerMume\n"
+                                 "expect shown snJuicerLampGreen\n"));
+    EXPECT_EQ(juiceAlpha(), judged) << "the jar went on filling under the end screen";
+}
+
 }  // namespace

@@ -368,42 +368,72 @@ TEST_F(Level5, RestartAfterAnEndingPlaysAFreshLevel) {
              "expect hidden Canvas/uiLayer/overLayer/commandButton/restartButton/new\n"));
 }
 
-// The failure screen shows 2 s after the first wrong serve even while another serve still walks
-// under the input blocker; its retry button ends that walk with the old level, and the new play
-// is not left under the blocker.
-TEST_F(Level5, RetryWhileAServeStillWalksLeavesNoBlocker) {
+// The raw rice fails the level at red; the walnut served to black 2.3 s later, before the
+// failure screen, finds the play decided: no walk, no blocker, no reaction. The failure screen's
+// retry then starts a fresh play.
+TEST_F(Level5, AServeAfterTheFailureIsDecidedDoesNothing) {
     ASSERT_NO_FATAL_FAILURE(
         walk("tap riceBowl\nconfirm\nswipe -400\nwait 0.5\ntap rodPick\nconfirm\n"
              "drag itemRod walnutTree\nwait 4.6\ntap snWalnut\nconfirm\nswipe 400\nwait 0.5\n"
-             // The raw rice fails the level at red; the walnut goes to black 2.3 s later.
-             "drag itemBowlRice red\nwait 2.3\ndrag itemWalnut black\nwait 1\n"
-             "expect shown aniMask\nexpect screen failure\n"
+             "drag itemBowlRice red\nwait 2.3\ndrag itemWalnut black\n"
+             "expect hidden aniMask\nexpect shown blackNormal\nwait 1\n"
+             "expect hidden aniMask\nexpect shown blackNormal\nexpect hidden blackDispleased\n"
+             "expect screen failure\n"
              "tap Canvas/uiLayer/overLayer/commandButton/restartButton\nwait 0.2\n"
              "expect hidden Canvas/uiLayer/overLayer\nexpect hidden aniMask\n"
              "tap riceBowl\nconfirm\nexpect shown itemMount/slot0/itemBowlRice\n"));
+    EXPECT_EQ(find("broMount")->localPosition(), (rt::Vec3{-20, 0, 0}));
 }
 
-// A cooked dish's card that opens under the failure screen, retried at once while its backdrop
-// still fades in: the next play finds the backdrop hidden and clear, and its first card fades
-// the backdrop in from clear again.
-TEST_F(Level5, RetryAsACardOpensLeavesTheBackdropClear) {
+// The rice put to cook once the live fish has failed the level at black: its card used to open
+// 1.1 s after the failure screen; now no card opens over the decided play. The retry finds the
+// backdrop hidden and clear, and the next play's first card fades it in from clear.
+TEST_F(Level5, NoCardOpensOnceThePlayIsDecided) {
     ASSERT_NO_FATAL_FAILURE(walk(std::string("tap riceBowl\nconfirm\n") + kCatchFish));
-    // The live fish fails the level at black; once the blocker is gone the rice goes to cook, and
-    // its card opens after the failure screen came up.
     ASSERT_NO_FATAL_FAILURE(
         walk("drag itemFish black\nwait 1.6\ndrag itemBowlRice steamer\nwait 1.5\n"
              "expect screen failure\n"));
     rt::Object* mask = find("itemMask");
     for (int frame = 0; frame < 120 && !mask->activeSelf(); ++frame) player->frames(1);
-    ASSERT_TRUE(mask->activeSelf()) << "no card opened";
+    EXPECT_FALSE(mask->activeSelf()) << "a card opened over the failure screen";
     ASSERT_NO_FATAL_FAILURE(
         walk("tap Canvas/uiLayer/overLayer/commandButton/restartButton\nwait 0.3\n"));
     auto* image = mask->getComponent<rt::Image>();
     EXPECT_FALSE(mask->activeSelf());
     EXPECT_EQ(image->color(), rt::Color::clear());
+    EXPECT_EQ(game::itemControl::itemNum, 0);
     ASSERT_TRUE(tap("riceBowl"));
     EXPECT_TRUE(mask->activeSelf());
     EXPECT_LT(image->color().a, 0.5f) << "the backdrop came up dark at once";
+}
+
+// Lost at red with the live fish, the walnut put on the cabinet 2.7 s after the serve, and the
+// failure screen's retry let go in each frame of the 0.7 s around the moment the doors' last
+// slide would end: the retried play never opens the walnut seed's card, nor holds the seed.
+TEST_F(Level5, NothingOfALostPlayReachesTheRetriedOne) {
+    const std::string restart = "Canvas/uiLayer/overLayer/commandButton/restartButton";
+    for (int offset = 0; offset < 42; ++offset) {
+        SCOPED_TRACE("let go " + std::to_string(offset) + " frames after the screen");
+        ASSERT_NO_FATAL_FAILURE(play());
+        ASSERT_NO_FATAL_FAILURE(walk(kCatchFish));
+        ASSERT_NO_FATAL_FAILURE(
+            walk("swipe -400\nwait 0.5\ntap rodPick\nconfirm\ndrag itemRod walnutTree\n"
+                 "wait 4.6\ntap snWalnut\nconfirm\nswipe 400\nwait 0.5\n"
+                 "drag itemFish red\nwait 2.7\ndrag itemWalnut cabinet\nwait 0.8\n"
+                 "expect screen failure\n"));
+        rt::Object* button = find(restart);
+        ASSERT_TRUE(button);
+        const rt::Vec2 at = rt::TestPlayer::screenPoint(*button);
+        player->input().queuePointer(rt::PointerAction::Down, at);
+        player->frames(1 + offset);
+        player->input().queuePointer(rt::PointerAction::Up, at);
+        player->frames(1);
+        ASSERT_FALSE(shown("Canvas/uiLayer/overLayer")) << "the retry was not taken";
+        player->seconds(1.5);
+        EXPECT_FALSE(shown("itemMask")) << "a card of the lost play opened in the new one";
+        EXPECT_FALSE(inBar("itemWalnutSeed"));
+        EXPECT_EQ(game::itemControl::itemNum, 0);
+    }
 }
 
 // A dish let go between two diners, its box over both spots: one diner is served, the other

@@ -837,3 +837,103 @@ TEST_F(TweenShake, SnappingKeepsTheShakeOnWholeNumbers) {
 }
 
 }  // namespace
+
+// --- routines that await a tween -----------------------------------------------------------------
+
+namespace {
+
+/// Hosts routines that await tweens and records, by frame, what they saw.
+class TweenWaiter : public rt::Component {
+public:
+    RT_COMPONENT(TweenWaiter)
+    std::vector<std::string> marks;
+    /// Where the marks also go, for a host that is removed before they are read.
+    std::vector<std::string>* sink = nullptr;
+
+    void mark(const std::string& what) {
+        marks.push_back(what + "@" + std::to_string(world().time().frame));
+        if (sink) sink->push_back(marks.back());
+    }
+    rt::Routine awaitTween(rt::Tween tween) {
+        co_await rt::finished(tween);
+        mark("resumed x=" + std::to_string(int(std::lround(object().localPosition().x))));
+    }
+    rt::Routine awaitSequence(rt::Sequence sequence) {
+        co_await rt::finished(sequence);
+        mark("resumed");
+    }
+    rt::Routine outer(rt::Tween tween) {
+        co_await awaitTween(tween);
+        mark("outer");
+    }
+};
+
+class TweenAwait : public TweenFixture {
+protected:
+    TweenAwait() { waiter = obj->addComponent<TweenWaiter>(); }
+    TweenWaiter* waiter;
+};
+
+}  // namespace
+
+// The routine resumes in the frame the tween completes, right after the tween's own completion
+// call and with the value at its end: not a frame later, as a check of the tween once per frame
+// would. Nested, its parent goes on in that frame too.
+TEST_F(TweenAwait, ARoutineResumesInTheFrameItsTweenCompletes) {
+    for (bool nested : {false, true}) {
+        SCOPED_TRACE(nested ? "nested" : "direct");
+        waiter->marks.clear();
+        obj->setLocalPosition({0, 0, 0});
+        rt::Tween t = rt::tween::moveLocalX(*obj, 10, 0.5f);
+        t->onComplete([this] { waiter->mark("completed"); });
+        waiter->startRoutine(nested ? waiter->outer(t) : waiter->awaitTween(t));
+        frames(40);
+        const std::string f = waiter->marks.empty() ? "?" : waiter->marks[0].substr(10);
+        std::vector<std::string> expected = {"completed@" + f, "resumed x=10@" + f};
+        if (nested) expected.push_back("outer@" + f);
+        EXPECT_EQ(waiter->marks, expected);
+    }
+}
+
+// A sequence is awaited the same way; a tween killed before its end (or gone with its object)
+// ends the wait on the next frame instead of never; a handle that has ended does not wait.
+TEST_F(TweenAwait, KilledOrEndedTweensEndTheWaitAndSequencesAreAwaitedToo) {
+    rt::Sequence s = rt::tween::sequence(*obj);
+    s->appendInterval(0.2f)->appendCallback([this] { waiter->mark("last step"); });
+    waiter->startRoutine(waiter->awaitSequence(s));
+    frames(20);
+    ASSERT_EQ(waiter->marks.size(), 2u);
+    EXPECT_EQ(waiter->marks[0].substr(waiter->marks[0].find('@')),
+              waiter->marks[1].substr(waiter->marks[1].find('@')));
+
+    waiter->marks.clear();
+    rt::Tween killed = rt::tween::moveLocalX(*obj, 50, 1.0f);
+    waiter->startRoutine(waiter->awaitTween(killed));
+    frames(3);
+    const uint64_t killedAt = world.time().frame;
+    killed.kill();
+    frames(2);
+    EXPECT_EQ(waiter->marks.size(), 1u);
+    EXPECT_NE(waiter->marks.at(0).find("@" + std::to_string(killedAt + 1)), std::string::npos)
+        << waiter->marks.at(0);
+
+    waiter->marks.clear();
+    waiter->startRoutine(waiter->awaitTween(killed));
+    EXPECT_EQ(waiter->marks.size(), 1u) << "an ended tween made the routine wait";
+}
+
+// A host removed while its routine awaits a tween: the completion that comes later in the same
+// frame resumes nothing (the routine is gone with its host at the end of the frame, and a tween
+// of another object may still complete after that).
+TEST_F(TweenAwait, ARoutineGoneWithItsHostIsNotResumedByItsTween) {
+    std::vector<std::string> seen;
+    waiter->sink = &seen;
+    rt::Object* other = world.createObject("other");
+    rt::Tween t = rt::tween::moveLocalX(*other, 10, 0.1f);
+    waiter->startRoutine(waiter->awaitTween(t));
+    obj->destroy();
+    frames(20);
+    EXPECT_FALSE(t.active());
+    EXPECT_EQ(other->localPosition().x, 10);
+    EXPECT_TRUE(seen.empty());
+}

@@ -35,6 +35,13 @@ Routine::promise_type::Awaiter Routine::promise_type::await_transform(WaitUntil 
     return {this, false};
 }
 
+Routine::promise_type::Awaiter Routine::promise_type::await_transform(WaitEvent w) {
+    if (!scheduler || w.over()) return {this, true};
+    wait = w;
+    w.arm(scheduler->waker(id));
+    return {this, false};
+}
+
 Routine::promise_type::Awaiter Routine::promise_type::await_transform(Routine child) {
     if (!scheduler) return {this, true};
     RoutineId childId = scheduler->startNested(*this, std::move(child));
@@ -50,12 +57,17 @@ RoutineScheduler::~RoutineScheduler() {
 }
 
 RoutineId RoutineScheduler::start(Component& host, Routine routine) {
+    return start(host, std::move(routine), 0);
+}
+
+RoutineId RoutineScheduler::start(Component& host, Routine routine, RoutineId parent) {
     Routine::Handle h = routine.release();
     if (!h) return 0;
     RoutineId id = m_nextId++;
     h.promise().scheduler = this;
     h.promise().id = id;
-    m_entries.push_back({id, &host, h});
+    // The parent is known from the first step on, so that outermost() holds in it too.
+    m_entries.push_back({id, &host, h, false, parent});
     resume(m_entries.size() - 1);
     return running(id) ? id : 0;
 }
@@ -63,7 +75,7 @@ RoutineId RoutineScheduler::start(Component& host, Routine routine) {
 RoutineId RoutineScheduler::startNested(Routine::promise_type& parent, Routine child) {
     const Entry* p = entry(parent.id);
     if (!p || p->dead) return 0;
-    return start(*p->host, std::move(child));
+    return start(*p->host, std::move(child), parent.id);
 }
 
 void RoutineScheduler::resume(size_t index) {
@@ -71,7 +83,9 @@ void RoutineScheduler::resume(size_t index) {
     RoutineId id = m_entries[index].id;
     uint64_t frame = m_world.time().frame;
     ++m_running;
+    m_stack.push_back(id);
     h.resume();
+    m_stack.pop_back();
     --m_running;
     // The vector may have grown (never shrunk: nothing is collected while a routine runs) while
     // the routine ran, so the entry is still at `index`; only its address may have changed.
@@ -112,6 +126,15 @@ bool RoutineScheduler::running(RoutineId id) const {
     return e && !e->dead;
 }
 
+RoutineId RoutineScheduler::outermost(RoutineId id) const {
+    for (int depth = 0; depth < 1000; ++depth) {
+        const Entry* e = entry(id);
+        if (!e || e->parent == 0) return id;
+        id = e->parent;
+    }
+    return id;
+}
+
 size_t RoutineScheduler::count() const {
     size_t n = 0;
     for (auto& e : m_entries) n += e.dead ? 0 : 1;
@@ -120,16 +143,17 @@ size_t RoutineScheduler::count() const {
 
 void RoutineScheduler::stop(RoutineId id) {
     if (Entry* e = entry(id)) e->dead = true;
-    if (m_running == 0) collect();
+    if (m_running == 0 && m_ticking == 0) collect();
 }
 
 void RoutineScheduler::stopAll(const Component& host) {
     for (auto& e : m_entries)
         if (e.host == &host) e.dead = true;
-    if (m_running == 0) collect();
+    if (m_running == 0 && m_ticking == 0) collect();
 }
 
 void RoutineScheduler::tick(double deltaTime, uint64_t frame) {
+    ++m_ticking;
     const double now = m_world.time().time;
     size_t n = m_entries.size();  // routines started during this pass wait for the next frame
     for (size_t i = 0; i < n && i < m_entries.size(); ++i) {
@@ -168,13 +192,43 @@ void RoutineScheduler::tick(double deltaTime, uint64_t frame) {
             if (m_entries[i].dead) continue;
         } else if (auto* child = std::get_if<RoutineId>(&p.wait)) {
             ready = !running(*child);
+        } else if (auto* event = std::get_if<WaitEvent>(&p.wait)) {
+            ready = e.woken || event->over();
         }
         if (ready) {
             p.wait = std::monostate{};
+            m_entries[i].woken = false;
             resume(i);
             resumeParents(i, frame);
         }
     }
+    --m_ticking;
+    collect();
+}
+
+std::function<void()> RoutineScheduler::waker(RoutineId id) {
+    std::weak_ptr<RoutineScheduler*> self = m_self;
+    return [self, id] {
+        if (auto scheduler = self.lock()) (*scheduler)->wake(id);
+    };
+}
+
+void RoutineScheduler::wake(RoutineId id) {
+    size_t index = 0;
+    while (index < m_entries.size() && m_entries[index].id != id) ++index;
+    if (index == m_entries.size() || m_entries[index].dead) return;
+    Entry& e = m_entries[index];
+    auto& promise = e.handle.promise();
+    if (!std::holds_alternative<WaitEvent>(promise.wait)) return;
+    if (m_running > 0 || m_ticking > 0) {
+        // Announced from inside a routine: the list is being walked, so the pass picks it up.
+        e.woken = true;
+        return;
+    }
+    promise.wait = std::monostate{};
+    e.woken = false;
+    resume(index);
+    resumeParents(index, m_world.time().frame, /*sameFrame=*/true);
     collect();
 }
 
@@ -182,7 +236,7 @@ void RoutineScheduler::setParent(RoutineId child, RoutineId parent) {
     if (Entry* e = entry(child)) e->parent = parent;
 }
 
-void RoutineScheduler::resumeParents(size_t index, uint64_t frame) {
+void RoutineScheduler::resumeParents(size_t index, uint64_t frame, bool sameFrame) {
     // A parent stands before its nested routines in the list, so this pass has already been
     // past it: without this it would only see the end of its child in the next frame.
     for (;;) {
@@ -194,7 +248,7 @@ void RoutineScheduler::resumeParents(size_t index, uint64_t frame) {
         if (p == m_entries.size() || m_entries[p].dead) return;
         auto& promise = m_entries[p].handle.promise();
         const RoutineId* awaited = std::get_if<RoutineId>(&promise.wait);
-        if (!awaited || *awaited != childId || promise.waitFrame >= frame) return;
+        if (!awaited || *awaited != childId || (!sameFrame && promise.waitFrame >= frame)) return;
         promise.wait = std::monostate{};
         resume(p);
         index = p;

@@ -180,6 +180,9 @@ struct Compiler {
                 }
                 cd.fields.emplace_back(f, std::move(plain));
             }
+            for (const FieldInfo& f : type->fields)
+                if (f.required && (!fields.contains(f.name) || fields[f.name].is_null()))
+                    throw SceneError{d.path, typeName + "." + f.name, "required field not set"};
             d.components.push_back(std::move(cd));
         }
     }

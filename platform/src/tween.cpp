@@ -9,6 +9,7 @@
 #include <numbers>
 #include <numeric>
 #include <type_traits>
+#include <utility>
 
 #include "platform/component.h"
 #include "platform/log.h"
@@ -181,6 +182,9 @@ public:
         m_delay = checkedSeconds(seconds, "delay");
     }
     void setOnComplete(std::function<void()> callback) { m_onComplete = std::move(callback); }
+    void addCompletionListener(std::function<void()> callback) {
+        m_listeners.push_back(std::move(callback));
+    }
     void setId(std::string id) { m_id = std::move(id); }
     const std::string& id() const { return m_id; }
     void setTimeScale(float scale) { m_timeScale = std::isfinite(scale) ? scale : 0; }
@@ -341,6 +345,9 @@ protected:
     void complete() {
         m_ended = true;
         fire(m_onComplete);
+        // Taken out first: a listener may make new tweens, or end with the last owner of this.
+        auto listeners = std::exchange(m_listeners, {});
+        for (auto& listener : listeners) fire(listener);
     }
 
     Ease m_ease = Ease::OutQuad;
@@ -356,6 +363,7 @@ private:
     float m_timeScale = 1;
     std::string m_id;
     std::function<void()> m_onComplete;
+    std::vector<std::function<void()>> m_listeners;  // told of the completion after m_onComplete
     std::vector<Anchor> m_anchors;    // what the tween ends with when it is destroyed
     std::vector<const void*> m_keys;  // what killTweensOf(key) matches
     TweenCore* m_parent = nullptr;    // the sequence that plays this tween, if any
@@ -721,6 +729,17 @@ Self& TweenControls<Self>::delay(float seconds) {
 template <class Self>
 Self& TweenControls<Self>::onComplete(std::function<void()> callback) {
     if (auto* c = core()) c->setOnComplete(std::move(callback));
+    return static_cast<Self&>(*this);
+}
+
+template <class Self>
+Self& TweenControls<Self>::addOnComplete(std::function<void()> callback) {
+    if (auto* c = core()) {
+        if (c->nested())
+            log::error("tween: a tween inside a sequence tells its end only as its sequence ends");
+        else
+            c->addCompletionListener(std::move(callback));
+    }
     return static_cast<Self&>(*this);
 }
 
@@ -1157,4 +1176,18 @@ int killTweensOf(Object& object) {
 }
 
 }  // namespace tween
+WaitEvent finished(const Tween& tween) {
+    Tween handle = tween;
+    return WaitEvent([handle](std::function<void()> wake) mutable {
+        handle.addOnComplete(std::move(wake));
+    }, [handle] { return !handle.active(); });
+}
+
+WaitEvent finished(const Sequence& sequence) {
+    Sequence handle = sequence;
+    return WaitEvent([handle](std::function<void()> wake) mutable {
+        handle.addOnComplete(std::move(wake));
+    }, [handle] { return !handle.active(); });
+}
+
 }  // namespace rt

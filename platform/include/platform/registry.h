@@ -66,6 +66,8 @@ struct ActionInfo {
 struct FieldInfo {
     std::string name;
     std::string kind;  // what the field expects, for error messages
+    /// A scene that gives the component leaves no required field unset (refused at load).
+    bool required = false;
     /// Empty when `value` has the right shape, else what is wrong with it.
     std::function<std::string(const nlohmann::json& value)> check;
     /// Object paths that `value` refers to (checked against the template at load time).
@@ -88,6 +90,9 @@ struct TypeInfo {
     const TypeInfo* base = nullptr;
     /// The per-frame handlers the type overrides (FrameHook bits).
     uint8_t frameHooks = 0xFF;
+    /// Fields declared from now on (here and in derived types) are required unless declared
+    /// with `optional`.
+    bool fieldsRequired = false;
 
     const FieldInfo* field(std::string_view fieldName) const;
     const ActionInfo* action(std::string_view actionName) const;
@@ -99,11 +104,41 @@ class TypeBuilder {
 public:
     explicit TypeBuilder(TypeInfo& info) : m_info(info) {}
 
-    /// A scene field stored in `member`.
+    /// Makes every field declared after this call (in this type and the types derived from it)
+    /// required: a scene that gives the component must set it, or the file is refused at load.
+    TypeBuilder& requireFields() {
+        m_info.fieldsRequired = true;
+        return *this;
+    }
+
+    /// A scene field stored in `member`; required after `requireFields`.
     template <class F>
     TypeBuilder& field(std::string name, F T::*member) {
+        return declare(std::move(name), member, m_info.fieldsRequired);
+    }
+
+    /// A scene field stored in `member` that a scene may leave unset, whatever `requireFields`.
+    template <class F>
+    TypeBuilder& optional(std::string name, F T::*member) {
+        return declare(std::move(name), member, false);
+    }
+
+    /// An action callable by name; the argument shape follows from the method's parameters.
+    template <class M>
+    TypeBuilder& action(std::string name, M T::*method) {
+        ActionInfo a;
+        a.name = name;
+        bindAction(a, method);
+        m_info.actions[std::move(name)] = std::move(a);
+        return *this;
+    }
+
+private:
+    template <class F>
+    TypeBuilder& declare(std::string name, F T::*member, bool required) {
         using Codec = FieldCodec<F>;
         FieldInfo f;
+        f.required = required;
         f.name = std::move(name);
         f.kind = Codec::kind();
         f.check = [](const nlohmann::json& v) { return Codec::check(v); };
@@ -124,17 +159,6 @@ public:
         return *this;
     }
 
-    /// An action callable by name; the argument shape follows from the method's parameters.
-    template <class M>
-    TypeBuilder& action(std::string name, M T::*method) {
-        ActionInfo a;
-        a.name = name;
-        bindAction(a, method);
-        m_info.actions[std::move(name)] = std::move(a);
-        return *this;
-    }
-
-private:
     static void bindAction(ActionInfo& a, void (T::*m)()) {
         a.shape = ArgShape::None;
         a.invoke = [m](Component& c, const ActionArgs&) { (static_cast<T&>(c).*m)(); };
@@ -179,6 +203,7 @@ public:
             info->base = &base;
             info->fields = base.fields;
             info->actions = base.actions;
+            info->fieldsRequired = base.fieldsRequired;
         }
         if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
             info->create = [] { return std::make_shared<T>(); };

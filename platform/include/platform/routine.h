@@ -60,13 +60,36 @@ private:
     std::function<bool()> m_condition;
 };
 
+/// Waits for an event that is announced from outside the routines, such as the end of a tween:
+/// `arm` is called once as the wait begins and is handed the call that ends the wait, which
+/// resumes the routine at once, in the frame and at the moment of the event. `over` is checked
+/// as the wait begins and then once per frame, for an event that will never be announced (a
+/// tween killed without completing). Made by a function, never in place (see the note above).
+class WaitEvent {
+public:
+    WaitEvent(std::function<void(std::function<void()> wake)> arm, std::function<bool()> over)
+        : m_arm(std::move(arm)), m_over(std::move(over)) {}
+
+    /// Whether the event can no longer come, or has come already.
+    bool over() const { return !m_over || m_over(); }
+    /// Hands `wake` to whoever announces the event.
+    void arm(std::function<void()> wake) const {
+        if (m_arm) m_arm(std::move(wake));
+    }
+
+private:
+    std::function<void(std::function<void()>)> m_arm;
+    std::function<bool()> m_over;
+};
+
 class Routine {
 public:
     struct promise_type;
     using Handle = std::coroutine_handle<promise_type>;
 
     /// What a suspended routine waits for.
-    using Wait = std::variant<std::monostate, WaitSeconds, NextFrame, WaitUntil, RoutineId>;
+    using Wait =
+        std::variant<std::monostate, WaitSeconds, NextFrame, WaitUntil, RoutineId, WaitEvent>;
 
     struct promise_type {
         Wait wait;
@@ -93,6 +116,8 @@ public:
         Awaiter await_transform(WaitSeconds w);
         Awaiter await_transform(NextFrame w);
         Awaiter await_transform(WaitUntil w);
+        /// Resumes when the event is announced, or from the next frame on once it is over.
+        Awaiter await_transform(WaitEvent w);
         /// Runs a nested routine under the same host and resumes, in the same frame, when it
         /// has finished.
         Awaiter await_transform(Routine child);

@@ -24,6 +24,7 @@
 
 #include "platform/math.h"
 #include "platform/random.h"
+#include "platform/routine.h"
 #include "platform/world.h"
 
 namespace rt {
@@ -72,6 +73,9 @@ public:
     /// Called once when the tween has played all its loops; inside a sequence, on every pass of
     /// the sequence. Not called when the tween is killed.
     Self& onComplete(std::function<void()> callback);
+    /// Adds a call made once on completion, after the one `onComplete` sets, which it leaves in
+    /// place. Only for a tween that plays on its own (a tween inside a sequence is refused).
+    Self& addOnComplete(std::function<void()> callback);
     /// A name under which the tween can be killed.
     Self& id(std::string id);
     /// The tween's own speed factor; 0 freezes it, a negative value also freezes it and fires
@@ -245,4 +249,12 @@ int kill(World& world, std::string_view id);
 int killTweensOf(Object& object);
 
 }  // namespace tween
+/// What a routine awaits to wait for the end of a tween or sequence that plays on its own:
+///   co_await rt::finished(moveLocal(door, {0, 10, 0}, 0.5f));
+/// It resumes at the moment the tween completes, in that frame, after the tween's own completion
+/// call. A tween killed (or ended with its object) ends the wait from the next frame on, and an
+/// ended or empty handle does not wait at all.
+WaitEvent finished(const Tween& tween);
+WaitEvent finished(const Sequence& sequence);
+
 }  // namespace rt

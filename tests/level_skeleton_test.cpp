@@ -1,0 +1,122 @@
+// The level skeleton under the levels: level-script fields checked at load, food groups and
+// ending spots checked on the first frame, and a put-back that comes later than its drop keeping
+// its slot. Play goes through pointer events at the objects' screen positions.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "framework/itemControl.h"
+#include "platform/scene_file.h"
+#include "play_fixture.h"
+#include "support/log_capture.h"
+
+namespace {
+
+std::string sourceScene(const std::string& level) {
+    std::ifstream in(std::filesystem::path(GAME_SOURCE_DIR) / "content/scenes/levels" /
+                     (level + ".json"));
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+/// Whether some error line names every one of `parts`.
+bool errorNames(const testing_support::LogCapture& log, const std::vector<std::string_view>& parts) {
+    for (const std::string& line : log.errors()) {
+        bool all = true;
+        for (std::string_view part : parts) all = all && line.find(part) != std::string::npos;
+        if (all) return true;
+    }
+    return false;
+}
+
+class LevelSkeleton : public play_testing::GamePlay {};
+
+// A field that a level script declares is required: a scene that leaves it out, or sets it to
+// null, is refused at load with its file, object path and field. The shared serving fields are
+// optional (level 5 sets no "tablefood" and loads).
+TEST_F(LevelSkeleton, ALevelScriptFieldLeftUnsetIsRefusedAtLoad) {
+    ASSERT_NO_FATAL_FAILURE(newGame());
+    const std::string scene = sourceScene("level3");
+    const std::string field = R"("egg": "Scroll View/content/room1/playBro/egg", )";
+    ASSERT_NE(scene.find(field), std::string::npos);
+    struct Case {
+        const char* what;
+        std::string replacement;
+    };
+    const Case cases[] = {{"left out", ""}, {"null", R"("egg": null, )"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text = scene;
+        text.replace(text.find(field), field.size(), c.replacement);
+        std::string error;
+        testing_support::LogCapture log;
+        EXPECT_FALSE(world->templates().compile(text, "level3.json", "level3probe", &error));
+        EXPECT_NE(error.find("level3.json"), std::string::npos) << error;
+        EXPECT_NE(error.find("plotManager/plot"), std::string::npos) << error;
+        EXPECT_NE(error.find("plot3.egg"), std::string::npos) << error;
+    }
+    EXPECT_TRUE(world->templates().compile(sourceScene("level5"), "level5.json", "level5probe"));
+}
+
+// On the first frame a food group without one child per servable item, or an ending spot that
+// accepts an item the level cannot serve, is a content error naming the field.
+TEST_F(LevelSkeleton, FoodGroupsAndEndingSpotsAreCheckedOnTheFirstFrame) {
+    ASSERT_NO_FATAL_FAILURE(newGame());
+    struct Case {
+        const char* what;
+        std::string from, to;
+        std::vector<std::string_view> mustName;
+    };
+    const Case cases[] = {
+        {"a dish too few on a table",
+         R"("itemNameList": ["itemBowlRiceCook", "itemFishCook", "itemWalnutSeed", "itemBowlRice", "itemFish", "itemWalnut"])",
+         R"("itemNameList": ["itemBowlRiceCook", "itemFishCook", "itemWalnutSeed", "itemBowlRice", "itemFish", "itemWalnut", "itemRod"])",
+         {"plot5", "endRed", "6 children", "7 entries"}},
+        {"a spot accepting an item no table can show",
+         R"("itemNameList": ["itemBowlRiceCook", "itemFishCook", "itemWalnutSeed", "itemBowlRice", "itemFish", "itemWalnut"])",
+         R"("itemNameList": ["itemBowlRiceCook", "itemFishCook", "itemWalnutSeed", "itemBowlRice", "itemFish", "itemRod"])",
+         {"plot5", "itemNameList", "itemWalnut"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text = sourceScene("level5");
+        ASSERT_NE(text.find(c.from), std::string::npos);
+        text.replace(text.find(c.from), c.from.size(), c.to);
+        auto probe = world->templates().compile(text, "level5.json", "level5probe");
+        ASSERT_TRUE(probe);
+        testing_support::LogCapture log;
+        rt::Object* level = world->instantiate(*probe, world->find("gameLayer"));
+        ASSERT_TRUE(level);
+        rt::HeadlessRunner(*world).frames(1);
+        EXPECT_TRUE(errorNames(log, c.mustName));
+        level->destroy();
+        rt::HeadlessRunner(*world).frames(1);
+    }
+}
+
+// A tool taken from the bar whose put-back comes later holds its slot: hand-outs meanwhile
+// count it as filled, so the bar refuses them rather than the put-back; the put-back then fills
+// the held slot.
+TEST_F(LevelSkeleton, AHeldSlotIsKeptForTheLatePutBack) {
+    ASSERT_NO_FATAL_FAILURE(play(5));
+    auto* bar = find("itemMount")->getComponent<game::itemControl>();
+    fillBar({"itemKnife", "itemTomato", "itemDoughnut", "itemBook1"});
+    bar->reserveSlot();
+    testing_support::LogCapture log;
+    EXPECT_FALSE(bar->newItem("itemRod"));
+    EXPECT_TRUE(log.hasError({"item bar full", "itemRod"}));
+    EXPECT_TRUE(bar->putBackReserved("itemPlug"));
+    EXPECT_EQ(game::itemControl::itemNum, 5);
+    EXPECT_EQ(game::itemControl::reservedSlots, 0);
+    EXPECT_TRUE(inBar("itemPlug"));
+    bar->clearSelf();
+    EXPECT_EQ(game::itemControl::reservedSlots, 0);
+}
+
+}  // namespace
