@@ -85,6 +85,8 @@ std::string checkLine(const WalkLine& l) {
             if (w.size() != 2) return "expect " + what + " takes one marked object";
         } else if (std::string problem; isLookExpectation(w, problem)) {
             return problem;
+        } else if (isSoundExpectation(w, problem)) {
+            return problem;
         } else {
             return "unknown expectation '" + what + "'";
         }
@@ -207,8 +209,7 @@ void Finger::drag(rt::Vec2 start, rt::Vec2 end, rt::Object* follow) {
     auto goal = std::make_shared<rt::Vec2>(end);
     rt::Ref<rt::Object> followed(follow);
     auto endPoint = [goal, followed] {
-        if (followed && !followed->destroyPending())
-            *goal = rt::TestPlayer::screenPoint(*followed);
+        if (followed && !followed->destroyPending()) *goal = rt::TestPlayer::screenPoint(*followed);
         return *goal;
     };
     for (int i = 1; i <= kDragSteps; ++i)
@@ -377,9 +378,12 @@ bool Walkthrough::step(rt::World& world) {
     if (!m_player) {
         m_player = std::make_unique<rt::TestPlayer>(world);
         m_finger = std::make_unique<Finger>(m_player->input());
+        m_sounds = soundWindowNow(world, 0);
     }
     const WalkLine& line = m_lines[m_next++];
     m_line = line.line;
+    // Checks look back over the frames of the last line that did something.
+    if (line.verb != "expect" && line.verb != "mark") m_sounds = soundWindowNow(world, line.line);
     if (!begin(world, line)) {
         m_done = true;
         return false;
@@ -623,6 +627,8 @@ void Walkthrough::check(rt::World& world, const WalkLine& line) {
             fail(line, "\"achievementString\" is \"" + reached + "\"");
     } else if (std::string problem; isLookExpectation(w, problem)) {
         if (std::string seen = checkLook(world, w); !seen.empty()) fail(line, seen);
+    } else if (isSoundExpectation(w, problem)) {
+        if (std::string heard = checkSound(world, w, m_sounds); !heard.empty()) fail(line, heard);
     } else if (what == "screen") {
         rt::Object* over = findForWalk(world, "Canvas/uiLayer/overLayer");
         if (visibility(over) != "shown") {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/walkthrough_sound.h"
 #include "platform/input.h"
 #include "platform/math.h"
 
@@ -164,7 +165,9 @@ private:
     // The rest of the line being played, frame by frame.
     std::unique_ptr<Finger> m_finger;
     std::map<std::string, Look> m_marks;  // by the object's name in the `mark` line
-    int m_steps = 0;                      // step() calls so far: one per frame
+    // The sounds `expect sound` looks at begin when the last line that does something began.
+    SoundWindow m_sounds;
+    int m_steps = 0;  // step() calls so far: one per frame
     int m_line = 0;
     bool m_done = false;
     bool m_failed = false;

@@ -236,6 +236,11 @@ void AudioSystem::tick(Phase phase) {
     if (phase == Phase::EndOfFrame) m_device->advance(m_world.time().unscaledDeltaTime);
 }
 
+void AudioSystem::notePlayed(const AudioSource& source, const AudioClip& clip, float gain) {
+    m_played.push_back({++m_playedCount, clip.name(), source.object().path(), gain > 0});
+    if (m_played.size() > kPlayedKept) m_played.pop_front();
+}
+
 // --- source --------------------------------------------------------------------------------------
 
 void AudioSource::describe(TypeBuilder<AudioSource>& b) {
@@ -283,6 +288,7 @@ void AudioSource::play() {
     }
     if (!m_clip || !isActiveAndEnabled()) return;
     m_main = d->start(m_clip, gain(), m_loop);
+    if (m_main) AudioSystem::ensure(world()).notePlayed(*this, *m_clip, gain());
 }
 
 void AudioSource::stop() {
@@ -299,7 +305,10 @@ void AudioSource::playOneShot(const std::shared_ptr<const AudioClip>& clip) {
     AudioDevice* d = device();
     if (!d || !clip || !isActiveAndEnabled()) return;
     prune();
-    if (VoiceId v = d->start(clip, gain(), false)) m_oneShots.push_back(v);
+    if (VoiceId v = d->start(clip, gain(), false)) {
+        m_oneShots.push_back(v);
+        AudioSystem::ensure(world()).notePlayed(*this, *clip, gain());
+    }
 }
 
 void AudioSource::setVolume(float volume) {

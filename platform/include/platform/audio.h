@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <span>
@@ -20,6 +21,7 @@
 
 namespace rt {
 
+class AudioSource;
 class ContentPackage;
 
 /// A decoded sound. Made by an audio device (AudioSystem::loadClip); immutable and shared.
@@ -115,10 +117,23 @@ private:
 /// clips with this alone, so a clip one of them refuses is refused by all, when it is loaded.
 double wavLength(std::span<const std::uint8_t> bytes, std::string& error);
 
+/// One sound that a source started, as the audio service remembers it.
+struct PlayedSound {
+    std::uint64_t number = 0;  // 1 for the first sound the service saw start, counting up
+    std::string clip;          // the clip's name: its sound key
+    std::string source;        // the path of the source's object
+    bool audible = false;      // whether it started with a gain above 0 (source neither muted nor
+                               // at volume 0)
+};
+
 /// The audio service of a world: owns the device, decodes clips and advances the mixer once per
-/// frame (at the end of the frame, with real time).
+/// frame (at the end of the frame, with real time). It remembers the latest sounds started, so
+/// that a walkthrough can tell which voice a reaction played and whether the player heard it.
 class AudioSystem : public System {
 public:
+    /// How many of the latest started sounds are remembered; older ones are forgotten.
+    static constexpr size_t kPlayedKept = 256;
+
     AudioSystem(World& world, std::unique_ptr<AudioDevice> device);
 
     /// The world's audio service; adds one with a silent mixer when the world has none yet.
@@ -141,9 +156,18 @@ public:
 
     void tick(Phase phase) override;
 
+    /// Notes a sound that `source` has just started (sources call this).
+    void notePlayed(const AudioSource& source, const AudioClip& clip, float gain);
+    /// The latest started sounds, oldest first (at most kPlayedKept).
+    const std::deque<PlayedSound>& played() const { return m_played; }
+    /// How many sounds were started since the service was made: the number of the latest one.
+    std::uint64_t playedCount() const { return m_playedCount; }
+
 private:
     World& m_world;
     std::unique_ptr<AudioDevice> m_device;
+    std::deque<PlayedSound> m_played;
+    std::uint64_t m_playedCount = 0;
 };
 
 /// Plays clips from a scene object. Scene fields: "loop" (bool, the main clip repeats),
