@@ -19,11 +19,13 @@ void plot1::endAni(int score, std::string /*name*/, std::string /*itemName*/) {
 }
 
 void plot1::describe(rt::TypeBuilder<plot1>& t) {
-    t.field("read", &plot1::read)
-        .field("sigh", &plot1::sigh)
-        .field("hungry", &plot1::hungry)
-        .field("ok", &plot1::ok)
-        .field("no", &plot1::no)
+    // Optional: the test levels (the clock level, the shell's fixtures) run this script with
+    // only some of the poses, or none; a pose left out is simply not shown.
+    t.optional("read", &plot1::read)
+        .optional("sigh", &plot1::sigh)
+        .optional("hungry", &plot1::hungry)
+        .optional("ok", &plot1::ok)
+        .optional("no", &plot1::no)
         .action("endAni", &plot1::endAni)
         .action("start", &plot1::start)
         .action("stop", &plot1::stop);

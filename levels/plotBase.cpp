@@ -58,8 +58,7 @@ void plotBase::checkServing() const {
     // The level is the object under "gameLayer" that holds this script (or, outside the game,
     // the topmost one).
     const rt::Object* top = &object();
-    while (top->parent() && top->parent()->name() != "gameLayer" && top->parent()->parent())
-        top = top->parent();
+    while (top->parent() && top->parent()->name() != "gameLayer") top = top->parent();
     std::vector<endTrigger*> spots;
     top->getComponentsInChildren(spots, true);
     for (const endTrigger* spot : spots) {
@@ -104,11 +103,18 @@ void plotBase::decided(rt::RoutineId decider) {
 
 // --- multi-step actions --------------------------------------------------------------------------
 
-void plotBase::act(Routine routine) {
-    if (levelOver()) return;
+rt::RoutineId plotBase::act(Routine routine) {
+    if (levelOver()) return 0;
     const rt::RoutineId id = startRoutine(std::move(routine));
     std::erase_if(m_actions, [this](rt::RoutineId a) { return !world().routines().running(a); });
     if (id != 0) m_actions.push_back(id);
+    return id;
+}
+
+void plotBase::stopAction(rt::RoutineId action) {
+    if (action == 0 || std::find(m_actions.begin(), m_actions.end(), action) == m_actions.end())
+        return;
+    stopRoutine(action);
 }
 
 rt::WaitEvent plotBase::finished(const rt::Tween& tween) {

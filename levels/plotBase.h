@@ -115,10 +115,12 @@ protected:
     /// A timed routine of this script: its waits run in scaled game time (they pause with the
     /// settings and hint panels) and it ends with the level.
     using Routine = rt::Routine;
-    /// Starts a multi-step action of the level; nothing once the level is over. An action that
-    /// is still running when another one decides the outcome is stopped there, and the tween
-    /// it awaits is stopped where it stands.
-    void act(Routine routine);
+    /// Starts a multi-step action of the level and answers its id (0 once the level is over, or
+    /// when it ended at once). An action still running when another one decides the outcome is
+    /// stopped there, and the tween it awaits is stopped where it stands.
+    rt::RoutineId act(Routine routine);
+    /// Stops an action started by `act` (one action ending another); nothing for 0 or one ended.
+    void stopAction(rt::RoutineId action);
     /// What a routine awaits to wait `seconds` of game time.
     static rt::WaitSeconds waitSeconds(float seconds) { return {seconds}; }
     /// What a routine awaits to wait for a tween (or sequence) to end: it resumes in the frame

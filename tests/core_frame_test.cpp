@@ -99,6 +99,25 @@ TEST_F(FrameTest, NestedRoutinesResumeTheirParentsInTheFrameTheyEnd) {
     EXPECT_EQ(marks, (std::vector<std::string>{"0@4", "1@4", "2@4", "3@4"}));
 }
 
+// Stopping a routine stops the nested routines it waits for, however deep: none of them goes on.
+TEST_F(FrameTest, StoppingARoutineStopsTheRoutinesNestedInIt) {
+    std::vector<std::string> marks;
+    auto level = [&](auto& self, int depth) -> rt::Routine {
+        if (depth == 0) {
+            co_await rt::WaitSeconds{0.05f};
+        } else {
+            co_await self(self, depth - 1);
+        }
+        marks.push_back(std::to_string(depth));
+    };
+    const rt::RoutineId outer = host->startRoutine(level(level, 3));
+    run.frames(1);
+    host->stopRoutine(outer);
+    run.frames(10);
+    EXPECT_TRUE(marks.empty());
+    EXPECT_EQ(world.routines().count(), 0u);
+}
+
 // Long waits are measured on the world's clock, in double: every length from 12 s to 42 s in
 // steps of 10 ms ends on the first frame at which it has passed, at 60 frames a second.
 TEST_F(FrameTest, LongWaitsEndOnTheRightFrame) {

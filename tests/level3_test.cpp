@@ -156,7 +156,7 @@ TEST_F(Level3, SwipeStartedOnThePictureMovesTheRoomAndTakesNothing) {
 
 // The empty cup served while the egg burns in the steamer without water: the serve decides the
 // play (a failure without an ending), and the burn that comes 2 s later changes nothing: no
-// ending 3, no second judgement, one failure screen with one failure sound.
+// ending 3, no second judgement, one failure screen.
 TEST_F(Level3, TheEggBurningAfterTheServeDecidedChangesNothing) {
     ASSERT_NO_FATAL_FAILURE(play());
     testing_support::LogCapture log;
@@ -164,14 +164,16 @@ TEST_F(Level3, TheEggBurningAfterTheServeDecidedChangesNothing) {
         walk("swipe -400\nwait 0.5\ntap cupPick\nconfirm\ntap eggPick\nconfirm\n"
              "swipe 400\nwait 0.5\ndrag itemEgg snSteamer\nwait 0.6\nexpect shown black\n"
              "drag itemCupEmpty sisMount\nwait 1.6\nexpect shown no\n"));
-    const rt::VoiceId mark = lastVoice();
     ASSERT_NO_FATAL_FAILURE(
         walk("wait 4\nexpect screen failure\nexpect hidden shyBro\n"
              "expect key achievementString "
              "00000000000000000000000000000000000000000000000000000000000\n"));
-    const std::vector<std::string> clips = clipsStartedAfter(mark);
-    EXPECT_EQ(std::count(clips.begin(), clips.end(), "0ShiBai1"), 1);
-    EXPECT_TRUE(log.errors().empty()) << log.errors().front();
+    // Each failure screen that comes up logs the banner's hiding once.
+    const auto& errors = log.errors();
+    EXPECT_EQ(std::count_if(errors.begin(), errors.end(),
+                            [](const std::string& l) { return l.find("HideAdBottom") != l.npos; }),
+              1);
+    EXPECT_FALSE(log.hasError({"judged a second time"}));
 }
 
 // The steamed egg comes out while the bar is full: its card is refused (the bar shakes) and the

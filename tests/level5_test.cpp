@@ -88,6 +88,27 @@ TEST_F(Level5, CookedRiceFindingTheBarFullStaysInTheSteamer) {
     EXPECT_EQ(archive(), "1010100");
 }
 
+// The walnut seed cracked out while the bar is full: the card is refused (the bar shakes) and
+// the seed stays between the cabinet doors, where a tap takes it once a slot is free.
+TEST_F(Level5, WalnutSeedFindingTheBarFullStaysInTheCabinet) {
+    ASSERT_NO_FATAL_FAILURE(
+        walk("swipe -400\nwait 0.5\ntap rodPick\nconfirm\ndrag itemRod walnutTree\n"
+             "wait 4.6\ntap snWalnut\nconfirm\nswipe 400\nwait 0.5\n"
+             "drag itemWalnut cabinet\n"));
+    fillBar({"itemKnife", "itemTomato", "itemDoughnut", "itemBook1", "itemPlug"});
+    testing_support::LogCapture log;
+    player->seconds(1.2);
+    EXPECT_TRUE(log.hasError({"item bar full", "itemWalnutSeed"}));
+    EXPECT_FALSE(shown("itemMask"));
+    ASSERT_TRUE(shown("cabinetSeed")) << "the seed was lost";
+    auto* bar = find("itemMount")->getComponent<game::itemControl>();
+    game::itemControl::slotItem(bar->slot(4))->destroy();
+    bar->destroyItem(4);
+    player->frames(1);
+    ASSERT_NO_FATAL_FAILURE(walk("tap cabinetSeed\nconfirm\nexpect hidden cabinetSeed\n"
+                                 "expect shown itemMount/slot4/itemWalnutSeed\n"));
+}
+
 // The fish caught into a full bar: the card is refused and the fish goes on with its leap, so
 // that it can be lured and caught again once there is room.
 TEST_F(Level5, FishCaughtIntoAFullBarKeepsLeaping) {
@@ -407,9 +428,10 @@ TEST_F(Level5, NoCardOpensOnceThePlayIsDecided) {
     EXPECT_LT(image->color().a, 0.5f) << "the backdrop came up dark at once";
 }
 
-// Lost at red with the live fish, the walnut put on the cabinet 2.7 s after the serve, and the
-// failure screen's retry let go in each frame of the 0.7 s around the moment the doors' last
-// slide would end: the retried play never opens the walnut seed's card, nor holds the seed.
+// Lost at red with the live fish, the walnut put on the cabinet 3.2 s after the serve, and the
+// failure screen's retry let go in each frame of the 0.7 s after the screen came up, the frame in
+// which the doors' last slide would end among them: the retried play never opens the walnut
+// seed's card, nor holds the seed.
 TEST_F(Level5, NothingOfALostPlayReachesTheRetriedOne) {
     const std::string restart = "Canvas/uiLayer/overLayer/commandButton/restartButton";
     for (int offset = 0; offset < 42; ++offset) {
@@ -419,7 +441,7 @@ TEST_F(Level5, NothingOfALostPlayReachesTheRetriedOne) {
         ASSERT_NO_FATAL_FAILURE(
             walk("swipe -400\nwait 0.5\ntap rodPick\nconfirm\ndrag itemRod walnutTree\n"
                  "wait 4.6\ntap snWalnut\nconfirm\nswipe 400\nwait 0.5\n"
-                 "drag itemFish red\nwait 2.7\ndrag itemWalnut cabinet\nwait 0.8\n"
+                 "drag itemFish red\nwait 3.2\ndrag itemWalnut cabinet\nwait 0.3\n"
                  "expect screen failure\n"));
         rt::Object* button = find(restart);
         ASSERT_TRUE(button);

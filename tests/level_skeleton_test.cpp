@@ -3,6 +3,7 @@
 // its slot. Play goes through pointer events at the objects' screen positions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -117,6 +118,40 @@ TEST_F(LevelSkeleton, AHeldSlotIsKeptForTheLatePutBack) {
     EXPECT_TRUE(inBar("itemPlug"));
     bar->clearSelf();
     EXPECT_EQ(game::itemControl::reservedSlots, 0);
+}
+
+// A level started again while an action of the old one is still running (here level 5's doors
+// cracking the walnut), in each frame from just before the doors' sound to the one in which
+// their last slide ends: the old level is removed at the end of that frame, and nothing of it
+// reaches the new play, neither the seed's card nor the doors' sound.
+TEST_F(LevelSkeleton, NothingOfALevelActsOnceItIsBeingRemoved) {
+    const std::string toTheDrop =
+        "swipe -400\nwait 0.5\ntap rodPick\nconfirm\ndrag itemRod walnutTree\n"
+        "wait 4.6\ntap snWalnut\nconfirm\nswipe 400\nwait 0.5\ndrag itemWalnut cabinet\n";
+    // The frame, counted from the drop, in which the seed's card opens when nothing interferes.
+    ASSERT_NO_FATAL_FAILURE(play(5));
+    ASSERT_NO_FATAL_FAILURE(walk(toTheDrop));
+    int cardFrame = 0;
+    while (cardFrame < 120 && !shown("itemMask")) {
+        player->frames(1);
+        ++cardFrame;
+    }
+    ASSERT_LT(cardFrame, 120) << "the seed's card never opened";
+
+    for (int frames = 30; frames <= cardFrame; ++frames) {
+        SCOPED_TRACE("started again in frame " + std::to_string(frames) + " after the drop");
+        ASSERT_NO_FATAL_FAILURE(play(5));
+        ASSERT_NO_FATAL_FAILURE(walk(toTheDrop));
+        player->frames(frames - 1);
+        ASSERT_FALSE(shown("itemMask"));
+        const rt::VoiceId mark = lastVoice();
+        ASSERT_NO_FATAL_FAILURE(startLevel(5));
+        player->seconds(1.5);
+        EXPECT_FALSE(shown("itemMask")) << "a card of the old level opened in the new one";
+        EXPECT_EQ(game::itemControl::itemNum, 0);
+        const std::vector<std::string> clips = clipsStartedAfter(mark);
+        EXPECT_EQ(std::count(clips.begin(), clips.end(), "关开窗"), 0);
+    }
 }
 
 }  // namespace

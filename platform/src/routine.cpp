@@ -142,7 +142,21 @@ size_t RoutineScheduler::count() const {
 }
 
 void RoutineScheduler::stop(RoutineId id) {
-    if (Entry* e = entry(id)) e->dead = true;
+    Entry* stopped = entry(id);
+    if (!stopped) return;
+    stopped->dead = true;
+    // The nested routines it was waiting for go with it, however deep.
+    for (bool more = true; more;) {
+        more = false;
+        for (auto& e : m_entries) {
+            if (e.dead || e.parent == 0) continue;
+            const Entry* parent = entry(e.parent);
+            if (parent && parent->dead && !parent->handle.done()) {
+                e.dead = true;
+                more = true;
+            }
+        }
+    }
     if (m_running == 0 && m_ticking == 0) collect();
 }
 

@@ -20,7 +20,7 @@ public:
     /// Starts `routine` under `host` and runs it up to its first wait. Answers its id (0 when the
     /// routine finished at once or could not start).
     RoutineId start(Component& host, Routine routine);
-    /// Ends one routine; it never resumes again.
+    /// Ends one routine, and the nested routines it waits for; none of them resumes again.
     void stop(RoutineId id);
     /// Ends every routine hosted by `host`.
     void stopAll(const Component& host);
