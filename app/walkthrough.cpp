@@ -209,7 +209,8 @@ void Finger::drag(rt::Vec2 start, rt::Vec2 end, rt::Object* follow) {
     auto goal = std::make_shared<rt::Vec2>(end);
     rt::Ref<rt::Object> followed(follow);
     auto endPoint = [goal, followed] {
-        if (followed && !followed->destroyPending()) *goal = rt::TestPlayer::screenPoint(*followed);
+        if (followed && !followed->destroyPending())
+            *goal = rt::TestPlayer::screenPoint(*followed);
         return *goal;
     };
     for (int i = 1; i <= kDragSteps; ++i)

@@ -167,7 +167,7 @@ private:
     std::map<std::string, Look> m_marks;  // by the object's name in the `mark` line
     // The sounds `expect sound` looks at begin when the last line that does something began.
     SoundWindow m_sounds;
-    int m_steps = 0;  // step() calls so far: one per frame
+    int m_steps = 0;                      // step() calls so far: one per frame
     int m_line = 0;
     bool m_done = false;
     bool m_failed = false;

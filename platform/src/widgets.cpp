@@ -2,6 +2,7 @@
 #include "platform/widgets.h"
 
 #include <cassert>
+#include <cctype>
 #include <cmath>
 #include <utility>
 
@@ -259,7 +260,18 @@ void Image::setSpriteSizeLookup(SpriteSizeLookup lookup) {
 void Image::describe(TypeBuilder<Image>& t) {
     t.field("sprite", &Image::m_sprite)
         .field("fillAmount", &Image::m_fillAmount)
-        .field("material", &Image::m_materialName);
+        .field("material", &Image::m_materialName)
+        .field("label", &Image::m_label);
+}
+
+std::string Image::placeholderLabel() const {
+    if (!m_label.empty()) return m_label;
+    const std::string& name = object().name();
+    for (std::string_view prefix : {"item", "sn"})
+        if (name.size() > prefix.size() && name.starts_with(prefix) &&
+            std::isupper(static_cast<unsigned char>(name[prefix.size()])))
+            return name.substr(prefix.size());
+    return name;
 }
 
 void Image::setNativeSize() {

@@ -526,19 +526,36 @@ void SceneRenderer::placeholder(const Object& object, const Frame& f, float fill
                                 const SDL_Rect& clip) {
     SDL_Color c = toSdl(color);
     quad(nullptr, f, 0, 0, f.w * fill, f.h, 0, 0, 1, 1, c);
-    // The object's name in the upper-left corner, in black or white, whichever stands out.
+    // A short name in the upper-left corner, in black or white, whichever stands out.
     float sy = std::hypot(f.ey.x, f.ey.y), sx = std::hypot(f.ex.x, f.ex.y);
-    if (sy * f.h < 12 || sx * f.w < 16 || object.name().empty()) return;
-    TextEntry* label = textTexture(object.name(), 12, 0, TextAlignment::UpperLeft);
-    if (!label) return;
+    const auto* image = object.getComponent<Image>();
+    const std::string text = image ? image->placeholderLabel() : object.name();
+    const int wrap = static_cast<int>((f.w - 2 * kPlaceholderLabelMargin) * sx);
+    if (text.empty() || wrap <= 0) return;
+    auto labelAt = [&](float size) -> TextEntry* {
+        const int pixels = static_cast<int>(std::lround(size * sy));
+        return pixels < 6 ? nullptr : textTexture(text, pixels, wrap, TextAlignment::UpperLeft);
+    };
+    // Measured against the rectangle less one margin: at a small window scale the rounded font
+    // size and its hinting may take a pixel or two more than the design size promises.
+    auto fits = [&](const TextEntry* l) {
+        return l && l->w <= (f.w - kPlaceholderLabelMargin) * sx &&
+               l->h <= (f.h - kPlaceholderLabelMargin) * sy;
+    };
+    TextEntry* label = labelAt(kPlaceholderLabelSize);
+    if (!fits(label)) label = labelAt(kPlaceholderLabelSmallSize);
+    // A cut-off fragment reads as another word: a label that fits at neither size is left out.
+    if (!fits(label)) return;
     float luminance = 0.299f * color.r + 0.587f * color.g + 0.114f * color.b;
     Uint8 ink = luminance < 0.5f ? 255 : 0;
     SDL_Rect box = intersect(bounds(f), clip);
     if (box.w <= 0 || box.h <= 0) return;
     setClip(box);
-    float x0 = 2 / sx, y1 = f.h - 2 / sy;
-    quad(label->texture, f, x0, y1 - label->h / sy, x0 + label->w / sx, y1, 0, 1, 1, 0,
-         {ink, ink, ink, c.a});
+    // A mirrored object (a fish swimming back) keeps a label that reads left to right.
+    const bool mirrored = f.ex.x * f.ey.y - f.ex.y * f.ey.x > 0;
+    float x0 = kPlaceholderLabelMargin, y1 = f.h - kPlaceholderLabelMargin;
+    quad(label->texture, f, x0, y1 - label->h / sy, x0 + label->w / sx, y1, mirrored ? 1 : 0, 1,
+         mirrored ? 0 : 1, 0, {ink, ink, ink, c.a});
     setClip(clip);
 }
 

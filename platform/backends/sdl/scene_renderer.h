@@ -19,6 +19,15 @@
 
 namespace rt::sdl {
 
+/// The label on a placeholder rectangle (an image without a picture): its font sizes and its
+/// distance from the rectangle's upper-left corner, in the object's own units, so that it grows
+/// and shrinks with the rectangle. It wraps at the rectangle's width less both margins, and is
+/// drawn at the small size when it does not fit at the normal one; a rectangle too small for it
+/// at either size (a thin edge, a cola level mark) shows no label.
+constexpr float kPlaceholderLabelSize = 18;
+constexpr float kPlaceholderLabelSmallSize = 13;
+constexpr float kPlaceholderLabelMargin = 3;
+
 /// Installs the world's screen at this size, or resizes the one it has.
 Screen& installScreen(World& world, int width, int height);
 /// Lets Image::setNativeSize find the sprites' sizes.

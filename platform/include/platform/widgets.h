@@ -235,9 +235,14 @@ public:
     /// Uses the world's material of that name (an empty name: an own material).
     void setMaterial(std::string name);
     const std::string& materialName() const { return m_materialName; }
+    /// The short name written on the flat rectangle drawn while the image has no picture: the
+    /// scene field "label" when set, else the object's name without an "item" or "sn" prefix
+    /// ("itemKnife" reads "Knife").
+    std::string placeholderLabel() const;
 
 private:
     std::string m_sprite;
+    std::string m_label;  // the scene's "label": a short name for a long or unclear one
     float m_fillAmount = 1;
     std::string m_materialName;
     std::shared_ptr<Material> m_material;  // resolved from m_materialName on first use
