@@ -37,12 +37,12 @@ rt::Sequence plot7::flipBook(rt::Object& target, std::initializer_list<const std
     bool first = true;
     for (const std::string* frame : frames) {
         const bool sound = windSound && first;
-        loop->append(moveLocalZ(target, 0.1f, kFrame)->onComplete([self, image, sprite = *frame,
-                                                                  sound] {
-            if (!self || !image) return;
-            if (sound) self->playSound("L7,ChuiFeng", 1);
-            self->setSprite(*image, sprite);
-        }));
+        loop->append(
+            moveLocalZ(target, 0.1f, kFrame)->onComplete([self, image, sprite = *frame, sound] {
+                if (!self || !image) return;
+                if (sound) self->playSound("L7,ChuiFeng", 1);
+                self->setSprite(*image, sprite);
+            }));
         first = false;
     }
     return loop;
@@ -111,8 +111,9 @@ plotBase::Routine plot7::sweep() {
     }
     fadeImage(*leaves, 1, 3);
     show(leavesBroom);
-    co_await finished(
-        rotateLocal(*leavesBroom, {0, 0, 30}, 0.5f)->ease(rt::Ease::Linear)->loops(4, rt::LoopType::Yoyo));
+    co_await finished(rotateLocal(*leavesBroom, {0, 0, 30}, 0.5f)
+                          ->ease(rt::Ease::Linear)
+                          ->loops(4, rt::LoopType::Yoyo));
     hide(leavesBroom);
     putBack(repeatBroom);
     broomDone = true;

@@ -67,7 +67,7 @@ TEST_F(Level7, WindBlowsOnlyWithBothPanesPastTheMiddleOnOneSide) {
         bool leftWind, rightWind;
     };
     const Case cases[] = {
-        {70, 40, false, false},  {61, 75, true, false},   {60, 75, false, false},
+        {70, 40, false, false},  {61, 75, true, false},    {60, 75, false, false},
         {-75, -61, false, true}, {-75, -60, false, false}, {70, -70, false, false},
         {-75, 75, false, false},
     };
@@ -105,7 +105,8 @@ TEST_F(Level7, EndingTenHasNoVoice) {
     ASSERT_NO_FATAL_FAILURE(walk(lead + line + "\n"));
     for (const std::string& clip : soundsOver(3.9))
         EXPECT_TRUE(clip == "L7,ChuiFeng" || clip == "0ShiBai1") << clip;
-    ASSERT_NO_FATAL_FAILURE(walk("expect screen failure\nexpect ending 10\nexpect shown tremblesis\n"));
+    ASSERT_NO_FATAL_FAILURE(
+        walk("expect screen failure\nexpect ending 10\nexpect shown tremblesis\n"));
 }
 
 // The pistachio served while the fire is catching with the potato buried: the serve decides the

@@ -1,7 +1,7 @@
-// Levels 4 to 6: every picture a level script swaps in has a file among the game's sprites. A
+// Levels 4 to 7: every picture a level script swaps in has a file among the game's sprites. A
 // sprite name without one is drawn as a flat placeholder in the window: the animation it belongs
-// to (the splash, the struggling fish, the drinks, the TV channels) would not show, and the
-// headless play-throughs, which only compare names, would not notice.
+// to (the splash, the struggling fish, the drinks, the TV channels, the wind, the fire) would not
+// show, and the headless play-throughs, which only compare names, would not notice.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +11,7 @@
 #include "levels/plot4.h"
 #include "levels/plot5.h"
 #include "levels/plot6.h"
+#include "levels/plot7.h"
 #include "play_fixture.h"
 
 namespace fs = std::filesystem;
@@ -50,6 +51,13 @@ TEST_F(LevelPictures, EverySpriteAScriptShowsHasAPicture) {
             [](const game::plot6& s) {
                 return std::vector<std::string>{s.tv1, s.tv2, s.tv3, s.happy, s.angry};
             }),
+        spritesOf<game::plot7>(7,
+                               [](const game::plot7& s) {
+                                   return std::vector<std::string>{
+                                       s.wind0, s.wind1,    s.wind2,    s.wind3, s.wind4,
+                                       s.wind5, s.tremble0, s.tremble1, s.fire0, s.fire1,
+                                       s.fire2, s.fire3,    s.rope2,    s.rope3};
+                               }),
     };
     for (const auto& names : levels)
         for (const std::string& name : names)

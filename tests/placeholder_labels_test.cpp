@@ -1,6 +1,6 @@
-// Levels 1 to 6 and the item templates: until real pictures exist, an image without one is drawn
-// as a flat rectangle with a short name on it. Each such name must fit its rectangle at the size
-// the window draws it, or the player reads half a word ("itemWalnu") or nothing at all.
+// The built levels and the item templates: until real pictures exist, an image without one is
+// drawn as a flat rectangle with a short name on it. Each such name must fit its rectangle at the
+// size the window draws it, or the player reads half a word ("itemWalnu") or nothing at all.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -69,7 +69,7 @@ protected:
 TEST_F(PlaceholderLabels, EveryLabelFitsItsRectangle) {
     ASSERT_TRUE(libraries.fontsReady());
     std::vector<std::pair<std::string, std::vector<rt::Image*>>> checked;
-    for (int level = 1; level <= 6; ++level) {
+    for (int level = 1; level <= 7; ++level) {
         SCOPED_TRACE("level " + std::to_string(level));
         ASSERT_NO_FATAL_FAILURE(play(level));
         rt::Object* top = find("level" + std::to_string(level));
