@@ -1,7 +1,5 @@
 #include "levels/plot7.h"
 
-#include <utility>
-
 namespace game {
 
 namespace {
