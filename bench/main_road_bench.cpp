@@ -158,6 +158,13 @@ const LevelMoment kLevelFrames[] = {
     {"Level10CrowFliesOff",
      "start 10\ntap cupPick1\nconfirm\ndrag itemCupEmpty waterTap\nconfirm\nswipe -400\n"
      "wait 0.5\ndrag itemCupWater pitcher\nwait 2.9\nexpect shown water5\n",
+    // The leaves swept into the pile (five leaves moving and fading, the pile fading in, the
+    // broom swinging) while the shadows slide off the window and the sunshine fades in, under
+    // the wind's, the trembling's and the fire's picture loops (2.5 s).
+    {"Level7SweepInTheSun",
+     "start 7\ntap broomPick\nconfirm\ntap dollPick\nconfirm\ntap tree\nwait 2.1\n"
+     "drag itemBroom leavesSpot\ndrag itemSunnyDoll1 windowSpot\nexpect shown leavesBroom\n"
+     "expect shown sunShine\nexpect shown windLeft\n",
      150},
 };
 

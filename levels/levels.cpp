@@ -6,6 +6,7 @@
 #include "levels/plot4.h"
 #include "levels/plot5.h"
 #include "levels/plot6.h"
+#include "levels/plot7.h"
 #include "levels/plot8.h"
 #include "levels/plot9.h"
 #include "levels/plot10.h"
@@ -23,6 +24,7 @@ void registerLevels() {
     registry.ensure<plot4>();
     registry.ensure<plot5>();
     registry.ensure<plot6>();
+    registry.ensure<plot7>();
     registry.ensure<plot8>();
     registry.ensure<plot9>();
     registry.ensure<plot10>();

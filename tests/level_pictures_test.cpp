@@ -1,7 +1,8 @@
-// Levels 4 to 6, 8 and 10: every picture a level script swaps in has a file among the game's
+// Levels 4 to 8 and 10: every picture a level script swaps in has a file among the game's
 // sprites. A sprite name without one is drawn as a flat placeholder in the window: the animation
-// it belongs to (the splash, the struggling fish, the drinks, the TV channels, the slime, the crow)
-// would not show, and the headless play-throughs, which only compare names, would not notice.
+// it belongs to (the splash, the struggling fish, the drinks, the TV channels, the wind, the fire,
+// the slime, the crow) would not show, and the headless play-throughs, which only compare names,
+// would not notice.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "levels/plot6.h"
 #include "levels/plot8.h"
 #include "levels/plot10.h"
+#include "levels/plot7.h"
 #include "play_fixture.h"
 
 namespace fs = std::filesystem;
@@ -63,6 +65,13 @@ TEST_F(LevelPictures, EverySpriteAScriptShowsHasAPicture) {
                                         s.wait1, s.wait2, s.drink1, s.drink2, s.fly1, s.fly2,
                                         s.scissorsOpen, s.scissorsClose};
                                 }),
+        spritesOf<game::plot7>(7,
+                               [](const game::plot7& s) {
+                                   return std::vector<std::string>{
+                                       s.wind0, s.wind1,    s.wind2,    s.wind3, s.wind4,
+                                       s.wind5, s.tremble0, s.tremble1, s.fire0, s.fire1,
+                                       s.fire2, s.fire3,    s.rope2,    s.rope3};
+                               }),
     };
     for (const auto& names : levels)
         for (const std::string& name : names)
