@@ -140,6 +140,14 @@ const LevelMoment kLevelFrames[] = {
      "start 6\nswipe -400\nwait 0.5\ntap iceCan\nconfirm\ndrag itemIroncanIce sink\nwait 1.3\n"
      "confirm\nswipe -400\nwait 0.5\ndrag itemIroncan broStay\ntap broStay\nexpect shown broWalk\n",
      150},
+    // The leaves swept into the pile (five leaves moving and fading, the pile fading in, the
+    // broom swinging) while the shadows slide off the window and the sunshine fades in, under
+    // the wind's, the trembling's and the fire's picture loops (2.5 s).
+    {"Level7SweepInTheSun",
+     "start 7\ntap broomPick\nconfirm\ntap dollPick\nconfirm\ntap tree\nwait 2.1\n"
+     "drag itemBroom leavesSpot\ndrag itemSunnyDoll1 windowSpot\nexpect shown leavesBroom\n"
+     "expect shown sunShine\nexpect shown windLeft\n",
+     150},
     // The juicer pressing the apple, tapped twice: two juice fades and two shake chains on the
     // apple, the lamps and the shaking marks, under the slime's idle flip-book (3 s).
     {"Level8Juicing",
@@ -158,13 +166,6 @@ const LevelMoment kLevelFrames[] = {
     {"Level10CrowFliesOff",
      "start 10\ntap cupPick1\nconfirm\ndrag itemCupEmpty waterTap\nconfirm\nswipe -400\n"
      "wait 0.5\ndrag itemCupWater pitcher\nwait 2.9\nexpect shown water5\n",
-    // The leaves swept into the pile (five leaves moving and fading, the pile fading in, the
-    // broom swinging) while the shadows slide off the window and the sunshine fades in, under
-    // the wind's, the trembling's and the fire's picture loops (2.5 s).
-    {"Level7SweepInTheSun",
-     "start 7\ntap broomPick\nconfirm\ntap dollPick\nconfirm\ntap tree\nwait 2.1\n"
-     "drag itemBroom leavesSpot\ndrag itemSunnyDoll1 windowSpot\nexpect shown leavesBroom\n"
-     "expect shown sunShine\nexpect shown windLeft\n",
      150},
 };
 
