@@ -65,8 +65,9 @@ TEST_F(LevelSkeleton, ALevelScriptFieldLeftUnsetIsRefusedAtLoad) {
     EXPECT_TRUE(world->templates().compile(sourceScene("level5"), "level5.json", "level5probe"));
 }
 
-// On the first frame a food group without one child per servable item, or an ending spot that
-// accepts an item the level cannot serve, is a content error naming the field.
+// On the first frame a food group without one child per servable item, an ending spot that
+// accepts an item the level cannot serve (an empty list included) or a serving level without its
+// brother is a content error naming the field.
 TEST_F(LevelSkeleton, FoodGroupsAndEndingSpotsAreCheckedOnTheFirstFrame) {
     ASSERT_NO_FATAL_FAILURE(newGame());
     struct Case {
@@ -83,6 +84,12 @@ TEST_F(LevelSkeleton, FoodGroupsAndEndingSpotsAreCheckedOnTheFirstFrame) {
          R"("itemNameList": ["itemBowlRiceCook", "itemFishCook", "itemWalnutSeed", "itemBowlRice", "itemFish", "itemWalnut"])",
          R"("itemNameList": ["itemBowlRiceCook", "itemFishCook", "itemWalnutSeed", "itemBowlRice", "itemFish", "itemRod"])",
          {"plot5", "itemNameList", "itemWalnut"}},
+        {"no servable items at all",
+         R"("itemNameList": ["itemBowlRiceCook", "itemFishCook", "itemWalnutSeed", "itemBowlRice", "itemFish", "itemWalnut"],)",
+         "", {"plot5", "itemNameList", "not a servable item"}},
+        {"no brother to carry the dishes",
+         R"("broMount": "Scroll View/content/room1/broHome/broMount", )", "",
+         {"plot5", "broMount", "not set"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
