@@ -41,7 +41,9 @@ void plotBase::start() {
 // A food group with a child missing, or a spot that accepts an item no group can show, would end
 // a serve with a content error in the middle of play: said once, on the first frame.
 void plotBase::checkServing() const {
-    if (itemNameList.empty()) return;
+    // A level with diners is checked even when its list is empty: left out, every serve would
+    // end as a content error in the middle of play.
+    if (itemNameList.empty() && m_diners.empty()) return;
     const size_t foods = itemNameList.size();
     auto checkGroup = [&](const rt::Ref<rt::Object>& group, std::string_view field) {
         if (!group)
@@ -52,6 +54,8 @@ void plotBase::checkServing() const {
                                     " entries of itemNameList");
     };
     if (!m_diners.empty()) {
+        // Without the brother a serve would take the dish and do nothing, silently.
+        if (!broMount) contentError("broMount", "not set");
         checkGroup(handfood, "handfood");
         for (const Diner& d : m_diners) checkGroup(d.table, d.tableField);
     }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "framework/itemControl.h"
+#include "levels/plot1.h"
 #include "platform/scene_file.h"
 #include "play_fixture.h"
 #include "support/log_capture.h"
@@ -65,8 +66,9 @@ TEST_F(LevelSkeleton, ALevelScriptFieldLeftUnsetIsRefusedAtLoad) {
     EXPECT_TRUE(world->templates().compile(sourceScene("level5"), "level5.json", "level5probe"));
 }
 
-// On the first frame a food group without one child per servable item, or an ending spot that
-// accepts an item the level cannot serve, is a content error naming the field.
+// On the first frame a food group without one child per servable item, an ending spot that
+// accepts an item the level cannot serve (an empty list included) or a serving level without its
+// brother is a content error naming the field.
 TEST_F(LevelSkeleton, FoodGroupsAndEndingSpotsAreCheckedOnTheFirstFrame) {
     ASSERT_NO_FATAL_FAILURE(newGame());
     struct Case {
@@ -83,6 +85,12 @@ TEST_F(LevelSkeleton, FoodGroupsAndEndingSpotsAreCheckedOnTheFirstFrame) {
          R"("itemNameList": ["itemBowlRiceCook", "itemFishCook", "itemWalnutSeed", "itemBowlRice", "itemFish", "itemWalnut"])",
          R"("itemNameList": ["itemBowlRiceCook", "itemFishCook", "itemWalnutSeed", "itemBowlRice", "itemFish", "itemRod"])",
          {"plot5", "itemNameList", "itemWalnut"}},
+        {"no servable items at all",
+         R"("itemNameList": ["itemBowlRiceCook", "itemFishCook", "itemWalnutSeed", "itemBowlRice", "itemFish", "itemWalnut"],)",
+         "", {"plot5", "itemNameList", "not a servable item"}},
+        {"no brother to carry the dishes",
+         R"("broMount": "Scroll View/content/room1/broHome/broMount", )", "",
+         {"plot5", "broMount", "not set"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -152,6 +160,32 @@ TEST_F(LevelSkeleton, NothingOfALevelActsOnceItIsBeingRemoved) {
         const std::vector<std::string> clips = clipsStartedAfter(mark);
         EXPECT_EQ(std::count(clips.begin(), clips.end(), "关开窗"), 0);
     }
+}
+
+// Judges through a level script's own call, as its actions do.
+struct JudgeAccess : game::plot1 {
+    static void judgeAs(game::plotBase& script, int score) {
+        (script.*(&JudgeAccess::judge))(score);
+    }
+};
+
+// No action of levels 1 to 6 judges twice, but a later level that did would bring up a second
+// failure screen with its sound: the skeleton keeps the first outcome and says so in an error
+// line, which the soak reports.
+TEST_F(LevelSkeleton, ASecondJudgementOfAOneSpotLevelIsAnErrorLineAndChangesNothing) {
+    ASSERT_NO_FATAL_FAILURE(play(1));
+    auto* script = find("plotManager/plot")->getComponent<game::plot1>();
+    ASSERT_TRUE(script);
+    const rt::VoiceId mark = lastVoice();
+    JudgeAccess::judgeAs(*script, 0);
+    player->frames(1);
+    testing_support::LogCapture log;
+    JudgeAccess::judgeAs(*script, 0);
+    EXPECT_TRUE(log.hasError({"plot1", "judged a second time"}));
+    player->seconds(2.1);
+    ASSERT_NO_FATAL_FAILURE(walk("expect screen failure\n"));
+    const std::vector<std::string> clips = clipsStartedAfter(mark);
+    EXPECT_EQ(std::count(clips.begin(), clips.end(), "0ShiBai1"), 1);
 }
 
 }  // namespace
