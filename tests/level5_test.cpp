@@ -431,7 +431,9 @@ TEST_F(Level5, NoCardOpensOnceThePlayIsDecided) {
 // Lost at red with the live fish, the walnut put on the cabinet 3.2 s after the serve, and the
 // failure screen's retry let go in each frame of the 0.7 s after the screen came up, the frame in
 // which the doors' last slide would end among them: the retried play never opens the walnut
-// seed's card, nor holds the seed.
+// seed's card, nor holds the seed. Through the retry button the old level is already gone by the
+// time its chain would end; the frame-exact race of a start in that very frame is played by
+// LevelSkeleton.NothingOfALevelActsOnceItIsBeingRemoved.
 TEST_F(Level5, NothingOfALostPlayReachesTheRetriedOne) {
     const std::string restart = "Canvas/uiLayer/overLayer/commandButton/restartButton";
     for (int offset = 0; offset < 42; ++offset) {
