@@ -1,6 +1,7 @@
 #include "levels/levels.h"
 
 #include "levels/plot1.h"
+#include "levels/plot11.h"
 #include "levels/plot2.h"
 #include "levels/plot3.h"
 #include "levels/plot4.h"
@@ -20,6 +21,7 @@ void registerLevels() {
     registry.ensure<plot4>();
     registry.ensure<plot5>();
     registry.ensure<plot6>();
+    registry.ensure<plot11>();
 }
 
 }  // namespace game
