@@ -167,6 +167,13 @@ const LevelMoment kLevelFrames[] = {
      "start 10\ntap cupPick1\nconfirm\ndrag itemCupEmpty waterTap\nconfirm\nswipe -400\n"
      "wait 0.5\ndrag itemCupWater pitcher\nwait 2.9\nexpect shown water5\n",
      150},
+    // The lemon served while the wrench still swings at the watermelon and sis starts working
+    // out: the brother's walk there and back, the motion lines' blink and the sour patch
+    // spreading over her face (2.5 s).
+    {"Level11LemonDuringTheSmash",
+     "start 11\ntap wrenchPick\nconfirm\ntap lemonPick\nconfirm\ndrag itemWrench melon\n"
+     "tap scales\ndrag itemLemon sisMount\nexpect shown wrench1\nexpect shown workout\n",
+     150},
 };
 
 /// Plays walkthrough lines headless to their end; answers what failed, empty when all passed.

@@ -10,6 +10,7 @@
 #include "levels/plot8.h"
 #include "levels/plot9.h"
 #include "levels/plot10.h"
+#include "levels/plot11.h"
 #include "platform/registry.h"
 
 namespace game {
@@ -28,6 +29,7 @@ void registerLevels() {
     registry.ensure<plot8>();
     registry.ensure<plot9>();
     registry.ensure<plot10>();
+    registry.ensure<plot11>();
 }
 
 }  // namespace game

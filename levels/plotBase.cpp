@@ -57,7 +57,8 @@ void plotBase::checkServing() const {
         // Without the brother a serve would take the dish and do nothing, silently.
         if (!broMount) contentError("broMount", "not set");
         checkGroup(handfood, "handfood");
-        for (const Diner& d : m_diners) checkGroup(d.table, d.tableField);
+        for (const Diner& d : m_diners)
+            if (d.table || !d.tableField.empty()) checkGroup(d.table, d.tableField);
     }
     // The level is the object under "gameLayer" that holds this script (or, outside the game,
     // the topmost one).
@@ -421,6 +422,10 @@ rt::Tween plotBase::fillImage(rt::Object& object, float amount, float seconds) {
     return rt::tween::fillAmount(*image, amount, seconds);
 }
 
+rt::Tween plotBase::resizeRect(rt::Object& object, rt::Vec2 size, float seconds) {
+    return rt::tween::sizeDelta(object, size, seconds);
+}
+
 rt::Tween plotBase::fadeImage(rt::Object& object, float alpha, float seconds) {
     auto* image = object.getComponent<rt::Image>();
     if (!image) {
@@ -493,9 +498,10 @@ const plotBase::Diner* plotBase::findDiner(std::string_view spot) const {
 plotBase::Routine plotBase::walkToServe(Diner diner, std::string itemName, rt::Vec3 rest) {
     const int index = foodIndex(itemName);
     if (index < 0) co_return;
+    const bool onTable = diner.table || !diner.tableField.empty();
     rt::Ref<rt::Object> hand = childOf(handfood, index, "handfood");
-    rt::Ref<rt::Object> served = childOf(diner.table, index, diner.tableField);
-    if (!hand || !served) co_return;
+    rt::Ref<rt::Object> served = onTable ? childOf(diner.table, index, diner.tableField) : nullptr;
+    if (!hand || (onTable && !served)) co_return;
     if (!broMount) {
         contentError("broMount", "not set");
         co_return;
@@ -511,8 +517,9 @@ plotBase::Routine plotBase::serve(Diner diner, int score, std::string itemName, 
                                   std::function<void(int)> outcome) {
     // Checked before the blocker shows: a food that cannot be served changes nothing.
     const int index = foodIndex(itemName);
+    const bool onTable = diner.table || !diner.tableField.empty();
     if (index < 0 || !childOf(handfood, index, "handfood") ||
-        !childOf(diner.table, index, diner.tableField) || !broMount)
+        (onTable && !childOf(diner.table, index, diner.tableField)) || !broMount)
         co_return;
     isEnd = true;
     Blocker blocker = blockInput();

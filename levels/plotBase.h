@@ -60,7 +60,8 @@ public:
         std::string spot;
         /// Where the brother stops to serve (local position under his parent).
         rt::Vec3 stop;
-        /// The food group on the diner's table, one child per `itemNameList` entry.
+        /// The food group on the diner's table, one child per `itemNameList` entry; none (with
+        /// an empty `tableField`) for a diner whose food only leaves the brother's hand.
         rt::Ref<rt::Object> table;
         /// The table's field name, for messages.
         std::string tableField = "tablefood";
@@ -231,6 +232,8 @@ protected:
     rt::Tween tintImage(rt::Object& object, rt::Color color, float seconds);
     /// Changes the drawn part of the object's image to `amount` (0 .. 1).
     rt::Tween fillImage(rt::Object& object, float amount, float seconds);
+    /// Resizes the object's rectangle to `size`.
+    rt::Tween resizeRect(rt::Object& object, rt::Vec2 size, float seconds);
     /// Sets the colour of the object's image at once.
     void setImageColor(rt::Object& object, rt::Color color);
     /// Shows another sprite on the object's image.
@@ -259,9 +262,10 @@ protected:
     /// blocker on.
     const Diner* findDiner(std::string_view spot) const;
     /// The walk of a serve, to await in a routine: shows the served food in the brother's hand,
-    /// walks him to the diner's stop in 1.5 s, moves the food onto the diner's table and sends
-    /// him back to `rest` in 1 s (not awaited). An item missing from `itemNameList` or a food
-    /// group without its child is a content error that ends the walk before it starts.
+    /// walks him to the diner's stop in 1.5 s, moves the food onto the diner's table (or, for a
+    /// diner without one, only hides it) and sends him back to `rest` in 1 s (not awaited). An
+    /// item missing from `itemNameList` or a food group without its child is a content error
+    /// that ends the walk before it starts.
     Routine walkToServe(Diner diner, std::string itemName, rt::Vec3 rest);
     /// The whole feed ending at `diner`, as an action: the blocker for its length, the walk,
     /// the diner's reaction (`react`), then `outcome(score)` (by default `judge(score)`),

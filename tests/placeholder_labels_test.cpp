@@ -11,6 +11,7 @@
 #include "../platform/backends/sdl/sdl_assets.h"
 #include "platform/scene_file.h"
 #include "play_fixture.h"
+#include "shell/choiceMenu.h"
 
 namespace fs = std::filesystem;
 
@@ -69,7 +70,14 @@ protected:
 TEST_F(PlaceholderLabels, EveryLabelFitsItsRectangle) {
     ASSERT_TRUE(libraries.fontsReady());
     std::vector<std::pair<std::string, std::vector<rt::Image*>>> checked;
-    for (int level = 1; level <= 10; ++level) {
+    ASSERT_NO_FATAL_FAILURE(newGame());
+    // Every level the level select can start: the ones with a scene in its level list.
+    std::vector<int> built;
+    const auto& list = find("Canvas/gameChoiceLayer")->getComponent<game::choiceMenu>()->levelList;
+    for (size_t i = 0; i < list.size(); ++i)
+        if (!list[i].empty()) built.push_back(int(i) + 1);
+    ASSERT_FALSE(built.empty());
+    for (int level : built) {
         SCOPED_TRACE("level " + std::to_string(level));
         ASSERT_NO_FATAL_FAILURE(play(level));
         rt::Object* top = find("level" + std::to_string(level));
