@@ -212,9 +212,10 @@ void tipsControl::ok() {
     }
     ADManager* ads = ADManager::Instance(world());
     if (!ads) return;
-    if (ads->waitingForAnswer()) {
-        // A second tap before the video is on the screen: a new request would replace the one
-        // whose video is coming, and its "no video" answer would take that video's reward.
+    if (ads->waitingForAnswer() || answerTravelling()) {
+        // A second tap before the video is on the screen, or while the answer of the watched one
+        // travels: a new request would replace the one it answers, and drop that reward or take
+        // it with a "no video".
         rt::log::info("hint panel: a video is already on its way; the tap asks for no other");
         return;
     }

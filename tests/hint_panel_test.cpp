@@ -297,6 +297,23 @@ TEST_F(HintPanel, ARewardTravellingWhileThePanelReopensLandsInIt) {
     EXPECT_EQ(timeScale(), 0);
 }
 
+// With a second video ready in the pool, a Watch tap while the watched video's reward travels
+// asks for none: a new request would drop that reward.
+TEST_F(HintPanel, AWatchTapWhileTheRewardTravelsKeepsIt) {
+    const int pool = game::ADManager::poolMax;
+    game::ADManager::poolMax = 2;
+    play();
+    game::ADManager::poolMax = pool;
+    open();
+    ASSERT_TRUE(game->tap("watchButton"));
+    ASSERT_TRUE(game->watchVideo());
+    ASSERT_TRUE(game->manager()->rewardReady()) << "the pool's other video is ready";
+    ASSERT_TRUE(game->tap("watchButton"));
+    game->player->seconds(0.6);
+    EXPECT_EQ(archive(), "100");
+    EXPECT_FALSE(game->ads->video().shown) << "no second video";
+}
+
 TEST_F(HintPanel, ARetriedVideoKeepsItsRewardWhateverTheEarlierRequestAnswersLate) {
     // The earlier request's "no" waits in stopped game time under the panel and is let go only
     // by the return from the retried video: it must not take that video's reward.
