@@ -222,7 +222,13 @@ void ADManager::ReallyPlayRewardNotify(bool res) {
     answerLater(m_request, res);
 }
 
+bool ADManager::answerTravelling(unsigned request) const {
+    return request != 0 && request == m_request && m_answered == request &&
+           !PlayRewardNotify.empty();
+}
+
 void ADManager::answerLater(unsigned request, bool res) {
+    if (request == m_request) m_answered = request;
     TimeMgr* timers = TimeMgr::Instance(world());
     if (!timers) return;
     rt::Ref<ADManager> self(this);

@@ -120,6 +120,11 @@ public:
     bool waitingForAnswer() const { return bool(m_waiting); }
     /// Whether a rewarded video is loaded and free, so that a request now can show one.
     bool rewardReady() const;
+    /// The number of the latest PlayReword request (numbers start at 1).
+    unsigned latestRequest() const { return m_request; }
+    /// Whether `request` is still the latest request and its answer is already on its way to
+    /// its callback, which it reaches once 0.5 s of game time has run.
+    bool answerTravelling(unsigned request) const;
     /// Seconds of real time until the failed video is loaded again; negative when none waits.
     float reloadIn() const { return m_reloadItem ? m_reloadIn : -1; }
 
@@ -139,6 +144,8 @@ private:
     /// carries the number of the request it answers, so that a late answer to a replaced request
     /// (a "no video" held back while the game stood still) never reaches a newer caller.
     unsigned m_request = 0;
+    /// The latest request whose answer has been queued for delivery.
+    unsigned m_answered = 0;
     /// The result handler subscribed to the item whose video is waiting for its first answer.
     Action<AdPlayData> m_waitingHandler;
     rt::Ref<ADItem> m_waiting;  // the item whose shown video has not answered yet

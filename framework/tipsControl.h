@@ -105,12 +105,15 @@ private:
     /// Unlocks the shown step for good, storing `alsoStore` in the same save (the free hint it
     /// costs); answers false, storing nothing, when no step is shown.
     bool unlockShown(rt::StoreValues alsoStore = {});
-    void onReward(bool ok, int session, int play, int level);
+    void onReward(bool ok, int play, int level);
     void onNoAnswer();
     /// Shows `failText` with the localized text of `key`.
     void showFailText(const char* key);
     /// Whether a video asked for from the open panel has not answered yet.
     bool rewardOnItsWay() const;
+    /// Whether the answer to the video asked for from the panel is already on its way (it
+    /// travels in game time, so the level must run for it to land).
+    bool answerTravelling() const;
     rt::Routine loadTips();
 
     /// Changes whenever the panel opens or closes or a level starts: the "no answer" message is
@@ -121,6 +124,8 @@ private:
     int m_play = 0;
     /// The session that waits for a rewarded video; 0 when none does.
     int m_waitingSession = 0;
+    /// The advert manager's number of the request that m_waitingSession waits for.
+    unsigned m_waitingRequest = 0;
     bool m_noAnswerHeard = false;  // listening to the advert manager's time-out
 };
 

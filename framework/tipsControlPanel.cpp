@@ -86,6 +86,11 @@ bool tipsControl::rewardOnItsWay() const {
     return m_waitingSession != 0 && m_waitingSession == m_session;
 }
 
+bool tipsControl::answerTravelling() const {
+    const ADManager* ads = ADManager::Instance(world());
+    return rewardOnItsWay() && ads && ads->answerTravelling(m_waitingRequest);
+}
+
 void tipsControl::showBadges(int count) {
     if (rt::Object* one = childOf(tipsButton, 0)) one->setActive(count == 2);
     if (rt::Object* two = childOf(tipsButton, 1)) two->setActive(count == 3);
@@ -123,7 +128,12 @@ void tipsControl::showTipsMount() {
     }
     setShown(tipsMount, true);
     ++m_session;
-    m_waitingSession = 0;
+    // A video asked for from an earlier opening in this play that has not answered yet (the
+    // panel closed and opened again while its reward travelled) belongs to this opening: its
+    // answer lands here, and a reward already on its way lets the level run until it has landed,
+    // or it would wait under the stopped panel and a new request would take its place.
+    if (m_waitingSession != 0) m_waitingSession = m_session;
+    if (answerTravelling()) world().setTimeScale(1);
     const int count = stepCountNow();
     auto open = std::find(stepsList.begin(), stepsList.begin() + count, 0);
     if (open != stepsList.begin() + count) {
@@ -202,9 +212,10 @@ void tipsControl::ok() {
     }
     ADManager* ads = ADManager::Instance(world());
     if (!ads) return;
-    if (ads->waitingForAnswer()) {
-        // A second tap before the video is on the screen: a new request would replace the one
-        // whose video is coming, and its "no video" answer would take that video's reward.
+    if (ads->waitingForAnswer() || answerTravelling()) {
+        // A second tap before the video is on the screen, or while the answer of the watched one
+        // travels: a new request would replace the one it answers, and drop that reward or take
+        // it with a "no video".
         rt::log::info("hint panel: a video is already on its way; the tap asks for no other");
         return;
     }
@@ -225,21 +236,23 @@ void tipsControl::ok() {
     rt::log::error("hint panel: rewarded video asked for " + step);
     m_waitingSession = m_session;
     rt::Ref<tipsControl> self(this);
-    const int session = m_session;
     const int play = m_play;
     const int level = plotManager::levelNow;
     ads->PlayReword(ADManager::RewardADType::Reward1,
-                    Action<bool>([self, session, play, level](bool res) {
-                        if (tipsControl* t = self.get()) t->onReward(res, session, play, level);
+                    Action<bool>([self, play, level](bool res) {
+                        if (tipsControl* t = self.get()) t->onReward(res, play, level);
                     }));
+    m_waitingRequest = ads->latestRequest();
 }
 
-void tipsControl::onReward(bool res, int session, int play, int level) {
+void tipsControl::onReward(bool res, int play, int level) {
+    // Only the latest request's callback is ever called, so this answers the request that
+    // m_waitingSession waits for, whichever opening of the panel it now belongs to.
     const bool panelOpen = tipsMount && tipsMount->activeSelf();
-    if (m_waitingSession == session) {
+    if (m_waitingSession != 0) {
         m_waitingSession = 0;
         // The answer has landed: the open panel holds the level still again.
-        if (panelOpen && session == m_session) world().setTimeScale(0);
+        if (panelOpen) world().setTimeScale(0);
     }
     if (!res) return;
     // The player paid with a whole video: the reward unlocks its step also when the panel was

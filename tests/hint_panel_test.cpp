@@ -273,6 +273,47 @@ TEST_F(HintPanel, ARewardUnlocksAfterThePanelClosedButNotOnceThePlayOfTheLevelEn
     }
 }
 
+// Closed and opened again within the half second the reward travels: the reward lands in the
+// reopened panel (it would otherwise wait there in stopped game time, and a second video asked
+// for meanwhile would take its place), and then the panel holds the level still again.
+TEST_F(HintPanel, ARewardTravellingWhileThePanelReopensLandsInIt) {
+    play();
+    open();
+    ASSERT_TRUE(game->tap("watchButton"));
+    ASSERT_TRUE(game->watchVideo());
+    ASSERT_TRUE(game->tap("tipsClose"));
+    open();
+    game->player->seconds(0.6);
+    EXPECT_EQ(archive(), "100");
+    EXPECT_FALSE(game->visible("WhetherAd"));
+    EXPECT_EQ(timeScale(), 0) << "the reward has landed: the panel holds the level again";
+    // The next video, for the next step, unlocks that step.
+    for (int i = 0; i < 600 && !game->manager()->rewardReady(); ++i) game->player->frames(1);
+    ASSERT_TRUE(game->tap("tipsRight"));
+    ASSERT_TRUE(game->tap("watchButton"));
+    ASSERT_TRUE(game->watchVideo());
+    game->player->seconds(0.6);
+    EXPECT_EQ(archive(), "110");
+    EXPECT_EQ(timeScale(), 0);
+}
+
+// With a second video ready in the pool, a Watch tap while the watched video's reward travels
+// asks for none: a new request would drop that reward.
+TEST_F(HintPanel, AWatchTapWhileTheRewardTravelsKeepsIt) {
+    const int pool = game::ADManager::poolMax;
+    game::ADManager::poolMax = 2;
+    play();
+    game::ADManager::poolMax = pool;
+    open();
+    ASSERT_TRUE(game->tap("watchButton"));
+    ASSERT_TRUE(game->watchVideo());
+    ASSERT_TRUE(game->manager()->rewardReady()) << "the pool's other video is ready";
+    ASSERT_TRUE(game->tap("watchButton"));
+    game->player->seconds(0.6);
+    EXPECT_EQ(archive(), "100");
+    EXPECT_FALSE(game->ads->video().shown) << "no second video";
+}
+
 TEST_F(HintPanel, ARetriedVideoKeepsItsRewardWhateverTheEarlierRequestAnswersLate) {
     // The earlier request's "no" waits in stopped game time under the panel and is let go only
     // by the return from the retried video: it must not take that video's reward.
