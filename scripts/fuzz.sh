@@ -32,9 +32,9 @@ crashes="$build/crashes"
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=1"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 failed=()
-# Scene files far larger and deeper than any committed seed: 30 MB of opened arrays and 60,000
-# levels of children (1.7 MB), made here so that the repository keeps only small files. The
-# scene target takes inputs up to 32 MB to reach them.
+# Scene files far larger and deeper than any committed seed: 30 MB of opened arrays, 60,000
+# levels of children (1.7 MB) and one array of 200,000 small objects (600 KB), made here so that
+# the repository keeps only small files. The scene target takes inputs up to 32 MB to reach them.
 mkdir -p "$work/scene-large"
 head -c $((30 << 20)) /dev/zero | tr '\0' '[' >"$work/scene-large/arrays-30mb.json"
 {
@@ -42,6 +42,11 @@ head -c $((30 << 20)) /dev/zero | tr '\0' '[' >"$work/scene-large/arrays-30mb.js
     printf '{"name": "leaf"}'
     printf ']}%.0s' $(seq 60000)
 } >"$work/scene-large/children-60000-levels.json"
+{
+    printf '{"name": "o", "children": [{}'
+    printf ',{}%.0s' $(seq 199999)
+    printf ']}'
+} >"$work/scene-large/objects-200000-wide.json"
 for target in store scene texts walkthrough content picture clip settings; do
     mkdir -p "$work/$target"
     start=$SECONDS

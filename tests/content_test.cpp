@@ -294,10 +294,13 @@ TEST(ContentPackageCorrupt, EveryGarbledByteIsRefusedOrHarmless) {
 TEST(ContentPackageCorrupt, MissingFileOrNoFileIsOneClearError) {
     TempFolder dir;
     fs::create_directory(dir.path() / "tip.pak");
+    // A loop of links was once told as a package that does not exist.
+    fs::create_symlink("item.pak", dir.path() / "item.pak");
     const std::pair<fs::path, const char*> cases[] = {
         {dir.path() / "audio.pak", "does not exist"},
         {dir.path() / "tip.pak", "not a file"},
         {"/dev/null", "not a file"},
+        {dir.path() / "item.pak", "cannot be looked at: Too many levels of symbolic links"},
     };
     for (const auto& [file, expect] : cases) {
         LogCapture log;

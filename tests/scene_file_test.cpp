@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "platform/headless.h"
+#include "platform/json_read.h"
 #include "support/log_capture.h"
 #include "support/recorder.h"
 
@@ -347,6 +348,50 @@ TEST_F(SceneFileTest, ADeeplyNestedFileCostsNoMemoryPerLevel) {
     ::getrusage(RUSAGE_SELF, &after);
     // Peak memory in kilobytes; the refused walk once took about a gigabyte here.
     EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 256 * 1024);
+}
+
+// A file of many small objects in one array is read in one pass: before, the nesting check made
+// the reader look through the whole array each time an object in it ended, so that this file of
+// 1.5 MB took about a quarter of an hour (and one of 16 MB a day and a half).
+TEST(JsonReader, ReadsOneArrayOfManySmallObjectsInOnePass) {
+    constexpr std::size_t kObjects = 500'000;
+    std::string text = "[{}";
+    for (std::size_t i = 1; i < kObjects; ++i) text += ",{}";
+    text += "]";
+    std::string error;
+    const std::optional<nlohmann::json> plain = rt::parseJson(text, error, 16);
+    ASSERT_TRUE(plain) << error;
+    EXPECT_EQ(plain->size(), kObjects);
+    const std::optional<nlohmann::ordered_json> ordered =
+        rt::parseOrderedJson(text, error, rt::kMaxSceneJsonDepth, /*comments=*/true);
+    ASSERT_TRUE(ordered) << error;
+    EXPECT_EQ(ordered->size(), kObjects);
+}
+
+// The nesting limit, syntax errors and comments read as they did with the library's own reader.
+TEST(JsonReader, KeepsItsLimitAndMessages) {
+    const struct Case {
+        const char* text;
+        bool comments;
+        const char* error;  // empty when the text is read
+    } cases[] = {
+        {"[[1]]", false, ""},
+        {"[[[1]]]", false, "nested more than 2 deep"},
+        {R"({"a": {"b": 1}})", false, ""},
+        {R"({"a": {"b": {}}})", false, "nested more than 2 deep"},
+        {"[1, /* two */ 2]", true, ""},
+        {"[1, /* two */ 2]", false, "syntax error"},
+        {"[1, 2", false, "syntax error"},
+        {"[1] 2", false, "syntax error"},
+        {"[1e999]", false, "number overflow"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string error;
+        const std::optional<nlohmann::json> read = rt::parseJson(c.text, error, 2, c.comments);
+        EXPECT_EQ(read.has_value(), *c.error == '\0');
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
 }
 
 TEST_F(SceneFileTest, CallsByNameCheckNameAndShape) {

@@ -112,6 +112,12 @@ std::shared_ptr<const ContentPackage> ContentPackage::open(const std::filesystem
     const std::string file = path.string();
     std::error_code ec;
     const auto status = std::filesystem::status(path, ec);
+    // Only "nothing there" is a missing package; a loop of links or a folder that cannot be
+    // looked into says what it is.
+    if (ec && ec != std::errc::no_such_file_or_directory) {
+        fail(error, file, "", "file", "package cannot be looked at: " + ec.message());
+        return nullptr;
+    }
     if (!std::filesystem::exists(status)) {
         fail(error, file, "", "file", "package does not exist");
         return nullptr;
