@@ -10,6 +10,11 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAME_WERROR=ON -DGAME
     -DGAME_BUILD_BENCH=OFF
 cmake --build "$build" -j"$(nproc)" --target game_tests
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/scripts/tsan.supp"
-export GAME_DATA_DIR="${GAME_DATA_DIR:-$(mktemp -d)}"
+# Run alone, the game's store goes into a folder of its own, removed at the end.
+if [ -z "${GAME_DATA_DIR:-}" ]; then
+    store="$(mktemp -d "${TMPDIR:-/tmp}/thread-checks-store.XXXXXX")"
+    trap 'rm -rf "$store"' EXIT
+    export GAME_DATA_DIR="$store"
+fi
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)" -R '^(Advert|HintPanel|ContentAsync)|hint'

@@ -80,7 +80,18 @@ window_of_game() {
         awk -v pid="$game" '$3 == pid && !found { print $1; found = 1 }' || true
 }
 listed() { [ -n "$(window_of_game)" ]; }
-within 300 listed || {
+gone() { ! kill -0 "$game" 2>/dev/null; }
+# A game that exits on its own before its window is closed is told apart from a window the
+# window manager does not list, at once and with its exit code.
+exited_early() {
+    local code=0
+    wait "$game" || code=$?
+    fail "step 1 of the close: the game exited with code $code before its window was closed"
+}
+listed_or_gone() { listed || gone; }
+within 300 listed_or_gone || true
+gone && exited_early
+listed || {
     { echo "windows listed:"; wmctrl -l -p; } >>"$session/wmctrl.log" 2>&1 || true
     fail "step 1 of the close: the window manager did not list a window of the game" \
         "(process $game) within 30 s"
@@ -90,7 +101,6 @@ wmctrl -i -c "$window" 2>>"$session/wmctrl.log" ||
     fail "step 2 of the close: the window manager did not take the request to close window $window"
 # Asked again every 5 s while the game runs on with its window still listed, so that a request a
 # busy display lost does not fail the session; a game that has not exited after 20 s does.
-gone() { ! kill -0 "$game" 2>/dev/null; }
 for attempt in 1 2 3 4; do
     within 50 gone && break
     [ "$attempt" -eq 4 ] &&

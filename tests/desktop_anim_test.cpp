@@ -16,6 +16,7 @@
 #include "platform/widgets.h"
 #include "platform/world.h"
 #include "support/screenshots.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -25,17 +26,16 @@ using testing_support::near;
 using testing_support::pixelAt;
 using testing_support::Rgb;
 
-fs::path tempFolder(const char* what) {
-    fs::path dir = fs::temp_directory_path() /
-                   (std::string(what) + "_" + std::to_string(::getpid()) + "_" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir / "sprites");
-    return dir;
-}
+// A folder of the test's own with a sprites folder in it, removed however the test ends.
+struct SpriteFolder : testing_support::TempFolder {
+    explicit SpriteFolder(const std::string& what) : TempFolder(what) {
+        fs::create_directories(path() / "sprites");
+    }
+};
 
 TEST(DesktopAnimation, AFlipBookShowsItsFrameOnScreen) {
-    fs::path dir = tempFolder("desktop_flipbook");
+    SpriteFolder folder("desktop_flipbook");
+    const fs::path& dir = folder.path();
     testing_support::writeSolidPicture(dir / "sprites" / "flameA.png", 8, 8, 0xFFFF0000);
     testing_support::writeSolidPicture(dir / "sprites" / "flameB.png", 8, 8, 0xFF0000FF);
     setenv("GAME_CONTENT_DIR", dir.c_str(), 1);
@@ -77,8 +77,6 @@ TEST(DesktopAnimation, AFlipBookShowsItsFrameOnScreen) {
 
     unsetenv("GAME_CONTENT_DIR");
     rt::sdl::SpriteStore::instance().clear();
-    std::error_code ec;
-    fs::remove_all(dir, ec);
 }
 
 // Level 2 under the drifting tint: its background (#F7EBD9) and the header (#3B4A6B) are
@@ -94,7 +92,8 @@ TEST(DesktopAnimation, TheTintDarkensTheMainScenesGameCameraAndGoesAwayAtOnce) {
     testing_support::playOut(*script, *world);
     ASSERT_FALSE(script->failed()) << script->report();
 
-    fs::path dir = tempFolder("desktop_tint");
+    SpriteFolder folder("desktop_tint");
+    const fs::path& dir = folder.path();
     const fs::path shot = dir / "shot.png";
     game::ScreenTintFilter::cameraColor = true;
     for (int i = 0; i < 120; ++i) world->step(1.0 / 60);
@@ -111,8 +110,6 @@ TEST(DesktopAnimation, TheTintDarkensTheMainScenesGameCameraAndGoesAwayAtOnce) {
     world->step(1.0 / 60);
     ASSERT_TRUE(rt::renderScreenshot(*world, 450, 800, shot));
     EXPECT_TRUE(near(pixelAt(shot, 225, 600), {0xF7, 0xEB, 0xD9}));
-    std::error_code ec;
-    fs::remove_all(dir, ec);
 }
 
 }  // namespace

@@ -30,6 +30,7 @@
 #include "platform/widgets.h"
 #include "support/log_capture.h"
 #include "support/screenshots.h"
+#include "support/temp_folder.h"
 #include "support/wav.h"
 
 namespace {
@@ -518,9 +519,9 @@ TEST(DesktopScreenshot, LevelStartedBeforeTheShotShowsTheLevelHeaderAndItemBar) 
     auto script = std::make_unique<game::Walkthrough>(
         "--level", std::vector<game::WalkLine>{{0, "start", {"2"}}});
 
-    std::string file =
-        (fs::path(::testing::TempDir()) / ("desktop_level2_" + std::to_string(::getpid()) + ".png"))
-            .string();
+    // In a folder of its own, which goes however the test ends.
+    testing_support::TempFolder folder("desktop-level2");
+    std::string file = (folder.path() / "level2.png").string();
     rt::DesktopOptions options;
     options.screenshotPath = file;
     options.windowWidth = 450;
@@ -541,17 +542,19 @@ TEST(DesktopScreenshot, LevelStartedBeforeTheShotShowsTheLevelHeaderAndItemBar) 
     EXPECT_TRUE(near(p.at(225, 730), {0x5A, 0x46, 0x32}));  // the item bar
     // The level start asked for the advert banner: the stand-in's strip covers the foot.
     EXPECT_TRUE(near(p.at(225, 780), {45, 156, 219}));
-    std::error_code ec;
-    fs::remove(file, ec);
 }
 
 // `--data D`: scenes, packages, texts, sprites and fonts all come from D, and the hint pictures
 // are drawn from the package the game loaded, not from a second open of the file (removed here
 // once loaded). D's own font is truncated: one error line names it and the next font serves.
 TEST(DesktopDataFolder, EverythingComesFromTheOneDataFolder) {
-    const fs::path data =
-        fs::path(::testing::TempDir()) / ("desktop_data_" + std::to_string(::getpid()));
-    fs::remove_all(data);
+    // A copy of the whole data folder: it goes however the test ends, and the game's data
+    // folder is set back, so that an early failure leaves neither behind.
+    testing_support::TempFolder folder("desktop-data");
+    const fs::path data = folder.path() / "data";
+    struct DataDirBack {
+        ~DataDirBack() { rt::setDataDir({}); }
+    } dataDirBack;
     fs::copy(fs::path(GAME_BINARY_DIR) / "data", data, fs::copy_options::recursive);
     fs::create_directories(data / "sprites");
     fs::create_directories(data / "fonts");
@@ -626,8 +629,6 @@ TEST(DesktopDataFolder, EverythingComesFromTheOneDataFolder) {
     EXPECT_TRUE(log.hasError({(data / "fonts" / "DejaVuSans.ttf").string(), "cannot be opened"}));
 
     world.reset();
-    rt::setDataDir({});
-    fs::remove_all(data);
 }
 
 TEST(DesktopOptions, WindowSizes) {

@@ -12,6 +12,7 @@
 #include "platform/json_read.h"
 #include "support/log_capture.h"
 #include "support/recorder.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -311,8 +312,8 @@ TEST_F(SceneFileTest, ComponentsFollowTheFilesOrder) {
 }
 
 TEST_F(SceneFileTest, TemplatesByNameAreLoadedOnceAndUnsafeNamesRefused) {
-    auto dir =
-        std::filesystem::temp_directory_path() / ("scene_test_" + std::to_string(::getpid()));
+    testing_support::TempFolder folder("scene_test");  // goes however the test ends
+    const std::filesystem::path& dir = folder.path();
     std::filesystem::create_directories(dir / "items");
     { std::ofstream(dir / "items" / "itemApple.json") << R"({"name": "itemApple"})"; }
     world.setContentRoot(dir);
@@ -332,7 +333,6 @@ TEST_F(SceneFileTest, TemplatesByNameAreLoadedOnceAndUnsafeNamesRefused) {
     EXPECT_FALSE(world.templates().get("items/loop"));
     ASSERT_EQ(log.errors().size(), 1u);
     EXPECT_TRUE(log.hasError({"loop.json", "a loop of symbolic links"})) << log.errors()[0];
-    std::filesystem::remove_all(dir);
 }
 
 // A file refused for its nesting is not walked again without a limit to name the spot where it

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "support/log_capture.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -45,8 +46,8 @@ TEST(Web, OnlyHttpAndHttpsAddressesAreOpened) {
 }
 
 TEST(Web, TheAddressReachesTheBrowserAsOneArgumentWithoutAShell) {
-    fs::path dir = fs::temp_directory_path() / ("web_test_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    testing_support::TempFolder folder("web_test");  // goes however the test ends
+    const fs::path& dir = folder.path();
     fs::path opener = dir / "opener.sh", out = dir / "args.txt", marker = dir / "pwned";
     {
         std::ofstream s(opener);
@@ -71,7 +72,6 @@ TEST(Web, TheAddressReachesTheBrowserAsOneArgumentWithoutAShell) {
 
     EXPECT_FALSE(rt::web::openUrl("https://example.com", (dir / "no-such-browser").c_str()));
     EXPECT_TRUE(log.hasError({"cannot open https://example.com", "no-such-browser"}));
-    fs::remove_all(dir);
 }
 
 // A name under .invalid never resolves: unreachable whether or not there is a route, and
