@@ -115,7 +115,9 @@ void plot10::OnPutStone() {
     // Once the full pitcher has sent the crow off to drink and fly, a stone only comes back:
     // another try to drink would switch the waiting crow on in the middle of its flight.
     if (m_crowDrank) return;
-    act(wantDrink());
+    // A later stone starts the try over, so that the earlier one's end cannot cut it short.
+    stopAction(m_drinkTry);
+    m_drinkTry = act(wantDrink());
 }
 
 // The crow bends to the water it cannot reach, and waits again.
@@ -133,6 +135,9 @@ void plot10::OnPutWater() {
     for (const rt::Ref<rt::Object>* level : {&water1, &water2, &water3, &water4, &water5})
         show(*level);
     m_crowDrank = true;
+    // A try at the low water still running would set the crow waiting again as it drinks.
+    stopAction(m_drinkTry);
+    m_drinkTry = 0;
     m_flight = act(drinkandfly());
 }
 

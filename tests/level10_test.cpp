@@ -1,5 +1,5 @@
 // Level 10 beyond its walkthroughs: a full bar when the tea plant or the unblocked milk-tea pour
-// hands something out, a stone dropped into the pitcher while the crow drinks, and a stone thrown
+// hands something out, a stone dropped into the pitcher while the crow drinks or just before it, and a stone thrown
 // at the crow as it takes off. Everything the player does goes through pointer events at the
 // objects' screen positions, written as walkthrough lines.
 #include <gtest/gtest.h>
@@ -76,6 +76,22 @@ TEST_F(Level10, StoneWhileTheCrowDrinksOnlyComesBack) {
     EXPECT_TRUE(inBar("itemStone")) << "the stone did not come back";
     EXPECT_EQ(script().waterLevel, 4);
     for (double t = 0; t < 3.5; t += 0.1) {
+        player->seconds(0.1);
+        ASSERT_EQ(script().crowWaitSequence->timeScale(), 0) << "the crow waits again after " << t;
+    }
+    EXPECT_EQ(script().crowFlySequence->timeScale(), 1);
+}
+
+// A stone in the pitcher sends the crow for a 1.2 s try at the water. A cup of water poured in
+// before that try ends starts the real drink: the try's end must not set the crow waiting again,
+// or its waiting pictures would flip through its drinking and its flight for good.
+TEST_F(Level10, CupOfWaterDuringATryAtTheWaterLeavesTheCrowDrinking) {
+    ASSERT_NO_FATAL_FAILURE(
+        walk("tap cupPick1\nconfirm\ndrag itemCupEmpty waterTap\nconfirm\n"
+             "swipe -400\nwait 0.5\ntap stonePick1\nconfirm\n"
+             "drag itemStone pitcher\ndrag itemCupWater pitcher\n"));
+    ASSERT_TRUE(shown("water5"));
+    for (double t = 0; t < 4; t += 0.1) {
         player->seconds(0.1);
         ASSERT_EQ(script().crowWaitSequence->timeScale(), 0) << "the crow waits again after " << t;
     }
