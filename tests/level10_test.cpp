@@ -1,7 +1,7 @@
 // Level 10 beyond its walkthroughs: a full bar when the tea plant or the unblocked milk-tea pour
-// hands something out, a stone dropped into the pitcher while the crow drinks or just before it, and a stone thrown
-// at the crow as it takes off. Everything the player does goes through pointer events at the
-// objects' screen positions, written as walkthrough lines.
+// hands something out, a stone dropped into the pitcher while the crow drinks or just before its
+// cup of water, and a stone thrown at the crow as it takes off. Everything the player does goes
+// through pointer events at the objects' screen positions, written as walkthrough lines.
 #include <gtest/gtest.h>
 
 #include <algorithm>
