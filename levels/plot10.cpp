@@ -223,9 +223,11 @@ void plot10::OnAsamuPour() {
     pour({teapotAsamu, snAsamuCup, keptAsamuCup, itemAsamuCup, "OnAsamuPour", false});
 }
 
-// One cup at a time: a cup dropped while a pour or a brew runs comes straight back.
+// One cup at a time: a cup dropped while a pour or a brew runs comes straight back, and so does
+// one dropped while a filled cup that found the bar full still waits by the teapot (the next
+// could find the bar full too, with no place left to wait, and be lost).
 void plot10::pour(Pour member) {
-    if (isPour || isTo) {
+    if (isPour || isTo || shown(member.kept)) {
         putBack(itemCup);
         return;
     }

@@ -68,6 +68,27 @@ TEST_F(Level10, MilkTeaFindingTheBarFullStaysByTheTeapot) {
     EXPECT_FLOAT_EQ(rest.y, 20);
 }
 
+// A milk tea kept by the teapot (the bar was full) holds the place of the next: a second cup comes
+// back instead of pouring, since its milk tea could find the bar full again and be lost.
+TEST_F(Level10, MilkTeaWaitingByTheTeapotRefusesTheNextCup) {
+    ASSERT_NO_FATAL_FAILURE(walk(std::string(kCrowDrinks) +
+                                 "wait 4.7\ntap key\nconfirm\ndrag itemKey snlock\n"
+                                 "tap milkPick\nconfirm\nswipe 400\nwait 0.5\n"
+                                 "tap cupPick2\nconfirm\n"
+                                 "tap teaPlant\nwait 2.1\nconfirm\ndrag itemTeaFresh pan\n"
+                                 "wait 2.1\nconfirm\ndrag itemTea teapotWater\nwait 0.3\n"
+                                 "drag itemMilk teapotTea\nwait 0.3\n"
+                                 "drag itemCupEmpty teapotAsamu\n"));
+    fillBar({"itemKnife", "itemTomato", "itemDoughnut", "itemBook1"});
+    ASSERT_EQ(game::itemControl::itemNum, 5);
+    player->seconds(1.6);
+    ASSERT_TRUE(shown("keptAsamuCup"));
+    ASSERT_NO_FATAL_FAILURE(walk("drag itemCupEmpty teapotAsamu\n"));
+    EXPECT_TRUE(inBar("itemCupEmpty")) << "the cup did not come back";
+    EXPECT_FALSE(shown("Cup"));
+    EXPECT_FALSE(script().isPour);
+}
+
 // Once the full pitcher has sent the crow off, a stone comes back and the crow goes on drinking
 // and flying: it does not stop to try the water again in the middle of its flight.
 TEST_F(Level10, StoneWhileTheCrowDrinksOnlyComesBack) {
