@@ -115,7 +115,9 @@ void plot10::OnPutStone() {
     // Once the full pitcher has sent the crow off to drink and fly, a stone only comes back:
     // another try to drink would switch the waiting crow on in the middle of its flight.
     if (m_crowDrank) return;
-    act(wantDrink());
+    // A later stone starts the try over, so that the earlier one's end cannot cut it short.
+    stopAction(m_drinkTry);
+    m_drinkTry = act(wantDrink());
 }
 
 // The crow bends to the water it cannot reach, and waits again.
@@ -133,6 +135,9 @@ void plot10::OnPutWater() {
     for (const rt::Ref<rt::Object>* level : {&water1, &water2, &water3, &water4, &water5})
         show(*level);
     m_crowDrank = true;
+    // A try at the low water still running would set the crow waiting again as it drinks.
+    stopAction(m_drinkTry);
+    m_drinkTry = 0;
     m_flight = act(drinkandfly());
 }
 
@@ -218,9 +223,11 @@ void plot10::OnAsamuPour() {
     pour({teapotAsamu, snAsamuCup, keptAsamuCup, itemAsamuCup, "OnAsamuPour", false});
 }
 
-// One cup at a time: a cup dropped while a pour or a brew runs comes straight back.
+// One cup at a time: a cup dropped while a pour or a brew runs comes straight back, and so does
+// one dropped while a filled cup that found the bar full still waits by the teapot (the next
+// could find the bar full too, with no place left to wait, and be lost).
 void plot10::pour(Pour member) {
-    if (isPour || isTo) {
+    if (isPour || isTo || shown(member.kept)) {
         putBack(itemCup);
         return;
     }

@@ -163,6 +163,8 @@ private:
     rt::Tween m_takeoff;         // the crow's climb or its flight off, stopped by a stone
     bool m_crowDrank = false;    // the full pitcher has sent the crow off to drink and fly
     bool m_teaCut = false;       // the tea plant gives its leaves once per play
+    // The crow's try at the low water, cut short by the next stone or by the full pitcher.
+    rt::RoutineId m_drinkTry = 0;
 };
 
 }  // namespace game

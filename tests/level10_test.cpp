@@ -1,7 +1,7 @@
 // Level 10 beyond its walkthroughs: a full bar when the tea plant or the unblocked milk-tea pour
-// hands something out, a stone dropped into the pitcher while the crow drinks, and a stone thrown
-// at the crow as it takes off. Everything the player does goes through pointer events at the
-// objects' screen positions, written as walkthrough lines.
+// hands something out, a stone dropped into the pitcher while the crow drinks or just before its
+// cup of water, and a stone thrown at the crow as it takes off. Everything the player does goes
+// through pointer events at the objects' screen positions, written as walkthrough lines.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -68,6 +68,27 @@ TEST_F(Level10, MilkTeaFindingTheBarFullStaysByTheTeapot) {
     EXPECT_FLOAT_EQ(rest.y, 20);
 }
 
+// A milk tea kept by the teapot (the bar was full) holds the place of the next: a second cup comes
+// back instead of pouring, since its milk tea could find the bar full again and be lost.
+TEST_F(Level10, MilkTeaWaitingByTheTeapotRefusesTheNextCup) {
+    ASSERT_NO_FATAL_FAILURE(walk(std::string(kCrowDrinks) +
+                                 "wait 4.7\ntap key\nconfirm\ndrag itemKey snlock\n"
+                                 "tap milkPick\nconfirm\nswipe 400\nwait 0.5\n"
+                                 "tap cupPick2\nconfirm\n"
+                                 "tap teaPlant\nwait 2.1\nconfirm\ndrag itemTeaFresh pan\n"
+                                 "wait 2.1\nconfirm\ndrag itemTea teapotWater\nwait 0.3\n"
+                                 "drag itemMilk teapotTea\nwait 0.3\n"
+                                 "drag itemCupEmpty teapotAsamu\n"));
+    fillBar({"itemKnife", "itemTomato", "itemDoughnut", "itemBook1"});
+    ASSERT_EQ(game::itemControl::itemNum, 5);
+    player->seconds(1.6);
+    ASSERT_TRUE(shown("keptAsamuCup"));
+    ASSERT_NO_FATAL_FAILURE(walk("drag itemCupEmpty teapotAsamu\n"));
+    EXPECT_TRUE(inBar("itemCupEmpty")) << "the cup did not come back";
+    EXPECT_FALSE(shown("Cup"));
+    EXPECT_FALSE(script().isPour);
+}
+
 // Once the full pitcher has sent the crow off, a stone comes back and the crow goes on drinking
 // and flying: it does not stop to try the water again in the middle of its flight.
 TEST_F(Level10, StoneWhileTheCrowDrinksOnlyComesBack) {
@@ -76,6 +97,22 @@ TEST_F(Level10, StoneWhileTheCrowDrinksOnlyComesBack) {
     EXPECT_TRUE(inBar("itemStone")) << "the stone did not come back";
     EXPECT_EQ(script().waterLevel, 4);
     for (double t = 0; t < 3.5; t += 0.1) {
+        player->seconds(0.1);
+        ASSERT_EQ(script().crowWaitSequence->timeScale(), 0) << "the crow waits again after " << t;
+    }
+    EXPECT_EQ(script().crowFlySequence->timeScale(), 1);
+}
+
+// A stone in the pitcher sends the crow for a 1.2 s try at the water. A cup of water poured in
+// before that try ends starts the real drink: the try's end must not set the crow waiting again,
+// or its waiting pictures would flip through its drinking and its flight for good.
+TEST_F(Level10, CupOfWaterDuringATryAtTheWaterLeavesTheCrowDrinking) {
+    ASSERT_NO_FATAL_FAILURE(
+        walk("tap cupPick1\nconfirm\ndrag itemCupEmpty waterTap\nconfirm\n"
+             "swipe -400\nwait 0.5\ntap stonePick1\nconfirm\n"
+             "drag itemStone pitcher\ndrag itemCupWater pitcher\n"));
+    ASSERT_TRUE(shown("water5"));
+    for (double t = 0; t < 4; t += 0.1) {
         player->seconds(0.1);
         ASSERT_EQ(script().crowWaitSequence->timeScale(), 0) << "the crow waits again after " << t;
     }
