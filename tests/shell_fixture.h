@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "app/bootstrap.h"
 #include "platform/audio.h"
 #include "platform/content.h"
@@ -71,7 +73,9 @@ class ShellGame {
 public:
     explicit ShellGame(const GameSetup& setup) {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string dirName = "shell-" + std::string(info->test_suite_name()) + "-" + info->name();
+        // The process id keeps two test runs side by side (two build folders) off each other's files.
+        std::string dirName = "shell-" + std::string(info->test_suite_name()) + "-" + info->name() +
+                              "-" + std::to_string(::getpid());
         for (char& c : dirName)
             if (c == '/' || c == '#') c = '_';
         dir = std::filesystem::path(::testing::TempDir()) / dirName;
