@@ -159,6 +159,15 @@ const LevelMoment kLevelFrames[] = {
      "start 10\ntap cupPick1\nconfirm\ndrag itemCupEmpty waterTap\nconfirm\nswipe -400\n"
      "wait 0.5\ndrag itemCupWater pitcher\nwait 2.9\nexpect shown water5\n",
      150},
+    // The dough pole swings the caught cicada down (turn and move at once, 1 s) while the
+    // cicada's chirp plays; the fryer bubbles its oil flip-book in the other room meanwhile.
+    {"Level12CicadaCaught",
+     "start 12\ntap waterPick\nconfirm\ntap flourPick\nconfirm\ndrag itemFlour basin\n"
+     "drag itemCupWater basinFlour\ntap doughPick\nconfirm\nswipe -400\nwait 0.5\n"
+     "tap polePick\nconfirm\nswipe 400\nwait 0.5\ndrag itemPole basinDough\nconfirm\n"
+     "drag itemDough fryer\nswipe -400\nwait 0.5\ndrag itemDoughPole cicadaFly\nwait 0.8\n"
+     "expect shown catchc\n",
+     60},
 };
 
 /// Plays walkthrough lines headless to their end; answers what failed, empty when all passed.

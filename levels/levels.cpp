@@ -9,6 +9,7 @@
 #include "levels/plot8.h"
 #include "levels/plot9.h"
 #include "levels/plot10.h"
+#include "levels/plot12.h"
 #include "platform/registry.h"
 
 namespace game {
@@ -26,6 +27,7 @@ void registerLevels() {
     registry.ensure<plot8>();
     registry.ensure<plot9>();
     registry.ensure<plot10>();
+    registry.ensure<plot12>();
 }
 
 }  // namespace game

@@ -69,7 +69,7 @@ protected:
 TEST_F(PlaceholderLabels, EveryLabelFitsItsRectangle) {
     ASSERT_TRUE(libraries.fontsReady());
     std::vector<std::pair<std::string, std::vector<rt::Image*>>> checked;
-    for (int level : {1, 2, 3, 4, 5, 6, 8, 9, 10}) {
+    for (int level : {1, 2, 3, 4, 5, 6, 8, 9, 10, 12}) {
         SCOPED_TRACE("level " + std::to_string(level));
         ASSERT_NO_FATAL_FAILURE(play(level));
         rt::Object* top = find("level" + std::to_string(level));
