@@ -174,6 +174,15 @@ const LevelMoment kLevelFrames[] = {
      "start 11\ntap wrenchPick\nconfirm\ntap lemonPick\nconfirm\ndrag itemWrench melon\n"
      "tap scales\ndrag itemLemon sisMount\nexpect shown wrench1\nexpect shown workout\n",
      150},
+    // The dough pole swings the caught cicada down (turn and move at once, 1 s) while the
+    // cicada's chirp plays; the fryer bubbles its oil flip-book in the other room meanwhile.
+    {"Level12CicadaCaught",
+     "start 12\ntap waterPick\nconfirm\ntap flourPick\nconfirm\ndrag itemFlour basin\n"
+     "drag itemCupWater basinFlour\ntap doughPick\nconfirm\nswipe -400\nwait 0.5\n"
+     "tap polePick\nconfirm\nswipe 400\nwait 0.5\ndrag itemPole basinDough\nconfirm\n"
+     "drag itemDough fryer\nswipe -400\nwait 0.5\ndrag itemDoughPole cicadaFly\nwait 0.8\n"
+     "expect shown catchc\n",
+     60},
 };
 
 /// Plays walkthrough lines headless to their end; answers what failed, empty when all passed.

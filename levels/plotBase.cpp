@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "framework/DGTAni.h"
 #include "framework/SliderControl.h"
 #include "framework/choiceSelect2.h"
 #include "framework/endControl.h"
@@ -312,6 +313,20 @@ int plotBase::randomInt(int low, int high) {
 
 float plotBase::randomFloat(float low, float high) {
     return rt::random().range(low, high);
+}
+
+void plotBase::debugLog(std::string_view line) const {
+    if (tornDown()) return;
+    rt::log::info(line);
+}
+
+void plotBase::restartFlipBook(const rt::Ref<rt::Object>& object, std::string_view field) const {
+    auto* book = object ? object->getComponent<DGTAni>() : nullptr;
+    if (!book) {
+        contentError(field, "the object carries no flip-book (DGTAni) to restart");
+        return;
+    }
+    book->Restart();
 }
 
 rt::Object* plotBase::childOf(const rt::Ref<rt::Object>& group, int index,

@@ -192,6 +192,13 @@ protected:
     int randomInt(int low, int high);
     /// A real number in [low, high] from the world's seeded generator.
     float randomFloat(float low, float high);
+    /// Writes a line of the level's own to the debug log (nothing once the level is torn down).
+    void debugLog(std::string_view line) const;
+    /// Runs the flip-book animator on `object` again from its first frame; `field` names the
+    /// object in the content error logged when it carries none. A flip-book whose object was
+    /// hidden until now builds its play on its first frame: give it `isRestart` in the scene so
+    /// that showing it starts the play at once.
+    void restartFlipBook(const rt::Ref<rt::Object>& object, std::string_view field) const;
 
     // --- tweens -----------------------------------------------------------------------------
     /// Moves the local position to `to` (out-quad unless given another ease).
