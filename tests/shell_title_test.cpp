@@ -227,20 +227,28 @@ TEST(TitleSelect, ALockTakesTheTapOfItsLevelButNotTheSwipe) {
 TEST(TitleSelect, ALevelButtonHidesTheSelectAndStartsItsLevelAndAnUnbuiltOneStaysLogged) {
     TitleGame g;
     g.openSelect();
-    // The first level on the first page whose scene is not built yet.
+    // The first level whose scene is not built yet, on whichever page it stands (twelve a page).
     const auto& list = g.at(kSelect).getComponent<game::choiceMenu>()->levelList;
     size_t unbuilt = 0;
-    while (unbuilt < 12 && unbuilt < list.size() && !list[unbuilt].empty()) ++unbuilt;
-    if (unbuilt >= 12 || unbuilt >= list.size())
-        GTEST_SKIP() << "every level of the first page is built";
-    {
+    while (unbuilt < list.size() && !list[unbuilt].empty()) ++unbuilt;
+    if (unbuilt < list.size()) {
+        const int page = int(unbuilt / 12) + 1;
+        for (int turn = 1; turn < page; ++turn) {
+            g.tap(std::string(kSelect) + "/toRight");
+            g.player->seconds(0.6);
+        }
         LogCapture log;
-        g.tap(std::string(kSelect) + "/PageMount/page1/level" + std::to_string(unbuilt + 1));
+        g.tap(std::string(kSelect) + "/PageMount/page" + std::to_string(page) + "/level" +
+              std::to_string(unbuilt + 1));
         EXPECT_TRUE(g.visible(kSelect)) << "the player stays on the level select";
         EXPECT_TRUE(log.hasError({"levelList[" + std::to_string(unbuilt) + "]", "not set"}));
         EXPECT_EQ(g.at("Canvas/gameLayer").childCount(), 0u);
         g.player->seconds(0.3);
         EXPECT_LT(g.button(1).localScale().x, 0.99f) << "the pulse goes on";
+        for (int turn = 1; turn < page; ++turn) {
+            g.tap(std::string(kSelect) + "/toLeft");
+            g.player->seconds(0.6);
+        }
     }
     g.tap(std::string(kSelect) + "/PageMount/page1/level2");
     EXPECT_FALSE(g.visible(kSelect));
