@@ -387,12 +387,10 @@ std::vector<plotBase::Diner> plot10::dinerTable() {
 }
 
 void plot10::endAni(int score, std::string name, std::string itemName) {
-    const Diner* diner = findDiner(name);
-    if (!diner || levelOver()) return;
     // Every diner must be pleased: a diner served once takes no second drink, so that pleasing
     // one of them twice cannot count for another.
-    if (!firstServeAt(*diner, itemName)) return;
-    act(feed(*diner, score, std::move(itemName)));
+    if (const Diner* diner = takeFirstServe(name, itemName))
+        act(feed(*diner, score, std::move(itemName)));
 }
 
 // The brother carries the drink over; at the table the diner drinks, or refuses and sighs. The

@@ -143,12 +143,10 @@ std::vector<plotBase::Diner> plot12::dinerTable() {
 void plot12::endAni(int score, std::string name, std::string itemName) {
     debugLog(name);
     // An unknown spot is a content error before anything shows: the blocker is never left on.
-    const Diner* diner = findDiner(name);
-    if (!diner || levelOver()) return;
     // Both diners must be pleased: a diner served once takes no second food, so that pleasing
     // one of them twice cannot count for the other.
-    if (!firstServeAt(*diner, itemName)) return;
-    act(feed(*diner, score, std::move(itemName)));
+    if (const Diner* diner = takeFirstServe(name, itemName))
+        act(feed(*diner, score, std::move(itemName)));
 }
 
 // The brother carries the food over; at the table the diner reacts (voices in room 1, where the

@@ -566,6 +566,13 @@ bool plotBase::firstServeAt(const Diner& diner, const std::string& itemName) {
     return false;
 }
 
+const plotBase::Diner* plotBase::takeFirstServe(std::string_view spot,
+                                                const std::string& itemName) {
+    const Diner* diner = findDiner(spot);
+    if (!diner || levelOver() || !firstServeAt(*diner, itemName)) return nullptr;
+    return diner;
+}
+
 void plotBase::contentError(std::string_view field, std::string_view message) const {
     rt::log::contentError(std::string(typeInfo().name), object().path(), field, message);
 }

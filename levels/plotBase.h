@@ -287,6 +287,10 @@ protected:
     /// refuses the next dish and puts `itemName` straight back (no walk, no judgement), so that a
     /// level whose diners must all be pleased cannot be won by pleasing one of them twice.
     bool firstServeAt(const Diner& diner, const std::string& itemName);
+    /// The diner a serve at `spot` goes to, for levels that take one serve per spot: nullptr
+    /// when the spot is unknown (a content error), the play is over, or the spot was served
+    /// already (the dish goes straight back, see `firstServeAt`).
+    const Diner* takeFirstServe(std::string_view spot, const std::string& itemName);
 
     /// Logs a content error about this script's field `field`.
     void contentError(std::string_view field, std::string_view message) const;
