@@ -529,6 +529,23 @@ class StoreSave : public ::testing::TestWithParam<bool> {
 protected:
     StoreSave() { disk->linksWork = GetParam(); }
 
+    /// The disk as a crash and as a power cut would leave it before `change` and after each of
+    /// its steps, each named after the step.
+    std::vector<std::pair<std::string, std::shared_ptr<MemoryDisk>>> statesDuring(
+        const std::function<void()>& change) {
+        std::vector<std::pair<std::string, std::shared_ptr<MemoryDisk>>> states;
+        auto snapshot = [&] {
+            const std::string step = disk->calls().empty() ? "start" : disk->calls().back();
+            states.emplace_back("crash after " + step, disk->afterCrash());
+            states.emplace_back("power cut after " + step, disk->afterPowerCut());
+        };
+        snapshot();
+        disk->afterChange = snapshot;
+        change();
+        disk->afterChange = nullptr;
+        return states;
+    }
+
     const LogCapture quiet;
     const std::shared_ptr<MemoryDisk> disk = diskWithTwoSaves();
 };
@@ -566,16 +583,7 @@ TEST_P(StoreSave, WritesFlushesRenamesOverTheOldFileThenFlushesTheFolder) {
 // survives a power cut.
 TEST_P(StoreSave, ACrashOrPowerCutAtAnyStepLeavesCompleteFiles) {
     rt::FileStore store(kDiskFolder, disk);
-    std::vector<std::pair<std::string, std::shared_ptr<MemoryDisk>>> states;
-    auto snapshot = [&] {
-        const std::string step = disk->calls().empty() ? "start" : disk->calls().back();
-        states.emplace_back("crash after " + step, disk->afterCrash());
-        states.emplace_back("power cut after " + step, disk->afterPowerCut());
-    };
-    snapshot();
-    disk->afterChange = snapshot;
-    store.setInt("level", 3);
-    disk->afterChange = nullptr;
+    const auto states = statesDuring([&] { store.setInt("level", 3); });
     for (const auto& [what, state] : states) {
         SCOPED_TRACE(what);
         const int level = levelInStoreFile(state);
@@ -593,16 +601,7 @@ TEST_P(StoreSave, ACrashOrPowerCutAtAnyStepLeavesCompleteFiles) {
 // none, never the gift's hints without its taken mark.
 TEST_P(StoreSave, ValuesSetTogetherAreStoredInOneSave) {
     rt::FileStore store(kDiskFolder, disk);
-    std::vector<std::pair<std::string, std::shared_ptr<MemoryDisk>>> states;
-    auto snapshot = [&] {
-        const std::string step = disk->calls().empty() ? "start" : disk->calls().back();
-        states.emplace_back("crash after " + step, disk->afterCrash());
-        states.emplace_back("power cut after " + step, disk->afterPowerCut());
-    };
-    snapshot();
-    disk->afterChange = snapshot;
-    store.setValues({{"giftTipNums", 3}, {"Gift", 1}});
-    disk->afterChange = nullptr;
+    const auto states = statesDuring([&] { store.setValues({{"giftTipNums", 3}, {"Gift", 1}}); });
     EXPECT_EQ(std::count(disk->calls().begin(), disk->calls().end(),
                          "rename " + kTemporary + " store.json"),
               1);
