@@ -35,6 +35,17 @@ std::unique_ptr<rt::World> makeGame() {
     return world;
 }
 
+// The game on the data folder `data` (a changed copy of the built one), with a store in memory.
+std::unique_ptr<rt::World> makeGameOn(const fs::path& data) {
+    game::GameOptions options;
+    options.dataDir = data;
+    options.store = std::make_shared<rt::MemoryStore>();
+    std::string error;
+    auto world = game::makeWorld(options, &error);
+    EXPECT_TRUE(world) << error;
+    return world;
+}
+
 // Gives background package loads real time between headless frames, as runWalkthrough does.
 void waitForLoads() {
     if (rt::pendingPackageLoads() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -186,12 +197,8 @@ TEST(WalkRunner, ALevelTemplateThatIsALoopOfLinksFailsItsStart) {
     fs::remove(level);
     fs::create_symlink(level.filename(), level);
     {
-        game::GameOptions options;
-        options.dataDir = data;
-        options.store = std::make_shared<rt::MemoryStore>();
-        std::string error;
-        auto world = game::makeWorld(options, &error);
-        ASSERT_TRUE(world) << error;
+        auto world = makeGameOn(data);
+        ASSERT_TRUE(world);
         testing_support::LogCapture log;
         std::string report;
         EXPECT_FALSE(
@@ -213,12 +220,8 @@ TEST(WalkRunner, StartAndTitleGoOnWhenTheItemPackageFailsToLoad) {
     for (const char* walk :
          {"start 2\nexpect shown read\n", "title\nexpect shown Canvas/gameChoiceLayer\n"}) {
         SCOPED_TRACE(walk);
-        game::GameOptions options;
-        options.dataDir = data;
-        options.store = std::make_shared<rt::MemoryStore>();
-        std::string error;
-        auto world = game::makeWorld(options, &error);
-        ASSERT_TRUE(world) << error;
+        auto world = makeGameOn(data);
+        ASSERT_TRUE(world);
         testing_support::LogCapture log;
         std::string report;
         EXPECT_TRUE(game::runWalkthrough(*world, temp.write("walk_noitems.walk", walk), report))
