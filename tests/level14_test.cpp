@@ -18,7 +18,8 @@ protected:
 };
 
 // A bubble lasts 3 s: 0.2 s before it shows, 0.8 s growing, 2 s grown with its picture. A second
-// tap while it shows changes nothing; a tap 4 s after the first starts it again from its start.
+// tap while it shows changes nothing; a tap 4 s after the first starts it again from its first
+// frame, its flip-book turning every 0.2 s.
 // The wine bubble over the crowd goes on while the candy bubble starts.
 TEST_F(Level14, EachBubbleIsIgnoredWhileItShowsAndTheTwoAreIndependent) {
     struct Case {
@@ -33,7 +34,8 @@ TEST_F(Level14, EachBubbleIsIgnoredWhileItShowsAndTheTwoAreIndependent) {
         {"candy tapped again 4 s after the first",
          "swipe -400\nwait 0.6\ntap candyStall\nwait 4\nexpect hidden sisBubbleR\n"
          "tap candyStall\nwait 0.3\nexpect shown sisBubble\nexpect hidden sisBubbleR\n"
-         "expect sprite sisBubble level14/bubble1\n"},
+         "expect sprite sisBubble level14/bubble1\nwait 0.2\n"
+         "expect sprite sisBubble level14/bubble2\n"},
         {"wine over the crowd, then candy beside it",
          "tap crowd\nexpect sound 集市人声 audible\n"
          "swipe -400\nwait 0.6\ntap candyStall\nwait 0.3\nexpect shown sisBubble\n"
