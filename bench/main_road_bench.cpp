@@ -183,6 +183,13 @@ const LevelMoment kLevelFrames[] = {
      "drag itemDough fryer\nswipe -400\nwait 0.5\ndrag itemDoughPole cicadaFly\nwait 0.8\n"
      "expect shown catchc\n",
      60},
+    // The show on the stage while the crowd's wine bubble grows: the spotlight fading in, the
+    // hand moving and the four bubble flip-books running (2.5 s).
+    {"Level14TheShow",
+     "start 14\nswipe -400\nwait 0.6\ntap coinPick\nconfirm\ntap sis\nconfirm\ntap suitPick\n"
+     "confirm\ndrag itemSis black\ndrag itemSuit black\nwait 1.5\ndrag itemCoin riceBowl\n"
+     "confirm\ntap crowd\ndrag itemBowlRiceCook suitBlack\nexpect shown bg2\n",
+     150},
 };
 
 /// Plays walkthrough lines headless to their end; answers what failed, empty when all passed.

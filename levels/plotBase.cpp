@@ -503,6 +503,11 @@ void plotBase::stopRoomGlide(const rt::Ref<rt::Object>& scrollView) {
         slider->mNeedMove = false;
 }
 
+void plotBase::glideToFirstRoom(const rt::Ref<rt::Object>& scrollView) {
+    if (auto* slider = scrollView ? scrollView->getComponent<SliderControl>() : nullptr)
+        slider->MoveOne();
+}
+
 const plotBase::Diner* plotBase::findDiner(std::string_view spot) const {
     for (const Diner& d : m_diners)
         if (d.spot.empty() || d.spot == spot) return &d;

@@ -262,6 +262,8 @@ protected:
     void settleRoom(const rt::Ref<rt::Object>& scrollView);
     /// Stops a glide of the room pager on `scrollView` where it is, as a touch on the rooms does.
     void stopRoomGlide(const rt::Ref<rt::Object>& scrollView);
+    /// Makes the room pager on `scrollView` glide back to room 1 (its sounds audible there).
+    void glideToFirstRoom(const rt::Ref<rt::Object>& scrollView);
 
     // --- the feed ending --------------------------------------------------------------------
     /// The diner eating at `spot`; nullptr and a content error (naming `spot`) when the level
