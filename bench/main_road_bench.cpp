@@ -190,6 +190,12 @@ const LevelMoment kLevelFrames[] = {
      "confirm\ndrag itemSis black\ndrag itemSuit black\nwait 1.5\ndrag itemCoin riceBowl\n"
      "confirm\ntap crowd\ndrag itemBowlRiceCook suitBlack\nexpect shown bg2\n",
      150},
+    // The crossing to the other room while the faucet drips and the four endless sequences run:
+    // the room mask fading, the brother's two pictures rising (2 s).
+    {"Level16TheCrossing",
+     "start 16\nswipe -400\nwait 0.6\ntap faucet\ntap jadePick\nconfirm\n"
+     "drag itemJade gate\nexpect shown roomMask\n",
+     120},
 };
 
 /// Plays walkthrough lines headless to their end; answers what failed, empty when all passed.
