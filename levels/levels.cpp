@@ -11,6 +11,7 @@
 #include "levels/plot9.h"
 #include "levels/plot10.h"
 #include "levels/plot11.h"
+#include "levels/plot13.h"
 #include "platform/registry.h"
 
 namespace game {
@@ -30,6 +31,7 @@ void registerLevels() {
     registry.ensure<plot9>();
     registry.ensure<plot10>();
     registry.ensure<plot11>();
+    registry.ensure<plot13>();
 }
 
 }  // namespace game
