@@ -174,6 +174,13 @@ const LevelMoment kLevelFrames[] = {
      "start 11\ntap wrenchPick\nconfirm\ntap lemonPick\nconfirm\ndrag itemWrench melon\n"
      "tap scales\ndrag itemLemon sisMount\nexpect shown wrench1\nexpect shown workout\n",
      150},
+    // Two rice-ball moves at once: both bowls dropped on the cooked rice, so two swirls of a
+    // hundred frames each toggle the brother's poses together, from his hands meeting on (2 s).
+    {"Level13TwoRiceBallMoves",
+     "start 13\ntap ricePick\nconfirm\ndrag itemBowlRice steamer\nwait 3.1\nswipe -400\n"
+     "wait 0.5\ntap bowlPick1\nconfirm\ndrag itemBowl potRice\ndrag itemBowl potRice\n"
+     "expect shown ten\n",
+     120},
 };
 
 /// Plays walkthrough lines headless to their end; answers what failed, empty when all passed.
