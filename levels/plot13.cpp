@@ -6,16 +6,16 @@ namespace game {
 
 namespace {
 
-constexpr float kSteaming = 3.0f;     // the steamer shaking until the rice is cooked
-constexpr int kSteamPuffs = 9;        // the steam toggles every 0.3 s, hidden from 2.7 s on
+constexpr float kSteaming = 3.0f;  // the steamer shaking until the rice is cooked
+constexpr int kSteamPuffs = 9;     // the steam toggles every 0.3 s, hidden from 2.7 s on
 constexpr float kSteamPuff = 0.3f;
-constexpr float kHandsSlide = 0.3f;   // `ten2` sliding in
-constexpr float kHandsFade = 0.2f;    // `ten2` fading up once there
-constexpr float kHandsX = -50;        // where `ten2` slides to (local x)
-constexpr float kSwirlAt = 0.8f;      // the swirl starts this long after the move began
-constexpr int kSwirlRounds = 50;      // gas1, then gas2, fifty times
-constexpr float kSwirlStep = 0.01f;   // one swirl frame
-const rt::Vec3 kRest{0, -200, 0};     // where the serving brother waits
+constexpr float kHandsSlide = 0.3f;  // `ten2` sliding in
+constexpr float kHandsFade = 0.2f;   // `ten2` fading up once there
+constexpr float kHandsX = -50;       // where `ten2` slides to (local x)
+constexpr float kSwirlAt = 0.8f;     // the swirl starts this long after the move began
+constexpr int kSwirlRounds = 50;     // gas1, then gas2, fifty times
+constexpr float kSwirlStep = 0.01f;  // one swirl frame
+const rt::Vec3 kRest{0, -200, 0};    // where the serving brother waits
 
 }  // namespace
 
@@ -46,7 +46,9 @@ std::vector<plotBase::Diner> plot13::dinerTable() {
 
 // --- the steamer ---------------------------------------------------------------------------------
 
-void plot13::OnRiceShake() { act(RiceShake()); }
+void plot13::OnRiceShake() {
+    act(RiceShake());
+}
 
 // The steamer rattles for 3 s while the steam puffs: shown in the 1st, 3rd, ... 9th 0.3-s interval,
 // hidden in the others and at the end. Then the cooked rice stands in its place.
@@ -64,7 +66,9 @@ plotBase::Routine plot13::RiceShake() {
 
 // --- the rice-ball move --------------------------------------------------------------------------
 
-void plot13::OnChange(std::string who) { act(Change(std::move(who))); }
+void plot13::OnChange(std::string who) {
+    act(Change(std::move(who)));
+}
 
 // The hands come together, part, and rub a swirl between them; then the brother stands again and
 // hands the rice ball over. The swirl's hundred frames of 0.01 s lie on one timeline, so the move
