@@ -183,6 +183,13 @@ const LevelMoment kLevelFrames[] = {
      "drag itemDough fryer\nswipe -400\nwait 0.5\ndrag itemDoughPole cicadaFly\nwait 0.8\n"
      "expect shown catchc\n",
      60},
+    // Two rice-ball moves at once: both bowls dropped on the cooked rice, so two swirls of a
+    // hundred frames each toggle the brother's poses together, from his hands meeting on (2 s).
+    {"Level13TwoRiceBallMoves",
+     "start 13\ntap ricePick\nconfirm\ndrag itemBowlRice steamer\nwait 3.1\nswipe -400\n"
+     "wait 0.5\ntap bowlPick1\nconfirm\ndrag itemBowl potRice\ndrag itemBowl potRice\n"
+     "expect shown ten\n",
+     120},
     // The show on the stage while the crowd's wine bubble grows: the spotlight fading in, the
     // hand moving and the four bubble flip-books running (2.5 s).
     {"Level14TheShow",

@@ -12,6 +12,7 @@
 #include "levels/plot10.h"
 #include "levels/plot11.h"
 #include "levels/plot12.h"
+#include "levels/plot13.h"
 #include "levels/plot14.h"
 #include "platform/registry.h"
 
@@ -33,6 +34,7 @@ void registerLevels() {
     registry.ensure<plot10>();
     registry.ensure<plot11>();
     registry.ensure<plot12>();
+    registry.ensure<plot13>();
     registry.ensure<plot14>();
 }
 
