@@ -192,10 +192,17 @@ bool plotBase::giveItem(const std::string& itemName) {
 
 void plotBase::handOut(const std::string& itemName, const rt::Ref<rt::Object>& keptInScene) {
     if (levelOver() || giveItem(itemName)) return;
-    if (keptInScene)
-        show(keptInScene);
-    else
+    if (!keptInScene) {
         contentError("handOut", "'" + itemName + "' found the bar full and has no pick-up to stay in");
+    } else if (keptInScene->activeSelf()) {
+        // The pick-up already holds an earlier refused one and hands out only one item when
+        // taken: the script must not hand out a second one while it waits (guard the action).
+        contentError(keptInScene->name(), "'" + itemName +
+                                              "' found the bar full while its pick-up already "
+                                              "waits in the scene: this one is lost");
+    } else {
+        show(keptInScene);
+    }
 }
 
 void plotBase::putBack(const std::string& itemName) {

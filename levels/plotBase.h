@@ -139,7 +139,8 @@ protected:
     /// caller must keep the item somewhere (or use `handOut`).
     [[nodiscard]] bool giveItem(const std::string& itemName);
     /// Hands out an item, or, when the bar refuses it, shows `keptInScene` (a pick-up of the
-    /// same item in the scene) so that the player can take it later. Nothing once over.
+    /// same item in the scene) so that the player can take it later. Nothing once over. A
+    /// refusal while that pick-up is already shown is a content error naming the pick-up.
     void handOut(const std::string& itemName, const rt::Ref<rt::Object>& keptInScene);
     /// Puts a consumed item straight back into the bar: no card, no sound. Uses the slot that
     /// `holdSlot` kept for it, if any. Nothing once the level is over.
