@@ -20,28 +20,12 @@ const rt::Vec3 kRest{0, -200, 0};    // where the serving brother waits
 }  // namespace
 
 std::vector<plotBase::Diner> plot13::dinerTable() {
-    auto diner = [](const char* spot, rt::Vec3 stop, const rt::Ref<rt::Object>& table,
-                    const char* tableField, const rt::Ref<rt::Object>& idle,
-                    const rt::Ref<rt::Object>& ok, const rt::Ref<rt::Object>& no,
-                    const char* pleasedVoice, const char* displeasedVoice) {
-        Diner d;
-        d.spot = spot;
-        d.stop = stop;
-        d.table = table;
-        d.tableField = tableField;
-        d.idle = {idle};
-        d.pleased = ok;
-        d.displeased = no;
-        d.pleasedVoice = pleasedVoice;
-        d.displeasedVoice = displeasedVoice;
-        return d;
-    };
-    return {diner("sisMount", sisPosition, endSis, "endSis", sisNormal, sisOk, sisNo, "0HaoChi",
-                  "0BuHaoChi"),
-            diner("redMount", redPosition, endRed, "endRed", redNormal, redOk, redNo, "小红好吃",
-                  "小红叹气"),
-            diner("blackMount", blackPosition, endBlack, "endBlack", blackNormal, blackOk, blackNo,
-                  "小黑好吃", "小黑叹气")};
+    return {makeDiner("sisMount", sisPosition, endSis, "endSis", sisNormal, sisOk, sisNo, "0HaoChi",
+                      "0BuHaoChi"),
+            makeDiner("redMount", redPosition, endRed, "endRed", redNormal, redOk, redNo,
+                      "小红好吃", "小红叹气"),
+            makeDiner("blackMount", blackPosition, endBlack, "endBlack", blackNormal, blackOk,
+                      blackNo, "小黑好吃", "小黑叹气")};
 }
 
 // --- the steamer ---------------------------------------------------------------------------------

@@ -154,7 +154,8 @@ plotBase::Blocker::Blocker(plotBase& owner) : m_owner(&owner), m_mask(owner.aniM
 }
 
 plotBase::Blocker::Blocker(Blocker&& other) noexcept
-    : m_owner(std::exchange(other.m_owner, nullptr)), m_mask(std::exchange(other.m_mask, nullptr)) {}
+    : m_owner(std::exchange(other.m_owner, nullptr)),
+      m_mask(std::exchange(other.m_mask, nullptr)) {}
 
 plotBase::Blocker::~Blocker() {
     if (!m_mask && !m_owner) return;
@@ -193,7 +194,8 @@ bool plotBase::giveItem(const std::string& itemName) {
 void plotBase::handOut(const std::string& itemName, const rt::Ref<rt::Object>& keptInScene) {
     if (levelOver() || giveItem(itemName)) return;
     if (!keptInScene) {
-        contentError("handOut", "'" + itemName + "' found the bar full and has no pick-up to stay in");
+        contentError("handOut",
+                     "'" + itemName + "' found the bar full and has no pick-up to stay in");
     } else if (keptInScene->activeSelf()) {
         // The pick-up already holds an earlier refused one and hands out only one item when
         // taken: the script must not hand out a second one while it waits (guard the action).
@@ -213,7 +215,8 @@ void plotBase::putBack(const std::string& itemName) {
         return;
     }
     if (!bar->putBackReserved(itemName))
-        rt::log::error("put-back of '" + itemName + "' refused: hold a slot for it when it is taken");
+        rt::log::error("put-back of '" + itemName +
+                       "' refused: hold a slot for it when it is taken");
 }
 
 void plotBase::holdSlot() {
@@ -513,6 +516,23 @@ void plotBase::stopRoomGlide(const rt::Ref<rt::Object>& scrollView) {
 void plotBase::glideToFirstRoom(const rt::Ref<rt::Object>& scrollView) {
     if (auto* slider = scrollView ? scrollView->getComponent<SliderControl>() : nullptr)
         slider->MoveOne();
+}
+
+plotBase::Diner plotBase::makeDiner(std::string spot, rt::Vec3 stop, rt::Ref<rt::Object> table,
+                                    std::string tableField, rt::Ref<rt::Object> idle,
+                                    rt::Ref<rt::Object> pleased, rt::Ref<rt::Object> displeased,
+                                    std::string pleasedVoice, std::string displeasedVoice) {
+    Diner d;
+    d.spot = std::move(spot);
+    d.stop = stop;
+    d.table = std::move(table);
+    d.tableField = std::move(tableField);
+    d.idle = {std::move(idle)};
+    d.pleased = std::move(pleased);
+    d.displeased = std::move(displeased);
+    d.pleasedVoice = std::move(pleasedVoice);
+    d.displeasedVoice = std::move(displeasedVoice);
+    return d;
 }
 
 const plotBase::Diner* plotBase::findDiner(std::string_view spot) const {

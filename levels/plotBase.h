@@ -102,6 +102,11 @@ protected:
     void findTipsLayer();
     /// Finds the input blocker "uiLayer/itemLayer/aniMask".
     void findAniMask();
+    /// A row of a diner table: a diner with one idle pose, its reaction poses and voices.
+    static Diner makeDiner(std::string spot, rt::Vec3 stop, rt::Ref<rt::Object> table,
+                           std::string tableField, rt::Ref<rt::Object> idle,
+                           rt::Ref<rt::Object> pleased, rt::Ref<rt::Object> displeased,
+                           std::string pleasedVoice, std::string displeasedVoice);
     /// The level's diners, asked once on the first frame; none by default.
     virtual std::vector<Diner> dinerTable() { return {}; }
 
@@ -313,9 +318,9 @@ private:
     };
     std::vector<Diner> m_diners;
     std::vector<std::string> m_servedSpots;  // spots served in this play (firstServeAt)
-    std::vector<rt::RoutineId> m_actions;  // started by `act`, outermost routines
-    std::vector<Awaited> m_awaited;        // tweens the actions wait for
-    rt::RoutineId m_decider = 0;           // the action that decided the outcome
+    std::vector<rt::RoutineId> m_actions;    // started by `act`, outermost routines
+    std::vector<Awaited> m_awaited;          // tweens the actions wait for
+    rt::RoutineId m_decider = 0;             // the action that decided the outcome
     bool m_decided = false;
     int m_blockers = 0;  // live Blocker scopes
 };
