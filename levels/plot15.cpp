@@ -134,7 +134,11 @@ void plot15::OnRideBicycleB() {
 
 plotBase::Routine plot15::RideBicycleB() {
     unlockEnding(27);
-    camera = findObject("level15");
+    // The level's own root, found upwards from this script: a search by name could meet the
+    // level select's button of the same name.
+    rt::Object* root = &object();
+    while (root && root->name() != "level15") root = root->parent();
+    camera = root;
     if (!camera) contentError("camera", "no \"level15\" root to shake");
     Blocker blocker = blockInput();
     hide(broNormal);
