@@ -197,6 +197,10 @@ const LevelMoment kLevelFrames[] = {
      "confirm\ndrag itemSis black\ndrag itemSuit black\nwait 1.5\ndrag itemCoin riceBowl\n"
      "confirm\ntap crowd\ndrag itemBowlRiceCook suitBlack\nexpect shown bg2\n",
      150},
+    // The crash on the flat bicycle: the whole level root shaking while the shoes fly off (2 s).
+    {"Level15TheCrash",
+     "start 15\nswipe -400\nwait 0.5\ntap snBicycleB\nwait 2.05\nexpect shown snshoes\n",
+     60},
 };
 
 /// Plays walkthrough lines headless to their end; answers what failed, empty when all passed.

@@ -14,6 +14,7 @@
 #include "levels/plot12.h"
 #include "levels/plot13.h"
 #include "levels/plot14.h"
+#include "levels/plot15.h"
 #include "platform/registry.h"
 
 namespace game {
@@ -36,6 +37,7 @@ void registerLevels() {
     registry.ensure<plot12>();
     registry.ensure<plot13>();
     registry.ensure<plot14>();
+    registry.ensure<plot15>();
 }
 
 }  // namespace game
