@@ -190,6 +190,13 @@ const LevelMoment kLevelFrames[] = {
      "confirm\ndrag itemSis black\ndrag itemSuit black\nwait 1.5\ndrag itemCoin riceBowl\n"
      "confirm\ntap crowd\ndrag itemBowlRiceCook suitBlack\nexpect shown bg2\n",
      150},
+    // The fat chicken struck: it jumps, cries and flies off spinning while the brother strikes
+    // (1.5 s), with the turning chicken's flip-book running throughout.
+    {"Level17TheFatChicken",
+     "start 17\nswipe -400\nwait 0.6\ntap swordPick\nconfirm\nswipe 400\nwait 0.6\n"
+     "drag itemExcalibur snw\nwait 0.7\ntap w1\nconfirm\nswipe -400\nwait 0.6\n"
+     "drag itemWatermelons feedSpot\nwait 5.2\ndrag itemExcalibur fatSpot\nexpect shown fatJump\n",
+     90},
 };
 
 /// Plays walkthrough lines headless to their end; answers what failed, empty when all passed.

@@ -13,6 +13,7 @@
 #include "levels/plot11.h"
 #include "levels/plot12.h"
 #include "levels/plot14.h"
+#include "levels/plot17.h"
 #include "platform/registry.h"
 
 namespace game {
@@ -34,6 +35,7 @@ void registerLevels() {
     registry.ensure<plot11>();
     registry.ensure<plot12>();
     registry.ensure<plot14>();
+    registry.ensure<plot17>();
 }
 
 }  // namespace game
