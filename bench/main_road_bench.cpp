@@ -201,6 +201,13 @@ const LevelMoment kLevelFrames[] = {
     {"Level15TheCrash",
      "start 15\nswipe -400\nwait 0.5\ntap snBicycleB\nwait 2.05\nexpect shown snshoes\n",
      60},
+    // The fat chicken struck: it jumps, cries and flies off spinning while the brother strikes
+    // (1.5 s), with the turning chicken's flip-book running throughout.
+    {"Level17TheFatChicken",
+     "start 17\nswipe -400\nwait 0.6\ntap swordPick\nconfirm\nswipe 400\nwait 0.6\n"
+     "drag itemExcalibur snw\nwait 0.7\ntap w1\nconfirm\nswipe -400\nwait 0.6\n"
+     "drag itemWatermelons feedSpot\nwait 5.2\ndrag itemExcalibur fatSpot\nexpect shown fatJump\n",
+     90},
 };
 
 /// Plays walkthrough lines headless to their end; answers what failed, empty when all passed.

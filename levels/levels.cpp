@@ -15,6 +15,7 @@
 #include "levels/plot13.h"
 #include "levels/plot14.h"
 #include "levels/plot15.h"
+#include "levels/plot17.h"
 #include "platform/registry.h"
 
 namespace game {
@@ -38,6 +39,7 @@ void registerLevels() {
     registry.ensure<plot13>();
     registry.ensure<plot14>();
     registry.ensure<plot15>();
+    registry.ensure<plot17>();
 }
 
 }  // namespace game

@@ -4,12 +4,14 @@
 #include <utility>
 
 #include "framework/DGTAni.h"
+#include "framework/ScreenTintFilter.h"
 #include "framework/SliderControl.h"
 #include "framework/choiceSelect2.h"
 #include "framework/endControl.h"
 #include "framework/endTrigger.h"
 #include "framework/itemControl.h"
 #include "framework/tipsControl.h"
+#include "platform/animation.h"
 #include "platform/log.h"
 #include "platform/random.h"
 #include "platform/routine_scheduler.h"
@@ -337,6 +339,21 @@ void plotBase::restartFlipBook(const rt::Ref<rt::Object>& object, std::string_vi
         return;
     }
     book->Restart();
+}
+
+void plotBase::playClip(const rt::Ref<rt::Object>& object, const std::string& clip,
+                        std::string_view field) const {
+    auto* player = object ? object->getComponent<rt::ClipPlayer>() : nullptr;
+    if (!player) {
+        contentError(field, "the object carries no clip player (ClipPlayer) to play \"" + clip + "\"");
+        return;
+    }
+    player->stop();
+    player->play(clip);
+}
+
+void plotBase::tintScreen(bool dusk) {
+    ScreenTintFilter::cameraColor = dusk;
 }
 
 rt::Object* plotBase::childOf(const rt::Ref<rt::Object>& group, int index,

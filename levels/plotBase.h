@@ -206,6 +206,13 @@ protected:
     /// that showing it starts the play at once.
     void restartFlipBook(const rt::Ref<rt::Object>& object, std::string_view field) const;
 
+    /// Plays the clip `clip` of the clip player on `object` from its start (the player stops
+    /// first); `field` names the object in the content error logged when it carries no player.
+    void playClip(const rt::Ref<rt::Object>& object, const std::string& clip,
+                  std::string_view field) const;
+    /// Turns the screen's dusk tint on (the picture drifts toward it) or off.
+    static void tintScreen(bool dusk);
+
     // --- tweens -----------------------------------------------------------------------------
     /// Moves the local position to `to` (out-quad unless given another ease).
     rt::Tween moveLocal(rt::Object& object, rt::Vec3 to, float seconds);
