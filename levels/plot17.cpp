@@ -229,26 +229,23 @@ plotBase::Routine plot17::BroPlay() {
 }
 
 // The console goes straight into the bar; a full bar keeps it in the diner's hands.
-void plot17::OnSisGet() {
-    if (!shown(sisplay) || levelOver()) return;
+void plot17::takeConsole(const rt::Ref<rt::Object>& playing, const rt::Ref<rt::Object>& normal) {
+    if (!shown(playing) || levelOver()) return;
     if (barFull()) {
         shakeBar();
         return;
     }
-    hide(sisplay);
-    show(sisnormal);
+    hide(playing);
+    show(normal);
     putBack(kConsole);
 }
 
+void plot17::OnSisGet() {
+    takeConsole(sisplay, sisnormal);
+}
+
 void plot17::OnRedGet() {
-    if (!shown(redplay) || levelOver()) return;
-    if (barFull()) {
-        shakeBar();
-        return;
-    }
-    hide(redplay);
-    show(rednormal);
-    putBack(kConsole);
+    takeConsole(redplay, rednormal);
 }
 
 void plot17::OnPlaySwitch() {

@@ -85,6 +85,8 @@ protected:
     std::vector<Diner> dinerTable() override;
 
 private:
+    /// A diner hands back the console she plays with, unless the bar is full (it shakes).
+    void takeConsole(const rt::Ref<rt::Object>& playing, const rt::Ref<rt::Object>& normal);
     /// Takes `canDo` for a chicken action, or answers false after putting `item` back.
     bool takeChicken(const std::string& item, const rt::Ref<rt::Object>& needShown);
     Routine AttackC();
