@@ -183,6 +183,13 @@ const LevelMoment kLevelFrames[] = {
      "drag itemDough fryer\nswipe -400\nwait 0.5\ndrag itemDoughPole cicadaFly\nwait 0.8\n"
      "expect shown catchc\n",
      60},
+    // Two rice-ball moves at once: both bowls dropped on the cooked rice, so two swirls of a
+    // hundred frames each toggle the brother's poses together, from his hands meeting on (2 s).
+    {"Level13TwoRiceBallMoves",
+     "start 13\ntap ricePick\nconfirm\ndrag itemBowlRice steamer\nwait 3.1\nswipe -400\n"
+     "wait 0.5\ntap bowlPick1\nconfirm\ndrag itemBowl potRice\ndrag itemBowl potRice\n"
+     "expect shown ten\n",
+     120},
     // The show on the stage while the crowd's wine bubble grows: the spotlight fading in, the
     // hand moving and the four bubble flip-books running (2.5 s).
     {"Level14TheShow",
@@ -190,12 +197,23 @@ const LevelMoment kLevelFrames[] = {
      "confirm\ndrag itemSis black\ndrag itemSuit black\nwait 1.5\ndrag itemCoin riceBowl\n"
      "confirm\ntap crowd\ndrag itemBowlRiceCook suitBlack\nexpect shown bg2\n",
      150},
+    // The crash on the flat bicycle: the whole level root shaking while the shoes fly off (2 s).
+    {"Level15TheCrash",
+     "start 15\nswipe -400\nwait 0.5\ntap snBicycleB\nwait 2.05\nexpect shown snshoes\n",
+     60},
     // The crossing to the other room while the faucet drips and the four endless sequences run:
     // the room mask fading, the brother's two pictures rising (2 s).
     {"Level16TheCrossing",
      "start 16\nswipe -400\nwait 0.6\ntap faucet\ntap jadePick\nconfirm\n"
      "drag itemJade gate\nexpect shown roomMask\n",
      120},
+    // The fat chicken struck: it jumps, cries and flies off spinning while the brother strikes
+    // (1.5 s), with the turning chicken's flip-book running throughout.
+    {"Level17TheFatChicken",
+     "start 17\nswipe -400\nwait 0.6\ntap swordPick\nconfirm\nswipe 400\nwait 0.6\n"
+     "drag itemExcalibur snw\nwait 0.7\ntap w1\nconfirm\nswipe -400\nwait 0.6\n"
+     "drag itemWatermelons feedSpot\nwait 5.2\ndrag itemExcalibur fatSpot\nexpect shown fatJump\n",
+     90},
 };
 
 /// Plays walkthrough lines headless to their end; answers what failed, empty when all passed.

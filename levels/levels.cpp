@@ -12,8 +12,11 @@
 #include "levels/plot10.h"
 #include "levels/plot11.h"
 #include "levels/plot12.h"
+#include "levels/plot13.h"
 #include "levels/plot14.h"
+#include "levels/plot15.h"
 #include "levels/plot16.h"
+#include "levels/plot17.h"
 #include "platform/registry.h"
 
 namespace game {
@@ -34,8 +37,11 @@ void registerLevels() {
     registry.ensure<plot10>();
     registry.ensure<plot11>();
     registry.ensure<plot12>();
+    registry.ensure<plot13>();
     registry.ensure<plot14>();
+    registry.ensure<plot15>();
     registry.ensure<plot16>();
+    registry.ensure<plot17>();
 }
 
 }  // namespace game

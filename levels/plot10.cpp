@@ -7,7 +7,7 @@ namespace game {
 
 namespace {
 
-constexpr int kCawChecks = 12;      // the crow's caws while it waits, one check every 5 s
+constexpr int kCawChecks = 12;  // the crow's caws while it waits, one check every 5 s
 constexpr float kCawEvery = 5;
 const rt::Vec3 kTeapotRest{-200, 20, 0};  // where every teapot content stands
 const rt::Vec3 kBroRest{0, 0, 0};         // where the brother waits between serves
@@ -45,12 +45,13 @@ rt::Sequence plot10::crowFlipBook(std::vector<std::string> frames, float frameTi
     rt::Ref<plot10> self(this);
     for (std::size_t i = 0; i < frames.size(); ++i) {
         const bool caw = cawAtEnd && i + 1 == frames.size();
-        book->append(moveLocalZ(*crow, 0.1f, frameTime)->onComplete([self, sprite = frames[i], caw] {
-            if (!self) return;
-            self->setSprite(*self->crow, sprite);
-            self->setNativeSize(*self->crow);
-            if (caw) self->playSound("乌鸦啊", 2);
-        }));
+        book->append(
+            moveLocalZ(*crow, 0.1f, frameTime)->onComplete([self, sprite = frames[i], caw] {
+                if (!self) return;
+                self->setSprite(*self->crow, sprite);
+                self->setNativeSize(*self->crow);
+                if (caw) self->playSound("乌鸦啊", 2);
+            }));
     }
     return book;
 }
@@ -362,28 +363,12 @@ void plot10::stopDrinking(const rt::Ref<rt::Object>& drink, rt::Sequence& drinki
 // --- the feed ending -----------------------------------------------------------------------------
 
 std::vector<plotBase::Diner> plot10::dinerTable() {
-    auto diner = [](const char* spot, rt::Vec3 stop, const rt::Ref<rt::Object>& table,
-                    const char* tableField, const rt::Ref<rt::Object>& normal,
-                    const rt::Ref<rt::Object>& drinking, const rt::Ref<rt::Object>& refusing,
-                    const char* pleasedVoice, const char* displeasedVoice) {
-        Diner d;
-        d.spot = spot;
-        d.stop = stop;
-        d.table = table;
-        d.tableField = tableField;
-        d.idle = {normal};
-        d.pleased = drinking;
-        d.displeased = refusing;
-        d.pleasedVoice = pleasedVoice;
-        d.displeasedVoice = displeasedVoice;
-        return d;
-    };
-    return {diner("red", redPosion, endRed, "endRed", normalRed, reddrink, redno, "小红好吃",
-                  "小红叹气"),
-            diner("black", blackPosion, endBlack, "endBlack", normalBlack, blackdrink, blackno,
-                  "小黑好吃", "小黑叹气"),
-            diner("sis", sisosion, endSis, "endSis", normalSis, sisdrink, sisno, "0HaoChi",
-                  "0BuHaoChi")};
+    return {makeDiner("red", redPosion, endRed, "endRed", normalRed, reddrink, redno, "小红好吃",
+                      "小红叹气"),
+            makeDiner("black", blackPosion, endBlack, "endBlack", normalBlack, blackdrink, blackno,
+                      "小黑好吃", "小黑叹气"),
+            makeDiner("sis", sisosion, endSis, "endSis", normalSis, sisdrink, sisno, "0HaoChi",
+                      "0BuHaoChi")};
 }
 
 void plot10::endAni(int score, std::string name, std::string itemName) {

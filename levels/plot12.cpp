@@ -119,25 +119,10 @@ rt::Vec3 plot12::MyVector() {
 // --- the feed ending -----------------------------------------------------------------------------
 
 std::vector<plotBase::Diner> plot12::dinerTable() {
-    Diner red;
-    red.spot = "redMount";
-    red.stop = redPosion;
-    red.table = endRed;
-    red.tableField = "endRed";
-    red.idle = {rednormal};
-    red.pleased = redok;
-    red.displeased = redno;
-    red.pleasedVoice = "小红好吃";
-    red.displeasedVoice = "小红叹气";
-    Diner sis;
-    sis.spot = "sisMount";
-    sis.stop = sisosion;
-    sis.table = endSis;
-    sis.tableField = "endSis";
-    sis.idle = {sisnormal};
-    sis.pleased = sisok;
-    sis.displeased = sisno;
-    return {red, sis};
+    return {makeDiner("redMount", redPosion, endRed, "endRed", rednormal, redok, redno, "小红好吃",
+                      "小红叹气"),
+            makeDiner("sisMount", sisosion, endSis, "endSis", sisnormal, sisok, sisno, "0HaoChi",
+                      "0BuHaoChi")};
 }
 
 void plot12::endAni(int score, std::string name, std::string itemName) {

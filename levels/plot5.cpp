@@ -36,17 +36,9 @@ std::vector<plotBase::Diner> plot5::dinerTable() {
     auto diner = [this](const char* spot, rt::Vec3 stop, const rt::Ref<rt::Object>& table,
                         const char* tableField, const rt::Ref<rt::Object>& poses,
                         const char* pleasedVoice, const char* displeasedVoice) {
-        Diner d;
-        d.spot = spot;
-        d.stop = stop;
-        d.table = table;
-        d.tableField = tableField;
-        d.idle = {childOf(poses, 0, spot)};
-        d.pleased = childOf(poses, 1, spot);
-        d.displeased = childOf(poses, 2, spot);
-        d.pleasedVoice = pleasedVoice;
-        d.displeasedVoice = displeasedVoice;
-        return d;
+        return makeDiner(spot, stop, table, tableField, childOf(poses, 0, spot),
+                         childOf(poses, 1, spot), childOf(poses, 2, spot), pleasedVoice,
+                         displeasedVoice);
     };
     return {diner("red", redPosion, endRed, "endRed", red, "小红好吃", "小红叹气"),
             diner("black", blackPosion, endBlack, "endBlack", black, "小黑好吃", "小黑叹气"),

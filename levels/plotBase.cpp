@@ -4,12 +4,14 @@
 #include <utility>
 
 #include "framework/DGTAni.h"
+#include "framework/ScreenTintFilter.h"
 #include "framework/SliderControl.h"
 #include "framework/choiceSelect2.h"
 #include "framework/endControl.h"
 #include "framework/endTrigger.h"
 #include "framework/itemControl.h"
 #include "framework/tipsControl.h"
+#include "platform/animation.h"
 #include "platform/log.h"
 #include "platform/random.h"
 #include "platform/routine_scheduler.h"
@@ -154,7 +156,8 @@ plotBase::Blocker::Blocker(plotBase& owner) : m_owner(&owner), m_mask(owner.aniM
 }
 
 plotBase::Blocker::Blocker(Blocker&& other) noexcept
-    : m_owner(std::exchange(other.m_owner, nullptr)), m_mask(std::exchange(other.m_mask, nullptr)) {}
+    : m_owner(std::exchange(other.m_owner, nullptr)),
+      m_mask(std::exchange(other.m_mask, nullptr)) {}
 
 plotBase::Blocker::~Blocker() {
     if (!m_mask && !m_owner) return;
@@ -192,10 +195,18 @@ bool plotBase::giveItem(const std::string& itemName) {
 
 void plotBase::handOut(const std::string& itemName, const rt::Ref<rt::Object>& keptInScene) {
     if (levelOver() || giveItem(itemName)) return;
-    if (keptInScene)
+    if (!keptInScene) {
+        contentError("handOut",
+                     "'" + itemName + "' found the bar full and has no pick-up to stay in");
+    } else if (keptInScene->activeSelf()) {
+        // The pick-up already holds an earlier refused one and hands out only one item when
+        // taken: the script must not hand out a second one while it waits (guard the action).
+        contentError(keptInScene->name(), "'" + itemName +
+                                              "' found the bar full while its pick-up already "
+                                              "waits in the scene: this one is lost");
+    } else {
         show(keptInScene);
-    else
-        contentError("handOut", "'" + itemName + "' found the bar full and has no pick-up to stay in");
+    }
 }
 
 void plotBase::putBack(const std::string& itemName) {
@@ -206,7 +217,8 @@ void plotBase::putBack(const std::string& itemName) {
         return;
     }
     if (!bar->putBackReserved(itemName))
-        rt::log::error("put-back of '" + itemName + "' refused: hold a slot for it when it is taken");
+        rt::log::error("put-back of '" + itemName +
+                       "' refused: hold a slot for it when it is taken");
 }
 
 void plotBase::holdSlot() {
@@ -327,6 +339,21 @@ void plotBase::restartFlipBook(const rt::Ref<rt::Object>& object, std::string_vi
         return;
     }
     book->Restart();
+}
+
+void plotBase::playClip(const rt::Ref<rt::Object>& object, const std::string& clip,
+                        std::string_view field) const {
+    auto* player = object ? object->getComponent<rt::ClipPlayer>() : nullptr;
+    if (!player) {
+        contentError(field, "the object carries no clip player (ClipPlayer) to play \"" + clip + "\"");
+        return;
+    }
+    player->stop();
+    player->play(clip);
+}
+
+void plotBase::tintScreen(bool dusk) {
+    ScreenTintFilter::cameraColor = dusk;
 }
 
 rt::Object* plotBase::childOf(const rt::Ref<rt::Object>& group, int index,
@@ -506,6 +533,23 @@ void plotBase::stopRoomGlide(const rt::Ref<rt::Object>& scrollView) {
 void plotBase::glideToFirstRoom(const rt::Ref<rt::Object>& scrollView) {
     if (auto* slider = scrollView ? scrollView->getComponent<SliderControl>() : nullptr)
         slider->MoveOne();
+}
+
+plotBase::Diner plotBase::makeDiner(std::string spot, rt::Vec3 stop, rt::Ref<rt::Object> table,
+                                    std::string tableField, rt::Ref<rt::Object> idle,
+                                    rt::Ref<rt::Object> pleased, rt::Ref<rt::Object> displeased,
+                                    std::string pleasedVoice, std::string displeasedVoice) {
+    Diner d;
+    d.spot = std::move(spot);
+    d.stop = stop;
+    d.table = std::move(table);
+    d.tableField = std::move(tableField);
+    d.idle = {std::move(idle)};
+    d.pleased = std::move(pleased);
+    d.displeased = std::move(displeased);
+    d.pleasedVoice = std::move(pleasedVoice);
+    d.displeasedVoice = std::move(displeasedVoice);
+    return d;
 }
 
 const plotBase::Diner* plotBase::findDiner(std::string_view spot) const {

@@ -102,6 +102,11 @@ protected:
     void findTipsLayer();
     /// Finds the input blocker "uiLayer/itemLayer/aniMask".
     void findAniMask();
+    /// A row of a diner table: a diner with one idle pose, its reaction poses and voices.
+    static Diner makeDiner(std::string spot, rt::Vec3 stop, rt::Ref<rt::Object> table,
+                           std::string tableField, rt::Ref<rt::Object> idle,
+                           rt::Ref<rt::Object> pleased, rt::Ref<rt::Object> displeased,
+                           std::string pleasedVoice, std::string displeasedVoice);
     /// The level's diners, asked once on the first frame; none by default.
     virtual std::vector<Diner> dinerTable() { return {}; }
 
@@ -139,7 +144,8 @@ protected:
     /// caller must keep the item somewhere (or use `handOut`).
     [[nodiscard]] bool giveItem(const std::string& itemName);
     /// Hands out an item, or, when the bar refuses it, shows `keptInScene` (a pick-up of the
-    /// same item in the scene) so that the player can take it later. Nothing once over.
+    /// same item in the scene) so that the player can take it later. Nothing once over. A
+    /// refusal while that pick-up is already shown is a content error naming the pick-up.
     void handOut(const std::string& itemName, const rt::Ref<rt::Object>& keptInScene);
     /// Puts a consumed item straight back into the bar: no card, no sound. Uses the slot that
     /// `holdSlot` kept for it, if any. Nothing once the level is over.
@@ -199,6 +205,13 @@ protected:
     /// hidden until now builds its play on its first frame: give it `isRestart` in the scene so
     /// that showing it starts the play at once.
     void restartFlipBook(const rt::Ref<rt::Object>& object, std::string_view field) const;
+
+    /// Plays the clip `clip` of the clip player on `object` from its start (the player stops
+    /// first); `field` names the object in the content error logged when it carries no player.
+    void playClip(const rt::Ref<rt::Object>& object, const std::string& clip,
+                  std::string_view field) const;
+    /// Turns the screen's dusk tint on (the picture drifts toward it) or off.
+    static void tintScreen(bool dusk);
 
     // --- tweens -----------------------------------------------------------------------------
     /// Moves the local position to `to` (out-quad unless given another ease).
@@ -312,9 +325,9 @@ private:
     };
     std::vector<Diner> m_diners;
     std::vector<std::string> m_servedSpots;  // spots served in this play (firstServeAt)
-    std::vector<rt::RoutineId> m_actions;  // started by `act`, outermost routines
-    std::vector<Awaited> m_awaited;        // tweens the actions wait for
-    rt::RoutineId m_decider = 0;           // the action that decided the outcome
+    std::vector<rt::RoutineId> m_actions;    // started by `act`, outermost routines
+    std::vector<Awaited> m_awaited;          // tweens the actions wait for
+    rt::RoutineId m_decider = 0;             // the action that decided the outcome
     bool m_decided = false;
     int m_blockers = 0;  // live Blocker scopes
 };

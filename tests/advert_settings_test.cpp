@@ -46,6 +46,18 @@ struct DataFolder {
     fs::path dir;
 };
 
+/// The game on `data`, with a store in memory and quick adverts.
+std::unique_ptr<rt::World> startOn(const DataFolder& data) {
+    game::GameOptions options;
+    options.dataDir = data.dir;
+    options.store = std::make_shared<rt::MemoryStore>();
+    options.adverts = ads_testing::shortAdverts();
+    std::string error;
+    std::unique_ptr<rt::World> world = game::makeWorld(options, &error);
+    EXPECT_TRUE(world) << error;
+    return world;
+}
+
 TEST(AdvertSettings, EachBadSettingsFileIsLoggedAndItsServiceDoesNotStart) {
     struct Case {
         const char* name;
@@ -78,13 +90,8 @@ TEST(AdvertSettings, EachBadSettingsFileIsLoggedAndItsServiceDoesNotStart) {
         SCOPED_TRACE(c.name);
         DataFolder data(c.name, c.file);
         testing_support::LogCapture log;
-        game::GameOptions options;
-        options.dataDir = data.dir;
-        options.store = std::make_shared<rt::MemoryStore>();
-        options.adverts = ads_testing::shortAdverts();
-        std::string error;
-        std::unique_ptr<rt::World> world = game::makeWorld(options, &error);
-        ASSERT_TRUE(world) << error;
+        std::unique_ptr<rt::World> world = startOn(data);
+        ASSERT_TRUE(world);
         rt::TestPlayer player(*world);
         player.seconds(3.2);
         auto* analytics = dynamic_cast<rt::AnalyticsStandIn*>(rt::AnalyticsService::of(*world));
@@ -113,13 +120,8 @@ TEST(AdvertSettings, ALongSlotIdIsLoggedAsAnExcerpt) {
                         slot + R"("}, "analytics": {"appKey": ")" + kKey +
                         R"(", "channel": "desktop"}})");
     testing_support::LogCapture log;
-    game::GameOptions options;
-    options.dataDir = data.dir;
-    options.store = std::make_shared<rt::MemoryStore>();
-    options.adverts = ads_testing::shortAdverts();
-    std::string error;
-    std::unique_ptr<rt::World> world = game::makeWorld(options, &error);
-    ASSERT_TRUE(world) << error;
+    std::unique_ptr<rt::World> world = startOn(data);
+    ASSERT_TRUE(world);
     rt::TestPlayer player(*world);
     player.seconds(3.2);
     EXPECT_TRUE(log.hasError({"log-->999"})) << "the banner's load is logged";

@@ -1,6 +1,6 @@
 // The level skeleton under the levels: level-script fields checked at load, food groups and
 // ending spots checked on the first frame, and a put-back that comes later than its drop keeping
-// its slot. Play goes through pointer events at the objects' screen positions.
+// its slot, and a refused hand-out that finds its pick-up already waiting. Play goes through pointer events at the objects' screen positions.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +13,7 @@
 
 #include "framework/itemControl.h"
 #include "levels/plot1.h"
+#include "levels/plot10.h"
 #include "platform/scene_file.h"
 #include "play_fixture.h"
 #include "support/log_capture.h"
@@ -186,6 +187,34 @@ TEST_F(LevelSkeleton, ASecondJudgementOfAOneSpotLevelIsAnErrorLineAndChangesNoth
     ASSERT_NO_FATAL_FAILURE(walk("expect screen failure\n"));
     const std::vector<std::string> clips = clipsStartedAfter(mark);
     EXPECT_EQ(std::count(clips.begin(), clips.end(), "0ShiBai1"), 1);
+}
+
+// Hands out through a level script's own call, as its actions do.
+struct HandOutAccess : game::plot10 {
+    static void handOutAs(game::plot10& script, const std::string& item,
+                          const rt::Ref<rt::Object>& kept) {
+        (script.*(&HandOutAccess::handOut))(item, kept);
+    }
+};
+
+// A full bar refuses a hand-out, and its pick-up waits in the scene; a second refusal of the
+// same item while that pick-up still waits would only show it again, and the second item would
+// be gone without a word: it is an error line naming the level and the pick-up.
+TEST_F(LevelSkeleton, ASecondRefusedHandOutWhileItsPickUpWaitsIsAnErrorLine) {
+    ASSERT_NO_FATAL_FAILURE(play(10));
+    auto* script = find("plotManager/plot")->getComponent<game::plot10>();
+    ASSERT_TRUE(script);
+    fillBar({"itemKnife", "itemTomato", "itemDoughnut", "itemBook1", "itemRod"});
+    {
+        testing_support::LogCapture log;
+        HandOutAccess::handOutAs(*script, "itemTea", script->keptTea);
+        EXPECT_TRUE(shown("keptTea"));
+        EXPECT_FALSE(errorNames(log, {"plot10", "keptTea"}));
+    }
+    testing_support::LogCapture log;
+    HandOutAccess::handOutAs(*script, "itemTea", script->keptTea);
+    EXPECT_TRUE(errorNames(log, {"plot10", "keptTea", "itemTea", "lost"}));
+    EXPECT_TRUE(shown("keptTea"));
 }
 
 }  // namespace
