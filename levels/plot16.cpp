@@ -261,9 +261,10 @@ plotBase::Routine plot16::CameraSis() {
     hide(tp);
     if (first) {
         blocker.reset();
-        (void)giveItem("itemPictureSis");
+        // Only a photo that reached the bar counts: were its card refused all the same, the next
+        // photo is a first one again rather than the one that wakes sis.
+        if (giveItem("itemPictureSis")) cameraNum = 1;
         putBack("itemCamera");
-        cameraNum = 1;
         co_return;
     }
     unlockEnding(29);
