@@ -1,5 +1,6 @@
 // Levels 11 to 15 on the phone's screen: everything the player taps or drops an item on lies
-// wholly between the header and the item bar, so that no part of it hides under either.
+// wholly between the header and the item bar, so that no part of it hides under either, and
+// clear of the settings and hint buttons that hang below the header.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -32,6 +33,14 @@ float topOf(const rt::Object& object) {
     return c[1].y;
 }
 
+/// Whether the two rectangles share more than an edge on screen.
+bool overlap(const rt::Object& a, const rt::Object& b) {
+    rt::Vec3 p[4], q[4];
+    a.worldCorners(p);
+    b.worldCorners(q);
+    return p[0].x < q[2].x && q[0].x < p[2].x && p[0].y < q[2].y && q[0].y < p[2].y;
+}
+
 TEST_F(LevelLayout, TapAndDropTargetsLieBetweenTheHeaderAndTheItemBar) {
     for (int level : {11, 12, 13, 14, 15}) {
         SCOPED_TRACE("level " + std::to_string(level));
@@ -39,13 +48,17 @@ TEST_F(LevelLayout, TapAndDropTargetsLieBetweenTheHeaderAndTheItemBar) {
         rt::Object* header = find("Canvas/uiLayer/uiHeaderBg");
         rt::Object* bar = find("Canvas/uiLayer/itemLayer/itemBarBg");
         rt::Object* rooms = find("Scroll View/content");
-        ASSERT_TRUE(header && bar && rooms);
+        rt::Object* settings = find("Canvas/uiLayer/uiHeaderBg/settingButton");
+        rt::Object* hints = find("Canvas/uiLayer/uiHeaderBg/tipsButton");
+        ASSERT_TRUE(header && bar && rooms && settings && hints);
         std::vector<rt::Object*> targets;
         collectTargets(*rooms, targets);
         ASSERT_FALSE(targets.empty());
         for (rt::Object* target : targets) {
             EXPECT_LE(topOf(*target), bottomOf(*header)) << target->path() << " reaches the header";
             EXPECT_GE(bottomOf(*target), topOf(*bar)) << target->path() << " reaches the item bar";
+            EXPECT_FALSE(overlap(*target, *settings)) << target->path() << " lies under settings";
+            EXPECT_FALSE(overlap(*target, *hints)) << target->path() << " lies under the hints";
         }
     }
 }
