@@ -76,8 +76,12 @@ plotBase::Routine plot15::Cheerup() {
     hide(broNormal);
     show(broCheer);
     co_await waitSeconds(kPump);
-    show(snBicycle);
-    hide(snBicycleB);
+    // Only the flat bicycle is pumped up. Once he has ridden off for the goods, the bicycle back
+    // with them stays as it is: the pumped-up one shown again under it would ride a second time.
+    if (shown(snBicycleB)) {
+        show(snBicycle);
+        hide(snBicycleB);
+    }
     show(tyrepump);
     show(broNormal);
     hide(broCheer);

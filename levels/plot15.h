@@ -49,7 +49,8 @@ public:
     void OnPutApple();
     /// 3 s of juicing, only with the apple inside and the plug in.
     void OnJuicer();
-    /// The brother pumps up the tyre (1.5 s).
+    /// The brother pumps up the tyre (1.5 s). Pumping again once he has ridden for the goods
+    /// changes no bicycle.
     void OnCheerup();
     /// The brother pumps gas into the cola (1.5 s), then its card.
     void OnCola();
