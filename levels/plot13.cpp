@@ -58,6 +58,8 @@ void plot13::OnChange(std::string who) {
 // hands the rice ball over. The swirl's hundred frames of 0.01 s lie on one timeline, so the move
 // lasts 1.8 s of game time at any frame rate (a frame longer than 0.01 s passes several of them).
 plotBase::Routine plot13::Change(std::string who) {
+    // The green rice is used up by its one ball.
+    if (who != "normal") hide(potRiceGreen);
     hide(normal);
     show(ten);
     show(ten2);
@@ -137,6 +139,7 @@ void plot13::describe(rt::TypeBuilder<plot13>& t) {
         .field("steamer", &plot13::steamer)
         .field("steam", &plot13::steam)
         .field("potRice", &plot13::potRice)
+        .field("potRiceGreen", &plot13::potRiceGreen)
         .field("endSis", &plot13::endSis)
         .field("endRed", &plot13::endRed)
         .field("endBlack", &plot13::endBlack)

@@ -31,6 +31,9 @@ public:
     // --- the steamer ------------------------------------------------------------------------
     /// The shaking steamer, its steam cloud, and the pot of cooked rice that replaces it.
     rt::Ref<rt::Object> steamer, steam, potRice;
+    /// The green rice the mustard mixes: enough for one mustard ball, so that the four bowls
+    /// always leave two plain balls for the triangle and the cylinder.
+    rt::Ref<rt::Object> potRiceGreen;
 
     // --- the feed ending --------------------------------------------------------------------
     /// The food on each diner's table, one child per `itemNameList` entry.
