@@ -214,6 +214,16 @@ const LevelMoment kLevelFrames[] = {
      "drag itemExcalibur snw\nwait 0.7\ntap w1\nconfirm\nswipe -400\nwait 0.6\n"
      "drag itemWatermelons feedSpot\nwait 5.2\ndrag itemExcalibur fatSpot\nexpect shown fatJump\n",
      90},
+    // The smoke in spring: it fades in and rises over the fire place while the dead bee falls
+    // and fades (1.5 s).
+    {"Level20TheSmoke",
+     "start 20\ntap rodPick\nconfirm\nswipe -400\nwait 0.6\ntap twig\nconfirm\n"
+     "drag itemTwig stones\ntap pine\nconfirm\nswipe 400\nwait 0.6\ntap blackNormal\nwait 0.6\n"
+     "tap blackNormal\nwait 0.6\ntap blackNormal\nwait 0.6\ndrag itemRod snIce\nwait 1.6\n"
+     "tap snIceF\nconfirm\nswipe -400\nwait 0.6\ndrag itemIcicle stoneBranch\nwait 2.1\n"
+     "swipe 400\nwait 0.6\ntap blackNormal\nwait 0.6\nswipe -400\nwait 0.6\n"
+     "drag itemPine smokeSpot\nexpect shown beeDied\n",
+     90},
 };
 
 /// Plays walkthrough lines headless to their end; answers what failed, empty when all passed.

@@ -230,9 +230,14 @@ void plotBase::holdSlot() {
 }
 
 bool plotBase::barFull() const {
+    return freeSlots() <= 0;
+}
+
+int plotBase::freeSlots() const {
     auto* bar = itemMount ? itemMount->getComponent<itemControl>() : nullptr;
     const int cards = bar ? bar->openItemCards() : 0;
-    return itemControl::itemNum + itemControl::reservedSlots + cards >= itemControl::kSlots;
+    return std::max(0, itemControl::kSlots - itemControl::itemNum - itemControl::reservedSlots -
+                           cards);
 }
 
 int plotBase::slotOf(std::string_view itemName) const {

@@ -155,6 +155,9 @@ protected:
     void holdSlot();
     /// Whether a hand-out would find the bar full (open cards and held slots count).
     bool barFull() const;
+    /// How many hand-outs the bar still takes (open cards and held slots count as filled), for
+    /// an action that hands out several items at once.
+    int freeSlots() const;
     /// Whether an item of that name is in the bar.
     bool holdsItem(std::string_view itemName) const;
     /// The slot (0 .. 4) holding an item of that name; -1 when none does.
