@@ -214,6 +214,15 @@ const LevelMoment kLevelFrames[] = {
      "drag itemExcalibur snw\nwait 0.7\ntap w1\nconfirm\nswipe -400\nwait 0.6\n"
      "drag itemWatermelons feedSpot\nwait 5.2\ndrag itemExcalibur fatSpot\nexpect shown fatJump\n",
      90},
+    // The fire lit beside the monkey pouring milk into the placed pot: the fire's fade and
+    // grow-in, the pour, the caterpillar crawling and the lamps cross-fading in the other room
+    // (1.5 s).
+    {"Level19TheFireAndTheMilk",
+     "start 19\ntap sisback\nwait 1.1\ntap drawer\ntap lighter\nconfirm\ntap branch\nconfirm\n"
+     "tap milk\nconfirm\nswipe -400\nwait 0.6\ndrag itemBranch branchSpot\nwait 1.1\n"
+     "tap StonePot\nwait 1.1\ntap StonePot\nconfirm\ndrag itemStonepot potSpot\n"
+     "drag itemLighter fireSpot\ndrag itemMilk monkeyMilkSpot\nexpect shown dumpmilk\n",
+     90},
     // The smoke in spring: it fades in and rises over the fire place while the dead bee falls
     // and fades (1.5 s).
     {"Level20TheSmoke",
