@@ -230,9 +230,13 @@ void plotBase::holdSlot() {
 }
 
 bool plotBase::barFull() const {
+    return freeSlots() <= 0;
+}
+
+int plotBase::freeSlots() const {
     auto* bar = itemMount ? itemMount->getComponent<itemControl>() : nullptr;
     const int cards = bar ? bar->openItemCards() : 0;
-    return itemControl::itemNum + itemControl::reservedSlots + cards >= itemControl::kSlots;
+    return itemControl::kSlots - (itemControl::itemNum + itemControl::reservedSlots + cards);
 }
 
 int plotBase::slotOf(std::string_view itemName) const {
@@ -354,6 +358,17 @@ void plotBase::playClip(const rt::Ref<rt::Object>& object, const std::string& cl
 
 void plotBase::tintScreen(bool dusk) {
     ScreenTintFilter::cameraColor = dusk;
+}
+
+void plotBase::enableComponent(const rt::Ref<rt::Object>& object, std::string_view typeName,
+                               bool on, std::string_view field) const {
+    rt::Component* component = object ? object->getComponent(typeName) : nullptr;
+    if (!component) {
+        contentError(field, "the object carries no " + std::string(typeName) + " to turn " +
+                                (on ? "on" : "off"));
+        return;
+    }
+    component->setEnabled(on);
 }
 
 rt::Object* plotBase::childOf(const rt::Ref<rt::Object>& group, int index,

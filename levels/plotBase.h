@@ -155,6 +155,9 @@ protected:
     void holdSlot();
     /// Whether a hand-out would find the bar full (open cards and held slots count).
     bool barFull() const;
+    /// How many more hand-outs the bar would take now (open cards and held slots count), for
+    /// an action that hands out several cards at once.
+    int freeSlots() const;
     /// Whether an item of that name is in the bar.
     bool holdsItem(std::string_view itemName) const;
     /// The slot (0 .. 4) holding an item of that name; -1 when none does.
@@ -212,6 +215,10 @@ protected:
                   std::string_view field) const;
     /// Turns the screen's dusk tint on (the picture drifts toward it) or off.
     static void tintScreen(bool dusk);
+    /// Turns the component of type `typeName` on `object` on or off (its enable or disable
+    /// handler runs); `field` names the object in the content error logged when it carries none.
+    void enableComponent(const rt::Ref<rt::Object>& object, std::string_view typeName, bool on,
+                         std::string_view field) const;
 
     // --- tweens -----------------------------------------------------------------------------
     /// Moves the local position to `to` (out-quad unless given another ease).
