@@ -15,10 +15,11 @@ const rt::Vec3 kRest{0, -200, 0};  // where the serving brother waits
 constexpr rt::Color COLOR_NIGHT{0.2784314f, 0.40392157f, 0.6745098f, 1};
 constexpr float kShimmerEvery = 5;
 constexpr float kSpell = 1;
-constexpr float kSeedFalls = 1;      // the seed sinking to the pond's bed
-constexpr float kSeedBed = -320;     // local y of the pond's bed
-constexpr float kSeedStart = -164;   // local y the seed falls from
-constexpr int kSteamPuffs = 9;       // toggles every 0.3 s: hidden at 0.3, shown at 0.6 .. hidden at 2.7
+constexpr float kSeedFalls = 1;     // the seed sinking to the pond's bed
+constexpr float kSeedBed = -320;    // local y of the pond's bed
+constexpr float kSeedStart = -164;  // local y the seed falls from
+// The steam toggles every 0.3 s: hidden at 0.3, shown at 0.6, ... hidden at 2.7.
+constexpr int kSteamPuffs = 9;
 constexpr float kSteamPuff = 0.3f;
 constexpr float kSteaming = 3;
 constexpr float kCloudsX[] = {200, 220, -100};  // where the three clouds blow to (local x)
@@ -33,12 +34,12 @@ void plot21::start() {
 }
 
 std::vector<plotBase::Diner> plot21::dinerTable() {
-    Diner black = makeDiner("blackMount", blackPosition, endBlack, "endBlack", blackNormal,
-                            blackOk, blackNo, "小黑好吃", "小黑叹气");
+    Diner black = makeDiner("blackMount", blackPosition, endBlack, "endBlack", blackNormal, blackOk,
+                            blackNo, "小黑好吃", "小黑叹气");
     // Served while casting, black drops the casting pose for his reaction.
     black.idle.push_back(blackM);
-    return {makeDiner("sisMount", sisPosition, endSis, "endSis", sisNormal, sisOk, sisNo,
-                      "0HaoChi", "0BuHaoChi"),
+    return {makeDiner("sisMount", sisPosition, endSis, "endSis", sisNormal, sisOk, sisNo, "0HaoChi",
+                      "0BuHaoChi"),
             makeDiner("redMount", redPosition, endRed, "endRed", redNormal, redOk, redNo,
                       "小红好吃", "小红叹气"),
             black};

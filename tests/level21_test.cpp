@@ -70,8 +70,8 @@ TEST_F(Level21, TheWindmillStaysWhenTheBarIsFull) {
     EXPECT_FALSE(shown("blackM"));
     EXPECT_FALSE(shown("itemMask"));
     bar().destroyItem(0);
-    ASSERT_NO_FATAL_FAILURE(
-        walk("tap windmill1\nwait 1.1\nexpect hidden windmill1\nconfirm\nexpect shown itemWindmillM\n"));
+    ASSERT_NO_FATAL_FAILURE(walk(
+        "tap windmill1\nwait 1.1\nexpect hidden windmill1\nconfirm\nexpect shown itemWindmillM\n"));
 }
 
 // A retry from the settings panel in the middle of the lotus's growth, of the steaming and of the
@@ -88,9 +88,9 @@ TEST_F(Level21, ARetryInTheMiddleOfAnAnimationLeavesACleanPlay) {
          "swipe -400\nwait 0.6\ntap seedPick\nconfirm\nswipe 400\nwait 0.6\n"
          "drag itemLotus blackMount\nwait 1.1\nconfirm\nswipe -400\nwait 0.6\n"
          "drag itemLotusM pond\nwait 2\nexpect shown lotusE3\n"},
-        {"steaming",
-         std::string(kGrown) + "tap lotus2\nconfirm\nswipe 400\nwait 0.6\n"
-                               "drag itemLotus stemerMount\nwait 1.5\nexpect shown white\n"},
+        {"steaming", std::string(kGrown) +
+                         "tap lotus2\nconfirm\nswipe 400\nwait 0.6\n"
+                         "drag itemLotus stemerMount\nwait 1.5\nexpect shown white\n"},
         {"clouds",
          "tap windmill1\nwait 1.1\nconfirm\nswipe -400\nwait 0.6\ndrag itemWindmillM skySpot\n"
          "wait 0.5\nexpect shown windmill2\n"},
