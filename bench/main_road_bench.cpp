@@ -233,6 +233,13 @@ const LevelMoment kLevelFrames[] = {
      "swipe 400\nwait 0.6\ntap blackNormal\nwait 0.6\nswipe -400\nwait 0.6\n"
      "drag itemPine smokeSpot\nexpect shown beeDied\n",
      90},
+    // The glowing lotus rising from the pond: two glows fading in and the third turning to the
+    // night colour and fading, under the sky's shimmer on the moon and the three clouds (2 s).
+    {"Level21TheLotusGrows",
+     "start 21\nswipe -400\nwait 0.6\ntap seedPick\nconfirm\nswipe 400\nwait 0.6\n"
+     "drag itemLotus blackMount\nwait 1.1\nconfirm\nswipe -400\nwait 0.6\n"
+     "drag itemLotusM pond\nwait 1.5\nexpect shown lotus2\n",
+     120},
 };
 
 /// Plays walkthrough lines headless to their end; answers what failed, empty when all passed.

@@ -19,6 +19,7 @@
 #include "levels/plot17.h"
 #include "levels/plot19.h"
 #include "levels/plot20.h"
+#include "levels/plot21.h"
 #include "platform/registry.h"
 
 namespace game {
@@ -46,6 +47,7 @@ void registerLevels() {
     registry.ensure<plot17>();
     registry.ensure<plot19>();
     registry.ensure<plot20>();
+    registry.ensure<plot21>();
 }
 
 }  // namespace game

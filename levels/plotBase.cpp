@@ -361,6 +361,17 @@ void plotBase::tintScreen(bool dusk) {
     ScreenTintFilter::cameraColor = dusk;
 }
 
+void plotBase::enableComponent(const rt::Ref<rt::Object>& object, std::string_view typeName,
+                               bool on, std::string_view field) const {
+    rt::Component* component = object ? object->getComponent(typeName) : nullptr;
+    if (!component) {
+        contentError(field, "the object carries no " + std::string(typeName) + " to turn " +
+                                (on ? "on" : "off"));
+        return;
+    }
+    component->setEnabled(on);
+}
+
 rt::Object* plotBase::childOf(const rt::Ref<rt::Object>& group, int index,
                               std::string_view field) const {
     if (!group) {

@@ -215,6 +215,10 @@ protected:
                   std::string_view field) const;
     /// Turns the screen's dusk tint on (the picture drifts toward it) or off.
     static void tintScreen(bool dusk);
+    /// Turns the component of type `typeName` on `object` on or off (its enable or disable
+    /// handler runs); `field` names the object in the content error logged when it carries none.
+    void enableComponent(const rt::Ref<rt::Object>& object, std::string_view typeName, bool on,
+                         std::string_view field) const;
 
     // --- tweens -----------------------------------------------------------------------------
     /// Moves the local position to `to` (out-quad unless given another ease).
