@@ -208,6 +208,12 @@ const LevelMoment kLevelFrames[] = {
      "drag itemExcalibur snw\nwait 0.7\ntap w1\nconfirm\nswipe -400\nwait 0.6\n"
      "drag itemWatermelons feedSpot\nwait 5.2\ndrag itemExcalibur fatSpot\nexpect shown fatJump\n",
      90},
+    // The shovel's three strokes into the bag of earth (1.5 s), while the brother walks to the
+    // valve in the next room.
+    {"Level18TheDig",
+     "start 18\nswipe -400\nwait 0.6\ntap gardenTap\nswipe 400\ntap earthBag\n"
+     "expect shown shovel\n",
+     40},
 };
 
 /// Plays walkthrough lines headless to their end; answers what failed, empty when all passed.

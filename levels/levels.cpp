@@ -16,6 +16,7 @@
 #include "levels/plot14.h"
 #include "levels/plot15.h"
 #include "levels/plot17.h"
+#include "levels/plot18.h"
 #include "platform/registry.h"
 
 namespace game {
@@ -40,6 +41,7 @@ void registerLevels() {
     registry.ensure<plot14>();
     registry.ensure<plot15>();
     registry.ensure<plot17>();
+    registry.ensure<plot18>();
 }
 
 }  // namespace game
