@@ -1,6 +1,7 @@
-// Level 18 beyond its walkthroughs: a second tap on the bag while the shovel digs, and a retry in
-// the middle of the dig and of the brother's walk to the valve. Everything the player does goes
-// through pointer events at the objects' screen positions, written as walkthrough lines.
+// Level 18 beyond its walkthroughs: a second tap on the bag while the shovel digs, a retry in the
+// middle of the dig and of the brother's walk to the valve, and the cup served during that walk.
+// Everything the player does goes through pointer events at the objects' screen positions,
+// written as walkthrough lines.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -67,6 +68,20 @@ TEST_F(Level18, ARetryInTheMiddleOfAnAnimationLeavesACleanPlay) {
         ASSERT_NO_FATAL_FAILURE(retry());
         ASSERT_NO_FATAL_FAILURE(walk(c.after));
     }
+}
+
+// The scene never lets the water run while the valve stands on "stop", so the fixture shows it to
+// put the cup within reach of a play whose brother walks to the valve: the cup served during the
+// walk wins, no ending 33 is stored and the brother is never knocked back.
+TEST_F(Level18, TheCupServedDuringTheWalkToTheValveWins) {
+    ASSERT_NO_FATAL_FAILURE(walk("swipe -400\nwait 0.6\n"));
+    find("water")->setActive(true);
+    ASSERT_NO_FATAL_FAILURE(
+        walk("tap cupWater\nconfirm\ntap gardenTap\nexpect shown broMove\nswipe 400\nwait 0.1\n"
+             "drag itemCupWater sisSpot\nexpect sound 0HaoChi audible\nexpect shown sisHappy\n"
+             "wait 1\nexpect hidden broScared\nexpect hidden bigWater\nwait 1.2\n"
+             "expect screen success\nexpect key achievementString " +
+             kNoEnding + "\n"));
 }
 
 }  // namespace
