@@ -120,13 +120,6 @@ const LevelMoment kLevelFrames[] = {
      "drag itemCupEmpty tapSpot\nconfirm\nswipe 400\nwait 0.5\ndrag itemCupWater waterSpot\n"
      "wait 0.6\ndrag itemEgg snSteamer\n",
      240},
-    // The fish cooks in room 1 (the steamer's fast shake and the blinking steam) while the rod
-    // pokes and the walnut falls in room 2, the view glides and the fish swims.
-    {"Level5FishCooksWalnutFalls",
-     "start 5\nswipe -400\nwait 0.5\ntap bowlPick\nconfirm\ndrag itemBowl tank\nwait 0.4\n"
-     "tap fish\nconfirm\ntap rodPick\nconfirm\nswipe 400\nwait 0.5\ndrag itemFish steamer\n"
-     "swipe -400\ndrag itemRod walnutTree\nexpect shown snRod\nexpect shown steam\n",
-     140},
     // The juicer running while the visitor's greeting still fades: the motor's flip-book, the
     // juice fading in, the plum pulsing (3 s from the switch).
     {"Level4Juicer",
@@ -134,6 +127,13 @@ const LevelMoment kLevelFrames[] = {
      "drag itemPlug socketSpot\ntap doorClose\nwait 1.6\ntap mumePick\nconfirm\n"
      "drag itemMume juicerSpot\ntap juicerSwitch\n",
      180},
+    // The fish cooks in room 1 (the steamer's fast shake and the blinking steam) while the rod
+    // pokes and the walnut falls in room 2, the view glides and the fish swims.
+    {"Level5FishCooksWalnutFalls",
+     "start 5\nswipe -400\nwait 0.5\ntap bowlPick\nconfirm\ndrag itemBowl tank\nwait 0.4\n"
+     "tap fish\nconfirm\ntap rodPick\nconfirm\nswipe 400\nwait 0.5\ndrag itemFish steamer\n"
+     "swipe -400\ndrag itemRod walnutTree\nexpect shown snRod\nexpect shown steam\n",
+     140},
     // The protected brother's walk: he walks while the ladle swings and flings both cobs, which
     // fly across the yard and hit him, under the TV's channel loop (2.5 s).
     {"Level6ZombieWalk",
@@ -214,6 +214,12 @@ const LevelMoment kLevelFrames[] = {
      "drag itemExcalibur snw\nwait 0.7\ntap w1\nconfirm\nswipe -400\nwait 0.6\n"
      "drag itemWatermelons feedSpot\nwait 5.2\ndrag itemExcalibur fatSpot\nexpect shown fatJump\n",
      90},
+    // The shovel's three strokes into the bag of earth (1.5 s), while the brother walks to the
+    // valve in the next room.
+    {"Level18TheDig",
+     "start 18\nswipe -400\nwait 0.6\ntap gardenTap\nswipe 400\ntap earthBag\n"
+     "expect shown shovel\n",
+     40},
     // The fire lit beside the monkey pouring milk into the placed pot: the fire's fade and
     // grow-in, the pour, the caterpillar crawling and the lamps cross-fading in the other room
     // (1.5 s).

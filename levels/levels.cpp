@@ -17,6 +17,7 @@
 #include "levels/plot15.h"
 #include "levels/plot16.h"
 #include "levels/plot17.h"
+#include "levels/plot18.h"
 #include "levels/plot19.h"
 #include "levels/plot20.h"
 #include "levels/plot21.h"
@@ -45,6 +46,7 @@ void registerLevels() {
     registry.ensure<plot15>();
     registry.ensure<plot16>();
     registry.ensure<plot17>();
+    registry.ensure<plot18>();
     registry.ensure<plot19>();
     registry.ensure<plot20>();
     registry.ensure<plot21>();
