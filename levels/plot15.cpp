@@ -190,8 +190,7 @@ plotBase::Routine plot15::feed(Diner diner, int score, std::string itemName) {
     if (foodIndex(itemName) < 0) co_return;
     isEnd = true;
     Blocker blocker = blockInput();
-    walkToServe(diner, itemName, kBroRest);
-    co_await waitSeconds(1.5f);
+    co_await walkToServe(diner, itemName, kBroRest);
     const bool isSis = diner.spot == "sisMount";
     if (isSis) {
         hide(sisread);

@@ -82,7 +82,9 @@ private:
     std::function<bool()> m_over;
 };
 
-class Routine {
+// A routine starts suspended: one that is neither awaited nor handed to a scheduler never runs,
+// hence [[nodiscard]].
+class [[nodiscard]] Routine {
 public:
     struct promise_type;
     using Handle = std::coroutine_handle<promise_type>;
