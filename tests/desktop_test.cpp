@@ -539,7 +539,7 @@ TEST(DesktopScreenshot, LevelStartedBeforeTheShotShowsTheLevelHeaderAndItemBar) 
     EXPECT_TRUE(near(p.at(225, 20), {0x3B, 0x4A, 0x6B}));   // the header
     EXPECT_TRUE(near(p.at(225, 650), {0xF7, 0xEB, 0xD9}));  // level 2's background
     EXPECT_TRUE(near(p.at(225, 140), {0xF7, 0xEB, 0xD9}));
-    EXPECT_TRUE(near(p.at(225, 730), {0x5A, 0x46, 0x32}));  // the item bar
+    EXPECT_TRUE(near(p.at(225, 730), {0x6B, 0x4F, 0x36}));  // the item bar's wooden shelf
     // The level start asked for the advert banner: the stand-in's strip covers the foot.
     EXPECT_TRUE(near(p.at(225, 780), {45, 156, 219}));
 }
