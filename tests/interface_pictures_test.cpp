@@ -158,4 +158,60 @@ TEST_F(InterfacePictures, CaptionsOfButtonsSitInTheirMiddle) {
     }
 }
 
+// The hands show what they ask for: level 3's swipe hand slides from right to left across the
+// room, the tutorial's book hand presses down on the book, and its drag hand carries the doughnut
+// up from the bar towards sis. Positions are read as the player sees them, on screen.
+class InterfaceHands : public play_testing::GamePlay {
+protected:
+    /// Where the hand `name` is on screen, every 0.05 s over `seconds` of play, once the screen
+    /// has settled from its first frames.
+    std::vector<rt::Vec2> track(const char* name, double seconds) {
+        player->seconds(0.2);
+        std::vector<rt::Vec2> points;
+        for (double t = 0; t < seconds; t += 0.05) {
+            rt::Object* o = find(name);
+            EXPECT_TRUE(o && rt::TestPlayer::isVisible(*o)) << name << " is not shown";
+            if (!o) break;
+            points.push_back(rt::TestPlayer::screenPoint(*o));
+            player->seconds(0.05);
+        }
+        return points;
+    }
+    static float range(const std::vector<rt::Vec2>& points, float rt::Vec2::*axis) {
+        float lo = 1e9f, hi = -1e9f;
+        for (const rt::Vec2& p : points) {
+            lo = std::min(lo, p.*axis);
+            hi = std::max(hi, p.*axis);
+        }
+        return points.empty() ? 0 : hi - lo;
+    }
+};
+
+TEST_F(InterfaceHands, TheSwipeHandSlidesSideways) {
+    ASSERT_NO_FATAL_FAILURE(play(3));
+    const std::vector<rt::Vec2> path = track("tipHand", 2.1);
+    EXPECT_GT(range(path, &rt::Vec2::x), 200);
+    EXPECT_LT(range(path, &rt::Vec2::y), 1);
+}
+
+TEST_F(InterfaceHands, TheTutorialHandsPressAndDrag) {
+    ASSERT_NO_FATAL_FAILURE(play(1));
+    const std::vector<rt::Vec2> press = track("tipBookHand", 1.2);
+    EXPECT_GT(range(press, &rt::Vec2::y), 8);
+    EXPECT_LT(range(press, &rt::Vec2::x), 1);
+
+    tap("tipButton");  // under the tutorial's mask, which hands the tap on to it
+    confirm();
+    tap("Button3");
+    confirm();
+    const std::vector<rt::Vec2> drag = track("tipDragHand", 2.5);
+    ASSERT_FALSE(drag.empty());
+    // From the bar at the bottom up to sis: its highest point lies near her, its lowest far.
+    const auto [low, high] = std::minmax_element(
+        drag.begin(), drag.end(), [](rt::Vec2 a, rt::Vec2 b) { return a.y < b.y; });
+    const rt::Vec2 sis = rt::TestPlayer::screenPoint(*find("sisMount"));
+    EXPECT_GT(high->y - low->y, 300);
+    EXPECT_LT(std::hypot(high->x - sis.x, high->y - sis.y), 150);
+}
+
 }  // namespace
