@@ -772,6 +772,9 @@ SDL_Texture* SceneRenderer::spriteTexture(const std::string& name) {
             entry.texture = SDL_CreateTextureFromSurface(m_renderer, surface);
             if (entry.texture) {
                 SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+                // A graphics card's renderer shrinks the pictures (made at twice the design size)
+                // by filtering, as the software path does with its shrunk copies.
+                SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
                 m_spriteTextures.insert(entry.texture);
                 if (isOpaque(surface)) m_opaque.insert(entry.texture);
                 if (surface->format->format == SDL_PIXELFORMAT_ARGB8888)
