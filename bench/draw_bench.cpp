@@ -1,4 +1,5 @@
-// Speed of drawing: a 300-object interface scene at the design size with the software renderer.
+// Speed of drawing with the software renderer: a 300-object interface scene at the design size,
+// and the real main scene with level 2 in play, its header, item bar and pictures.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <benchmark/benchmark.h>
@@ -8,7 +9,11 @@
 #include <filesystem>
 #include <string>
 
+#include "app/bootstrap.h"
+#include "level_start.h"
 #include "platform/content.h"
+#include "platform/log.h"
+#include "platform/store.h"
 #include "platform/desktop.h"
 #include "platform/widgets.h"
 #include "platform/world.h"
@@ -119,5 +124,34 @@ void BM_DrawInterfaceScene300(benchmark::State& state) {
     fs::remove_all(dir);
 }
 BENCHMARK(BM_DrawInterfaceScene300)->Unit(benchmark::kMillisecond);
+
+// Goal: drawing level 2 in play costs no more with the interface's pictures than with flat
+// rectangles (the pictures are decoded once, on their first frame), about 1 ms at 450 x 800.
+void BM_DrawMainSceneLevel2(benchmark::State& state) {
+    rt::log::Sink previous = rt::log::setSink([](rt::log::Level, std::string_view) {});
+    {
+        game::GameOptions options;
+        options.store = std::make_shared<rt::MemoryStore>();
+        std::string error;
+        std::unique_ptr<rt::World> world = game::makeWorld(options, &error);
+        bench_support::LevelStart parts;
+        if (!world) {
+            state.SkipWithError(error.c_str());
+        } else if (parts.find(*world, state)) {
+            constexpr double kFrame = 1.0 / 60;
+            parts.waitForStartUp(*world, kFrame);
+            parts.menu->newLevel(1);
+            for (int i = 0; i < 600; ++i) world->step(kFrame);
+            rt::OffscreenRenderer offscreen(450, 800);
+            offscreen.draw(*world);
+            for (auto _ : state) {
+                offscreen.draw(*world);
+                benchmark::DoNotOptimize(offscreen.pixel(225, 400));
+            }
+        }
+    }
+    rt::log::setSink(std::move(previous));
+}
+BENCHMARK(BM_DrawMainSceneLevel2)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -6,6 +6,8 @@ set -euo pipefail
 pkgs=(build-essential cmake pkg-config
       libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
       nlohmann-json3-dev libzip-dev zlib1g-dev libunibreak-dev
+      # The interface pictures: SVG sources drawn at build time.
+      librsvg2-dev
       libgtest-dev libgmock-dev libbenchmark-dev
       fonts-dejavu-core fonts-noto-cjk
       # The window session of the tests: a virtual display, a window manager and its remote.

@@ -166,7 +166,21 @@ rt::Object* findBelow(rt::Object& top, std::string_view name) {
 }  // namespace
 
 void choiceMenu::onEnable() {
+    showBuiltLevels();
     PageInit();
+}
+
+void choiceMenu::showBuiltLevels() {
+    const rt::Color built = rt::parseHexColor(kBuiltLevelColour).value_or(rt::Color{});
+    const rt::Color unbuilt = rt::parseHexColor(kUnbuiltLevelColour).value_or(rt::Color{});
+    for (size_t i = 0; i < levelList.size(); ++i) {
+        rt::Object* button = findBelow(object(), "level" + std::to_string(i + 1));
+        if (!button) continue;
+        const bool ready = !levelList[i].empty();
+        if (auto* image = button->getComponent<rt::Image>())
+            image->setColor(ready ? built : unbuilt);
+        if (rt::Object* soon = button->find("soon")) soon->setActive(!ready);
+    }
 }
 
 void choiceMenu::PageInit() {

@@ -60,6 +60,15 @@ public:
     /// whenever the level select is shown.
     void PageInit();
 
+    /// Gives each level button the look of its `levelList` entry: a level with a template is
+    /// drawn in kBuiltLevelColour, one without in kUnbuiltLevelColour with its "soon" badge (the
+    /// button's child of that name) shown. Runs whenever the level select is shown, so that a new
+    /// level needs only its entry in the list.
+    void showBuiltLevels();
+
+    static constexpr const char* kBuiltLevelColour = "#56CCF2FF";
+    static constexpr const char* kUnbuiltLevelColour = "#9E9E9EFF";
+
 protected:
     void onEnable() override;
 

@@ -98,3 +98,46 @@ TEST_F(ContentBuild, PackagesNameEverythingTheyAreMadeFrom) {
 }
 
 }  // namespace
+
+namespace {
+
+// The PNG picture's size from its header, or 0 x 0 when the bytes are no PNG.
+std::pair<int, int> pngSize(const std::string& bytes) {
+    if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0) return {0, 0};
+    auto word = [&](size_t at) {
+        return int((unsigned char)bytes[at]) << 24 | int((unsigned char)bytes[at + 1]) << 16 |
+               int((unsigned char)bytes[at + 2]) << 8 | int((unsigned char)bytes[at + 3]);
+    };
+    return {word(16), word(20)};
+}
+
+// Sprites: a PNG is copied as it is, an SVG picture becomes the PNG of its name drawn at twice
+// its size (the same bytes at every build), and one whose source goes is removed. A broken SVG
+// fails the build with its file's name.
+TEST_F(ContentBuild, SvgSpritesAreDrawnIntoPngAtTwiceTheirSize) {
+    const fs::path sprites = dir() / "sprites", out = dir() / "data" / "sprites";
+    fs::create_directories(sprites / "ui");
+    fs::copy_file(kContent / "sprites" / "dot0.png", sprites / "dot0.png");
+    std::ofstream(sprites / "ui" / "mark.svg")
+        << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"30\" height=\"20\">"
+           "<rect width=\"30\" height=\"20\" fill=\"#FF0000\"/></svg>";
+    ASSERT_EQ(tool({"sprites", sprites.string(), out.string()}).exitCode, 0);
+    EXPECT_EQ(readText(out / "dot0.png"), readText(sprites / "dot0.png"));
+    const std::string first = readText(out / "ui" / "mark.png");
+    EXPECT_EQ(pngSize(first), std::make_pair(60, 40));
+    EXPECT_FALSE(fs::exists(out / "ui" / "mark.svg"));
+    fs::remove(out / "ui" / "mark.png");
+    ASSERT_EQ(tool({"sprites", sprites.string(), out.string()}).exitCode, 0);
+    EXPECT_EQ(readText(out / "ui" / "mark.png"), first);
+
+    fs::remove(sprites / "ui" / "mark.svg");
+    ASSERT_EQ(tool({"sprites", sprites.string(), out.string()}).exitCode, 0);
+    EXPECT_FALSE(fs::exists(out / "ui" / "mark.png"));
+
+    std::ofstream(sprites / "broken.svg") << "<svg xmlns=\"http://www.w3.org/2000/svg\"";
+    const auto run = tool({"sprites", sprites.string(), out.string()});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_THAT(run.err, HasSubstr("broken.svg"));
+}
+
+}  // namespace

@@ -232,6 +232,37 @@ TEST_F(DrawTest, SpritesFlipWithRotationAndFillFromTheLeft) {
     EXPECT_TRUE(near(px(0, 460), {128, 128, 128}));  // half transparent rectangle
 }
 
+// The interface's pictures are made at twice the design size. A picture drawn smaller on a still
+// screen is shrunk once by averaging (a fine black and white checker reads grey, as the eye sees
+// it) and then drawn pixel for pixel; one whose size changes every frame (a tween's pulse) is
+// drawn from its own pixels and makes no copy for each size it passes.
+TEST_F(DrawTest, SpritesDrawnSmallerOnAStillScreenAreAveraged) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 40, 40, 32, SDL_PIXELFORMAT_ARGB8888);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x) {
+            SDL_Rect dot{x, y, 1, 1};
+            SDL_FillRect(s, &dot, (x + y) % 2 ? 0xFFFFFFFF : 0xFF000000);
+        }
+    ASSERT_EQ(IMG_SavePNG(s, (dir / "sprites" / "checker.png").c_str()), 0);
+    SDL_FreeSurface(s);
+    rt::Camera* game = addCamera("Main Camera", 0, {0, 0, 1, 1}, kBlue);
+    rt::Object* canvas = addCanvas("Canvas", game);
+    rt::Image* checker = addImage(canvas, "checker", {0, 0}, {20, 20}, kWhite, "checker");
+
+    Picture p = shoot(640, 1136);
+    ASSERT_TRUE(p.ok());
+    EXPECT_TRUE(near(p.at(320, 568), {128, 128, 128})) << "the checker is not averaged";
+
+    rt::OffscreenRenderer offscreen(640, 1136);
+    for (int frame = 0; frame < 6; ++frame) {
+        checker->object().setSizeDelta({20.0f + 2 * frame, 20.0f + 2 * frame});
+        offscreen.draw(world);
+        const std::uint32_t centre = offscreen.pixel(320, 568) & 0xFFFFFF;
+        EXPECT_TRUE(centre == 0 || centre == 0xFFFFFF)
+            << "frame " << frame << ": a pulsing picture was shrunk: " << std::hex << centre;
+    }
+}
+
 TEST_F(DrawTest, ScrollViewClipsItsContent) {
     rt::Camera* game = addCamera("Main Camera", 0, {0, 0, 1, 1}, kBlack);
     rt::Object* canvas = addCanvas("Canvas", game);
@@ -539,7 +570,7 @@ TEST(DesktopScreenshot, LevelStartedBeforeTheShotShowsTheLevelHeaderAndItemBar) 
     EXPECT_TRUE(near(p.at(225, 20), {0x3B, 0x4A, 0x6B}));   // the header
     EXPECT_TRUE(near(p.at(225, 650), {0xF7, 0xEB, 0xD9}));  // level 2's background
     EXPECT_TRUE(near(p.at(225, 140), {0xF7, 0xEB, 0xD9}));
-    EXPECT_TRUE(near(p.at(225, 730), {0x5A, 0x46, 0x32}));  // the item bar
+    EXPECT_TRUE(near(p.at(225, 730), {0x6B, 0x4F, 0x36}));  // the item bar's wooden shelf
     // The level start asked for the advert banner: the stand-in's strip covers the foot.
     EXPECT_TRUE(near(p.at(225, 780), {45, 156, 219}));
 }

@@ -266,22 +266,32 @@ TEST(TitleSelect, ALevelButtonHidesTheSelectAndStartsItsLevelAndAnUnbuiltOneStay
     EXPECT_EQ(layer.child(0)->name(), "level2");
 }
 
-// A level button looks like what it leads to: the "coming soon" badge stands on exactly the
-// buttons whose level has no scene in the level list, and every built level's button has the
-// open look of level 1's.
+// A level button looks like what it leads to: the level select shows the "coming soon" badge on
+// exactly the buttons whose level has no scene in the level list and greys them, and every built
+// level's button has the open look of level 1's. The look follows the list alone: a level that
+// gains or loses its entry changes its button at the next showing.
 TEST(TitleSelect, OnlyUnbuiltLevelsShowComingSoon) {
     TitleGame g;
-    const auto& list = g.at(kSelect).getComponent<game::choiceMenu>()->levelList;
-    ASSERT_EQ(list.size(), 30u);
-    const rt::Color open = g.button(1).getComponent<rt::Image>()->color();
-    for (int level = 1; level <= 30; ++level) {
-        SCOPED_TRACE("level " + std::to_string(level));
-        const bool built = !list[level - 1].empty();
-        EXPECT_EQ(g.button(level).find("soon") != nullptr, !built);
-        if (built) {
-            EXPECT_EQ(g.button(level).getComponent<rt::Image>()->color(), open);
+    ASSERT_NO_FATAL_FAILURE(g.openSelect());
+    auto* menu = g.at(kSelect).getComponent<game::choiceMenu>();
+    ASSERT_EQ(menu->levelList.size(), 30u);
+    const auto built = rt::parseHexColor(game::choiceMenu::kBuiltLevelColour);
+    const auto unbuilt = rt::parseHexColor(game::choiceMenu::kUnbuiltLevelColour);
+    ASSERT_TRUE(built && unbuilt);
+    auto check = [&] {
+        for (int level = 1; level <= 30; ++level) {
+            SCOPED_TRACE("level " + std::to_string(level));
+            const bool ready = !menu->levelList[size_t(level - 1)].empty();
+            rt::Object* soon = g.button(level).find("soon");
+            ASSERT_TRUE(soon);
+            EXPECT_EQ(soon->activeSelf(), !ready);
+            EXPECT_EQ(g.button(level).getComponent<rt::Image>()->color(), ready ? *built : *unbuilt);
         }
-    }
+    };
+    check();
+    std::swap(menu->levelList[0], menu->levelList[15]);
+    menu->showBuiltLevels();
+    check();
 }
 
 // Every page's buttons take their taps where they are drawn once the page is turned to: the

@@ -5,10 +5,13 @@
 //   make_content [--depfile FILE] audio  <sound key list> <out audio.pak>
 //   make_content texts  <text resource folder> <out folder>
 //   make_content scenes <scene folder> <out folder>
+//   make_content sprites <sprite folder> <out folder>
 //
 // Every output is deterministic: the same sources give the same bytes. Outputs are written beside
 // their final name and renamed into place, so an interrupted build leaves no half-written file.
-// The output folders of texts and scenes mirror their source folders exactly: files whose source
+// Sprites are copied the same way, except that an SVG picture "<name>.svg" becomes the PNG
+// picture "<name>.png", drawn at kPictureScale times its size. The output folders of texts,
+// scenes and sprites mirror their source folders exactly: files whose source
 // is gone are removed. With --depfile, a package build also writes a make-style dependency file
 // naming every file the package was made from (the hint pictures' font too), so that the build
 // remakes the package when any of them changes.
@@ -236,8 +239,8 @@ void buildTexts(const fs::path& folder, const fs::path& out) {
 
 // Mirrors a folder tree: copies files that are new or changed and removes files and folders that
 // are no longer in the source. Symbolic links are not followed, so nothing outside the source
-// folder is copied.
-void mirrorTree(const fs::path& from, const fs::path& to) {
+// folder is copied. With `drawSvg`, SVG pictures are drawn into PNG pictures of the same stem.
+void mirrorTree(const fs::path& from, const fs::path& to, bool drawSvg = false) {
     std::error_code ec;
     std::set<fs::path> wanted;
     if (fs::is_directory(from, ec)) {
@@ -250,9 +253,17 @@ void mirrorTree(const fs::path& from, const fs::path& to) {
                 continue;
             }
             if (!it->is_regular_file()) continue;
-            wanted.insert(relative);
-            const fs::path target = to / relative;
-            const std::string bytes = readFile(it->path());
+            fs::path relativeOut = relative;
+            std::string bytes = readFile(it->path());
+            if (drawSvg && relative.extension() == ".svg") {
+                relativeOut.replace_extension(".png");
+                const rt::Bytes png = renderSvg(it->path(), bytes, kPictureScale);
+                bytes.assign(png.begin(), png.end());
+            }
+            if (!wanted.insert(relativeOut).second)
+                throw BuildError(it->path().string() + ": " + relativeOut.string() +
+                                 " is made from two sources");
+            const fs::path target = to / relativeOut;
             if (fs::is_regular_file(target, ec) && readFile(target) == bytes) continue;
             writeFile(target, bytes);
         }
@@ -282,7 +293,8 @@ int usage() {
                  "       make_content [--depfile FILE] tips <steps.txt> <font.ttf> <out.pak>\n"
                  "       make_content [--depfile FILE] audio <keys.txt> <out.pak>\n"
                  "       make_content texts <folder> <out folder>\n"
-                 "       make_content scenes <folder> <out folder>\n";
+                 "       make_content scenes <folder> <out folder>\n"
+                 "       make_content sprites <folder> <out folder>\n";
     return 2;
 }
 
@@ -379,6 +391,8 @@ int main(int argc, char** argv) {
             tools::buildTexts(args[1], args[2]);
         } else if (args.size() == 3 && args[0] == "scenes") {
             tools::mirrorTree(args[1], args[2]);
+        } else if (args.size() == 3 && args[0] == "sprites") {
+            tools::mirrorTree(args[1], args[2], /*drawSvg=*/true);
         } else {
             return tools::usage();
         }

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/content.h"
@@ -53,6 +54,14 @@ private:
     struct Fonts;
     Fonts* m_fonts = nullptr;
 };
+
+/// The scale at which interface pictures are drawn: twice the design screen, so that they stay
+/// sharp on every screen the fitting makes up to twice the design size.
+constexpr double kPictureScale = 2.0;
+
+/// Draws the SVG picture `text` (read from `file`, which names it in errors) as PNG bytes at
+/// `scale` times its own size in pixels. Throws BuildError naming the file when it cannot.
+rt::Bytes renderSvg(const std::filesystem::path& file, std::string_view text, double scale);
 
 /// A 16-bit mono 22050 Hz WAV file of a short sound whose pitch, timbre, contour and length are
 /// drawn from `seed`.

@@ -282,10 +282,12 @@ void Image::describe(TypeBuilder<Image>& t) {
     t.field("sprite", &Image::m_sprite)
         .field("fillAmount", &Image::m_fillAmount)
         .field("material", &Image::m_materialName)
-        .field("label", &Image::m_label);
+        .field("label", &Image::m_label)
+        .field("plain", &Image::m_plain);
 }
 
 std::string Image::placeholderLabel() const {
+    if (m_plain) return {};
     if (!m_label.empty()) return m_label;
     const std::string& name = object().name();
     for (std::string_view prefix : {"item", "sn"})

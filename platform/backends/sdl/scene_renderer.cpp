@@ -19,6 +19,46 @@ namespace rt::sdl {
 namespace {
 
 constexpr std::uint64_t kTextKeepFrames = 120;  // unused text pictures are dropped after this
+constexpr std::uint64_t kScaledKeepFrames = 120;  // unused shrunk copies are dropped after this
+
+// `source` (ARGB8888) shrunk to `w` x `h` by averaging the source pixels under each target pixel,
+// weighted by their opacity so that clear pixels lend no colour to the edge.
+SurfacePtr shrink(SDL_Surface* source, int w, int h) {
+    SurfacePtr out(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!out) return nullptr;
+    if (SDL_MUSTLOCK(source)) SDL_LockSurface(source);
+    const int sw = source->w, sh = source->h;
+    for (int y = 0; y < h; ++y) {
+        const int y0 = int(std::int64_t(y) * sh / h);
+        const int y1 = std::max(y0 + 1, int(std::int64_t(y + 1) * sh / h));
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + y * out->pitch);
+        for (int x = 0; x < w; ++x) {
+            const int x0 = int(std::int64_t(x) * sw / w);
+            const int x1 = std::max(x0 + 1, int(std::int64_t(x + 1) * sw / w));
+            std::uint64_t a = 0, r = 0, g = 0, b = 0;
+            for (int sy = y0; sy < y1; ++sy) {
+                const auto* src = reinterpret_cast<const Uint32*>(
+                    static_cast<const Uint8*>(source->pixels) + sy * source->pitch);
+                for (int sx = x0; sx < x1; ++sx) {
+                    const Uint32 p = src[sx], pa = p >> 24;
+                    a += pa;
+                    r += ((p >> 16) & 255) * pa;
+                    g += ((p >> 8) & 255) * pa;
+                    b += (p & 255) * pa;
+                }
+            }
+            const std::uint64_t n = std::uint64_t(x1 - x0) * std::uint64_t(y1 - y0);
+            if (a == 0) {
+                row[x] = 0;
+                continue;
+            }
+            row[x] = Uint32((a + n / 2) / n) << 24 | Uint32((r + a / 2) / a) << 16 |
+                     Uint32((g + a / 2) / a) << 8 | Uint32((b + a / 2) / a);
+        }
+    }
+    if (SDL_MUSTLOCK(source)) SDL_UnlockSurface(source);
+    return out;
+}
 
 SDL_Color toSdl(Color c) {
     auto byte = [](float v) { return static_cast<Uint8>(std::lround(clamp01(v) * 255.0f)); };
@@ -390,7 +430,10 @@ void SceneRenderer::draw(World& world) {
     drawAdvertOverlay(m_renderer, world);
 
     SDL_RenderSetClipRect(m_renderer, nullptr);
-    if (m_frame % 60 == 0) evictText();
+    if (m_frame % 60 == 0) {
+        evictText();
+        evictScaled();
+    }
 }
 
 void SceneRenderer::drawTree(Object& object, const Camera* camera, SDL_Rect clip) {
@@ -491,8 +534,18 @@ void SceneRenderer::quad(SDL_Texture* texture, const Frame& f, float x0, float y
         bool mirrorY = (ul.y > ll.y) != (v1 > v0);
         if (m_target) {
             if (auto it = m_surfaceOf.find(texture); it != m_surfaceOf.end()) {
-                blitDirect(it->second, src, dst, mirrorX, mirrorY, color,
-                           m_opaque.count(texture) > 0);
+                const bool opaque = m_opaque.count(texture) > 0;
+                // A whole sprite drawn smaller than its picture: from a shrunk copy, pixel for
+                // pixel, once the size holds.
+                const bool whole = src.x == 0 && src.y == 0 && src.w == tw && src.h == th;
+                if (whole && dst.w < tw && dst.h < th && m_spriteTextures.count(texture)) {
+                    if (SDL_Surface* small = scaledPicture(texture, it->second, dst.w, dst.h)) {
+                        blitDirect(small, {0, 0, dst.w, dst.h}, dst, mirrorX, mirrorY, color,
+                                   opaque);
+                        return;
+                    }
+                }
+                blitDirect(it->second, src, dst, mirrorX, mirrorY, color, opaque);
                 return;
             }
         }
@@ -687,6 +740,21 @@ void SceneRenderer::evictText() {
     }
 }
 
+SDL_Surface* SceneRenderer::scaledPicture(const SDL_Texture* sprite, SDL_Surface* source, int w,
+                                          int h) {
+    ScaledEntry& entry = m_scaled[{sprite, w, h}];
+    if (entry.lastUsed + 1 < m_frame) entry.frames = 0;  // not drawn at this size last frame
+    if (entry.lastUsed != m_frame) ++entry.frames;
+    entry.lastUsed = m_frame;
+    if (!entry.surface && entry.frames >= kStillFrames) entry.surface = shrink(source, w, h);
+    return entry.surface.get();
+}
+
+void SceneRenderer::evictScaled() {
+    std::erase_if(m_scaled,
+                  [&](const auto& e) { return m_frame - e.second.lastUsed > kScaledKeepFrames; });
+}
+
 SDL_Texture* SceneRenderer::spriteTexture(const std::string& name) {
     SDL_Surface* surface = SpriteStore::instance().get(name);
     auto& entry = m_sprites[name];
@@ -694,6 +762,8 @@ SDL_Texture* SceneRenderer::spriteTexture(const std::string& name) {
         if (entry.texture) {
             m_opaque.erase(entry.texture);
             m_surfaceOf.erase(entry.texture);
+            m_spriteTextures.erase(entry.texture);
+            std::erase_if(m_scaled, [&](const auto& e) { return e.first.sprite == entry.texture; });
             SDL_DestroyTexture(entry.texture);
         }
         entry.texture = nullptr;
@@ -702,6 +772,10 @@ SDL_Texture* SceneRenderer::spriteTexture(const std::string& name) {
             entry.texture = SDL_CreateTextureFromSurface(m_renderer, surface);
             if (entry.texture) {
                 SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+                // A graphics card's renderer shrinks the pictures (made at twice the design size)
+                // by filtering, as the software path does with its shrunk copies.
+                SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
+                m_spriteTextures.insert(entry.texture);
                 if (isOpaque(surface)) m_opaque.insert(entry.texture);
                 if (surface->format->format == SDL_PIXELFORMAT_ARGB8888)
                     m_surfaceOf[entry.texture] = surface;

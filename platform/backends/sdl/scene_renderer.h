@@ -27,6 +27,9 @@ namespace rt::sdl {
 constexpr float kPlaceholderLabelSize = 18;
 constexpr float kPlaceholderLabelSmallSize = 13;
 constexpr float kPlaceholderLabelMargin = 3;
+/// Frames in a row that a sprite is drawn at one size smaller than its picture before it is drawn
+/// from a shrunk copy (smooth, and pixel for pixel); a still screen looks settled after them.
+constexpr int kStillFrames = 3;
 
 /// Installs the world's screen at this size, or resizes the one it has.
 Screen& installScreen(World& world, int width, int height);
@@ -72,6 +75,24 @@ private:
         SDL_Surface* surface = nullptr;
         SDL_Texture* texture = nullptr;
     };
+    /// A sprite picture shrunk to one drawn size, made once the picture has been drawn at that
+    /// size on a few frames in a row: the pictures are made for twice the design screen, and a
+    /// shrunk copy drawn pixel for pixel is both smoother and cheaper than picking source pixels.
+    struct ScaledKey {
+        const SDL_Texture* sprite = nullptr;  // the sprite's texture; its copies go with it
+        int w = 0, h = 0;
+        bool operator==(const ScaledKey&) const = default;
+    };
+    struct ScaledKeyHash {
+        size_t operator()(const ScaledKey& k) const {
+            return std::hash<const void*>()(k.sprite) ^ (size_t(k.w) << 1) ^ (size_t(k.h) << 17);
+        }
+    };
+    struct ScaledEntry {
+        SurfacePtr surface;       // made on the kStillFrames-th frame in a row
+        int frames = 0;           // frames in a row on which the size was drawn
+        std::uint64_t lastUsed = 0;
+    };
 
     void collect(Object& object);
     void drawTree(Object& object, const Camera* camera, SDL_Rect clip);
@@ -98,6 +119,11 @@ private:
     TextEntry* textTexture(const std::string& text, int pixelSize, int wrapWidth,
                            TextAlignment alignment);
     void evictText();
+    /// The picture `source` of the sprite texture `sprite` shrunk to `w` x `h`, or nullptr while
+    /// that size has not been drawn on enough frames in a row (a picture being scaled by a tween
+    /// is drawn from its source).
+    SDL_Surface* scaledPicture(const SDL_Texture* sprite, SDL_Surface* source, int w, int h);
+    void evictScaled();
 
     SDL_Renderer* m_renderer;
     SDL_Surface* m_target = nullptr;  // drawn into directly when set (ARGB8888 or XRGB8888)
@@ -112,6 +138,8 @@ private:
     std::unordered_map<std::string, SpriteEntry> m_sprites;
     std::unordered_map<std::string, TextEntry> m_texts;
     std::unordered_set<SDL_Texture*> m_opaque;  // sprite pictures without any transparency
+    std::unordered_set<const SDL_Texture*> m_spriteTextures;  // the textures of sprite pictures
+    std::unordered_map<ScaledKey, ScaledEntry, ScaledKeyHash> m_scaled;
 
     // Per frame.
     std::vector<Camera*> m_cameras;

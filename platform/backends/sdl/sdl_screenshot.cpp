@@ -68,7 +68,8 @@ bool OffscreenRenderer::save(const std::filesystem::path& path) const {
 bool renderScreenshot(World& world, int width, int height, const std::filesystem::path& path) {
     OffscreenRenderer offscreen(width, height);
     if (!offscreen.ok()) return false;
-    offscreen.draw(world);
+    // Drawn as the window shows the moment once it has held still: its pictures settled.
+    for (int i = 0; i < sdl::kStillFrames; ++i) offscreen.draw(world);
     return offscreen.save(path);
 }
 

@@ -247,12 +247,16 @@ public:
     const std::string& materialName() const { return m_materialName; }
     /// The short name written on the flat rectangle drawn while the image has no picture: the
     /// scene field "label" when set, else the object's name without an "item" or "sn" prefix
-    /// ("itemKnife" reads "Knife").
+    /// ("itemKnife" reads "Knife"); nothing for a plain image.
     std::string placeholderLabel() const;
+    /// Whether the image is a flat colour by design (a backdrop, a mask, a bar, a badge under its
+    /// caption): it never stands in for a missing picture, so no name is written on it.
+    bool plain() const { return m_plain; }
 
 private:
     std::string m_sprite;
     std::string m_label;  // the scene's "label": a short name for a long or unclear one
+    bool m_plain = false;  // the scene's "plain": a flat colour with no name on it
     float m_fillAmount = 1;
     std::string m_materialName;
     std::shared_ptr<Material> m_material;  // resolved from m_materialName on first use
