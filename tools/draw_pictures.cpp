@@ -269,6 +269,18 @@ Picture cropSquare(const Picture& screen, const Box& area) {
     return out;
 }
 
+/// The hint picture of a shot: its marks drawn, and the square around what they mark.
+Picture hintPicture(Shot shot) {
+    Box focus{0, 0, float(kScreenWidth), float(kScreenHeight)};
+    if (shot.from && shot.to)
+        focus = {std::min(shot.from->x0, shot.to->x0), std::min(shot.from->y0, shot.to->y0),
+                 std::max(shot.from->x1, shot.to->x1), std::max(shot.from->y1, shot.to->y1)};
+    else if (shot.from)
+        focus = *shot.from;
+    markShot(shot);
+    return cropSquare(shot.screen, squareAround(focus));
+}
+
 /// The picture as PNG bytes; empty (with a message) when SDL_image cannot encode it.
 rt::Bytes encodePng(Picture& p, std::string& why) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
@@ -355,7 +367,7 @@ bool unlocksWithoutPlay(const std::vector<game::WalkLine>& lines) {
 struct Played {
     bool passed = false;
     std::string report;
-    std::map<int, Shot> steps;      // by 0-based step index
+    std::map<int, Picture> steps;    // by 0-based step index, already square
     std::map<int, Picture> endings;  // by ending index, already square
 };
 
@@ -461,13 +473,13 @@ public:
                         out.steps.count(int(k)))
                         continue;
                     if (last && !lastUsed) {
-                        out.steps[int(k)] = *last;
+                        out.steps[int(k)] = hintPicture(*last);
                         lastUsed = true;
                     } else if (lastCard && cardNewer && !cardUsed) {
-                        out.steps[int(k)] = *lastCard;
+                        out.steps[int(k)] = hintPicture(*lastCard);
                         cardUsed = true;
                     } else if (last) {
-                        out.steps[int(k)] = *last;
+                        out.steps[int(k)] = hintPicture(*last);
                     }
                 }
                 archive = now;
@@ -536,7 +548,7 @@ int run(const fs::path& data, const fs::path& walks, const fs::path& tipPackage,
     };
 
     const std::vector<WalkFile> files = findWalks(walks);
-    std::map<int, std::map<int, Shot>> steps;  // by level, then 0-based step
+    std::map<int, std::map<int, Picture>> steps;  // by level, then 0-based step
     std::map<int, Picture> endings;
     std::set<int> endingsOfUnbuilt;
     for (const WalkFile& file : files) {
@@ -560,8 +572,8 @@ int run(const fs::path& data, const fs::path& walks, const fs::path& tipPackage,
                         file.path.filename().c_str(), played.report.c_str());
             continue;
         }
-        for (auto& [k, shot] : played.steps)
-            if (k < count && !steps[file.level].count(k)) steps[file.level][k] = std::move(shot);
+        for (auto& [k, picture] : played.steps)
+            if (k < count && !steps[file.level].count(k)) steps[file.level][k] = std::move(picture);
         for (auto& [m, picture] : played.endings) endings.emplace(m, std::move(picture));
         if (file.ending >= 0 && !endings.count(file.ending))
             std::printf("draw_pictures: %s never reached ending %d\n", file.path.filename().c_str(),
@@ -588,15 +600,7 @@ int run(const fs::path& data, const fs::path& walks, const fs::path& tipPackage,
                             level, k + 1, name.c_str());
                 continue;
             }
-            Shot& shot = it->second;
-            Box focus{0, 0, float(kScreenWidth), float(kScreenHeight)};
-            if (shot.from && shot.to)
-                focus = {std::min(shot.from->x0, shot.to->x0), std::min(shot.from->y0, shot.to->y0),
-                         std::max(shot.from->x1, shot.to->x1), std::max(shot.from->y1, shot.to->y1)};
-            else if (shot.from)
-                focus = *shot.from;
-            markShot(shot);
-            Picture square = cropSquare(shot.screen, squareAround(focus));
+            Picture& square = it->second;
             rt::Bytes png = encodePng(square, why);
             if (png.empty()) {
                 std::fprintf(stderr, "draw_pictures: cannot encode %s: %s\n", name.c_str(), why.c_str());
