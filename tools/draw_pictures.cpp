@@ -149,8 +149,10 @@ void blend(Picture& p, int x, int y, std::uint32_t colour, float alpha) {
 /// A thick line from a to b with round ends, smoothed over one pixel at its edge.
 void line(Picture& p, float ax, float ay, float bx, float by, float width, std::uint32_t colour) {
     const float r = width / 2;
-    const int x0 = int(std::floor(std::min(ax, bx) - r - 1)), x1 = int(std::ceil(std::max(ax, bx) + r + 1));
-    const int y0 = int(std::floor(std::min(ay, by) - r - 1)), y1 = int(std::ceil(std::max(ay, by) + r + 1));
+    const int x0 = int(std::floor(std::min(ax, bx) - r - 1)),
+              x1 = int(std::ceil(std::max(ax, bx) + r + 1));
+    const int y0 = int(std::floor(std::min(ay, by) - r - 1)),
+              y1 = int(std::ceil(std::max(ay, by) + r + 1));
     const float dx = bx - ax, dy = by - ay, len2 = dx * dx + dy * dy;
     for (int y = std::max(0, y0); y <= std::min(p.height - 1, y1); ++y)
         for (int x = std::max(0, x0); x <= std::min(p.width - 1, x1); ++x) {
@@ -228,16 +230,19 @@ void markShot(Shot& shot) {
 /// on the screen where the screen is large enough.
 Box squareAround(const Box& focus) {
     constexpr float kMargin = 60;
-    float side = std::max({float(kLeastCrop), focus.x1 - focus.x0 + 2 * kMargin,
-                           focus.y1 - focus.y0 + 2 * kMargin});
+    float side = std::max(
+        {float(kLeastCrop), focus.x1 - focus.x0 + 2 * kMargin, focus.y1 - focus.y0 + 2 * kMargin});
     side = std::min(side, float(kScreenHeight));
     auto place = [&](float centre, float extent) {
         float start = centre - side / 2;
-        if (side <= extent) start = std::clamp(start, 0.0f, extent - side);
-        else start = (extent - side) / 2;
+        if (side <= extent)
+            start = std::clamp(start, 0.0f, extent - side);
+        else
+            start = (extent - side) / 2;
         return start;
     };
-    const float x = place(focus.cx(), float(kScreenWidth)), y = place(focus.cy(), float(kScreenHeight));
+    const float x = place(focus.cx(), float(kScreenWidth)),
+                y = place(focus.cy(), float(kScreenHeight));
     return {x, y, x + side, y + side};
 }
 
@@ -264,7 +269,8 @@ Picture cropSquare(const Picture& screen, const Box& area) {
                 }
             const float n = kSamples * kSamples;
             out.at(x, y) = 0xFF000000u | std::uint32_t(std::lround(r / n)) << 16 |
-                           std::uint32_t(std::lround(g / n)) << 8 | std::uint32_t(std::lround(b / n));
+                           std::uint32_t(std::lround(g / n)) << 8 |
+                           std::uint32_t(std::lround(b / n));
         }
     return out;
 }
@@ -387,7 +393,8 @@ public:
         };
         std::string error;
         auto world = game::makeWorld(options, &error);
-        if (!world) std::fprintf(stderr, "draw_pictures: the game does not start: %s\n", error.c_str());
+        if (!world)
+            std::fprintf(stderr, "draw_pictures: the game does not start: %s\n", error.c_str());
         return world;
     }
 
@@ -425,7 +432,7 @@ public:
         // action it started) by its card.
         std::optional<Shot> last, lastCard;
         bool lastUsed = false, cardUsed = false, cardNewer = false;
-        std::optional<Box> lastTarget;      // where the latest tap or drag acted
+        std::optional<Box> lastTarget;       // where the latest tap or drag acted
         std::optional<Picture> endingFrame;  // the latest drawing of an ending playing out
         int ending = -1, endingFrames = 0;
         int line = 0;
@@ -433,8 +440,8 @@ public:
         auto keepEnding = [&] {
             if (ending >= 0 && endingFrame && !out.endings.count(ending))
                 out.endings[ending] = cropSquare(
-                    *endingFrame,
-                    squareAround(lastTarget.value_or(Box{0, 0, float(kScreenWidth), float(kScreenHeight)})));
+                    *endingFrame, squareAround(lastTarget.value_or(
+                                      Box{0, 0, float(kScreenWidth), float(kScreenHeight)})));
             ending = -1;
             endingFrame.reset();
         };
@@ -586,24 +593,27 @@ int run(const fs::path& data, const fs::path& walks, const fs::path& tipPackage,
         const int level = int(i) + 1;
         if (!isBuilt(level)) {
             if (stepCounts[i] > 0)
-                std::printf("draw_pictures: level %d is not built yet: its %d hint pictures wait "
-                            "for it\n",
-                            level, stepCounts[i]);
+                std::printf(
+                    "draw_pictures: level %d is not built yet: its %d hint pictures wait "
+                    "for it\n",
+                    level, stepCounts[i]);
             continue;
         }
         for (int k = 0; k < stepCounts[i]; ++k) {
             auto it = steps[level].find(k);
             const std::string name = std::to_string(level) + "-" + std::to_string(k + 1);
             if (it == steps[level].end()) {
-                std::printf("draw_pictures: no walkthrough of level %d reaches its step %d: hint "
-                            "picture %s is not drawn\n",
-                            level, k + 1, name.c_str());
+                std::printf(
+                    "draw_pictures: no walkthrough of level %d reaches its step %d: hint "
+                    "picture %s is not drawn\n",
+                    level, k + 1, name.c_str());
                 continue;
             }
             Picture& square = it->second;
             rt::Bytes png = encodePng(square, why);
             if (png.empty()) {
-                std::fprintf(stderr, "draw_pictures: cannot encode %s: %s\n", name.c_str(), why.c_str());
+                std::fprintf(stderr, "draw_pictures: cannot encode %s: %s\n", name.c_str(),
+                             why.c_str());
                 return 1;
             }
             entries.push_back({name, std::move(png)});
@@ -628,7 +638,8 @@ int run(const fs::path& data, const fs::path& walks, const fs::path& tipPackage,
         const fs::path file = pictureFolder / ("ending" + std::to_string(m) + ".png");
         rt::Bytes png = encodePng(picture, why);
         if (png.empty() || !writeAtomically(file, png)) {
-            std::fprintf(stderr, "draw_pictures: %s cannot be written %s\n", file.c_str(), why.c_str());
+            std::fprintf(stderr, "draw_pictures: %s cannot be written %s\n", file.c_str(),
+                         why.c_str());
             return 1;
         }
         written.insert(file.filename());

@@ -291,8 +291,7 @@ int main(int argc, char** argv) {
         depfile = args[1];
         args.erase(args.begin(), args.begin() + 2);
     }
-    const bool package =
-        !args.empty() && (args[0] == "items" || args[0] == "audio");
+    const bool package = !args.empty() && (args[0] == "items" || args[0] == "audio");
     if (!depfile.empty() && !package) return tools::usage();
     try {
         if (args.size() == 3 && args[0] == "items") {
