@@ -123,11 +123,7 @@ std::optional<Box> boxOf(rt::World& world, const std::string& name, bool barFirs
 
 Picture grab(rt::OffscreenRenderer& renderer, rt::World& world) {
     renderer.draw(world);
-    Picture p{renderer.width(), renderer.height(), {}};
-    p.pixels.resize(std::size_t(p.width) * std::size_t(p.height));
-    for (int y = 0; y < p.height; ++y)
-        for (int x = 0; x < p.width; ++x) p.at(x, y) = renderer.pixel(x, y);
-    return p;
+    return Picture{renderer.width(), renderer.height(), renderer.pixels()};
 }
 
 // --- marks -------------------------------------------------------------------------------------
@@ -246,13 +242,13 @@ Box squareAround(const Box& focus) {
     return {x, y, x + side, y + side};
 }
 
-/// Scales the square `area` of `screen` to the picture size, averaging 4 x 4 samples per pixel;
+/// Scales the square `area` of `screen` to the picture size, averaging 3 x 3 samples per pixel;
 /// outside the screen is the dark of the book's page.
 Picture cropSquare(const Picture& screen, const Box& area) {
     Picture out{kPictureSide, kPictureSide, {}};
     out.pixels.resize(std::size_t(kPictureSide) * kPictureSide);
     const float step = (area.x1 - area.x0) / float(kPictureSide);
-    constexpr int kSamples = 4;
+    constexpr int kSamples = 3;
     for (int y = 0; y < kPictureSide; ++y)
         for (int x = 0; x < kPictureSide; ++x) {
             float r = 0, g = 0, b = 0;
@@ -275,18 +271,6 @@ Picture cropSquare(const Picture& screen, const Box& area) {
     return out;
 }
 
-/// The hint picture of a shot: its marks drawn, and the square around what they mark.
-Picture hintPicture(Shot shot) {
-    Box focus{0, 0, float(kScreenWidth), float(kScreenHeight)};
-    if (shot.from && shot.to)
-        focus = {std::min(shot.from->x0, shot.to->x0), std::min(shot.from->y0, shot.to->y0),
-                 std::max(shot.from->x1, shot.to->x1), std::max(shot.from->y1, shot.to->y1)};
-    else if (shot.from)
-        focus = *shot.from;
-    markShot(shot);
-    return cropSquare(shot.screen, squareAround(focus));
-}
-
 /// The picture as PNG bytes; empty (with a message) when SDL_image cannot encode it.
 rt::Bytes encodePng(Picture& p, std::string& why) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
@@ -307,6 +291,28 @@ rt::Bytes encodePng(Picture& p, std::string& why) {
     }
     buffer.resize(std::size_t(size));
     return buffer;
+}
+
+/// The PNG of a drawn picture: encoded at once, so that only the small files are kept. Empty
+/// (and said on the error stream) when it cannot be encoded.
+rt::Bytes png(Picture picture, const std::string& name) {
+    std::string why;
+    rt::Bytes bytes = encodePng(picture, why);
+    if (bytes.empty())
+        std::fprintf(stderr, "draw_pictures: cannot encode %s: %s\n", name.c_str(), why.c_str());
+    return bytes;
+}
+
+/// The hint picture of a shot: its marks drawn, and the square around what they mark.
+rt::Bytes hintPicture(Shot shot, const std::string& name) {
+    Box focus{0, 0, float(kScreenWidth), float(kScreenHeight)};
+    if (shot.from && shot.to)
+        focus = {std::min(shot.from->x0, shot.to->x0), std::min(shot.from->y0, shot.to->y0),
+                 std::max(shot.from->x1, shot.to->x1), std::max(shot.from->y1, shot.to->y1)};
+    else if (shot.from)
+        focus = *shot.from;
+    markShot(shot);
+    return png(cropSquare(shot.screen, squareAround(focus)), name);
 }
 
 // --- the walkthroughs --------------------------------------------------------------------------
@@ -373,8 +379,8 @@ bool unlocksWithoutPlay(const std::vector<game::WalkLine>& lines) {
 struct Played {
     bool passed = false;
     std::string report;
-    std::map<int, Picture> steps;    // by 0-based step index, already square
-    std::map<int, Picture> endings;  // by ending index, already square
+    std::map<int, rt::Bytes> steps;    // PNG by 0-based step index
+    std::map<int, rt::Bytes> endings;  // PNG by ending index
 };
 
 class Drawer {
@@ -436,12 +442,17 @@ public:
         std::optional<Picture> endingFrame;  // the latest drawing of an ending playing out
         int ending = -1, endingFrames = 0;
         int line = 0;
+        auto stepName = [&](std::size_t k) {
+            return std::to_string(file.level) + "-" + std::to_string(k + 1);
+        };
         rt::Object* endScreen = game::findForWalk(*world, "overLayer");
         auto keepEnding = [&] {
             if (ending >= 0 && endingFrame && !out.endings.count(ending))
-                out.endings[ending] = cropSquare(
-                    *endingFrame, squareAround(lastTarget.value_or(
-                                      Box{0, 0, float(kScreenWidth), float(kScreenHeight)})));
+                out.endings[ending] =
+                    png(cropSquare(*endingFrame,
+                                   squareAround(lastTarget.value_or(
+                                       Box{0, 0, float(kScreenWidth), float(kScreenHeight)}))),
+                        "ending" + std::to_string(ending));
             ending = -1;
             endingFrame.reset();
         };
@@ -480,13 +491,13 @@ public:
                         out.steps.count(int(k)))
                         continue;
                     if (last && !lastUsed) {
-                        out.steps[int(k)] = hintPicture(*last);
+                        out.steps[int(k)] = hintPicture(*last, stepName(k));
                         lastUsed = true;
                     } else if (lastCard && cardNewer && !cardUsed) {
-                        out.steps[int(k)] = hintPicture(*lastCard);
+                        out.steps[int(k)] = hintPicture(*lastCard, stepName(k));
                         cardUsed = true;
                     } else if (last) {
-                        out.steps[int(k)] = hintPicture(*last);
+                        out.steps[int(k)] = hintPicture(*last, stepName(k));
                     }
                 }
                 archive = now;
@@ -555,8 +566,8 @@ int run(const fs::path& data, const fs::path& walks, const fs::path& tipPackage,
     };
 
     const std::vector<WalkFile> files = findWalks(walks);
-    std::map<int, std::map<int, Picture>> steps;  // by level, then 0-based step
-    std::map<int, Picture> endings;
+    std::map<int, std::map<int, rt::Bytes>> steps;  // PNG by level, then 0-based step
+    std::map<int, rt::Bytes> endings;               // PNG by ending index
     std::set<int> endingsOfUnbuilt;
     for (const WalkFile& file : files) {
         if (!isBuilt(file.level)) {
@@ -581,7 +592,7 @@ int run(const fs::path& data, const fs::path& walks, const fs::path& tipPackage,
         }
         for (auto& [k, picture] : played.steps)
             if (k < count && !steps[file.level].count(k)) steps[file.level][k] = std::move(picture);
-        for (auto& [m, picture] : played.endings) endings.emplace(m, std::move(picture));
+        for (auto& [m, bytes] : played.endings) endings.emplace(m, std::move(bytes));
         if (file.ending >= 0 && !endings.count(file.ending))
             std::printf("draw_pictures: %s never reached ending %d\n", file.path.filename().c_str(),
                         file.ending);
@@ -609,14 +620,8 @@ int run(const fs::path& data, const fs::path& walks, const fs::path& tipPackage,
                     level, k + 1, name.c_str());
                 continue;
             }
-            Picture& square = it->second;
-            rt::Bytes png = encodePng(square, why);
-            if (png.empty()) {
-                std::fprintf(stderr, "draw_pictures: cannot encode %s: %s\n", name.c_str(),
-                             why.c_str());
-                return 1;
-            }
-            entries.push_back({name, std::move(png)});
+            if (it->second.empty()) return 1;  // could not be encoded (said when it was drawn)
+            entries.push_back({name, std::move(it->second)});
         }
     }
     std::error_code ec;
@@ -634,12 +639,11 @@ int run(const fs::path& data, const fs::path& walks, const fs::path& tipPackage,
         return 1;
     }
     std::set<fs::path> written;
-    for (auto& [m, picture] : endings) {
+    for (auto& [m, bytes] : endings) {
         const fs::path file = pictureFolder / ("ending" + std::to_string(m) + ".png");
-        rt::Bytes png = encodePng(picture, why);
-        if (png.empty() || !writeAtomically(file, png)) {
-            std::fprintf(stderr, "draw_pictures: %s cannot be written %s\n", file.c_str(),
-                         why.c_str());
+        if (bytes.empty()) return 1;  // could not be encoded (said when it was drawn)
+        if (!writeAtomically(file, bytes)) {
+            std::fprintf(stderr, "draw_pictures: %s cannot be written\n", file.c_str());
             return 1;
         }
         written.insert(file.filename());
