@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -18,6 +19,7 @@
 #include "shell/choiceMenu.h"
 #include "support/log_capture.h"
 #include "support/main_scene.h"
+#include "support/run_program.h"
 #include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -186,6 +188,45 @@ TEST(DrawnPictures, TheEndingsBookShowsTheDrawnPictures) {
     screen.draw(*world);
     for (const std::string& line : log.errors())
         EXPECT_EQ(line.find("ending"), std::string::npos) << line;
+}
+
+// The drawing tool on a few walkthroughs: it finds them by their names, draws what the built
+// levels give, says which wait for a level not built yet (on its output, not as an error),
+// leaves out the pictures of a walkthrough that fails, and keeps nothing stale in its picture
+// folder.
+TEST(DrawnPictures, TheToolDrawsWhatTheWalkthroughsOfBuiltLevelsGive) {
+    testing_support::TempFolder temp("draw-pictures");
+    const fs::path walks = temp.path() / "walks", out = temp.path() / "out";
+    fs::create_directories(walks);
+    fs::create_directories(out / "pictures");
+    const fs::path source = fs::path(GAME_SOURCE_DIR) / "content" / "walkthroughs";
+    fs::copy_file(source / "level2-ending1.walk", walks / "level2-ending1.walk");
+    std::ofstream(walks / "level16-ending29.walk") << "start 16\n";
+    std::ofstream(walks / "level3-ending2.walk") << "start 3\ntap nothingOfThatName\n";
+    std::ofstream(walks / "notes.txt") << "not a walkthrough\n";
+    std::ofstream(out / "pictures" / "ending40.png") << "left from an earlier build";
+
+    const testing_support::ProgramRun run = testing_support::runProgram(
+        fs::path(GAME_BINARY_DIR) / "bin" / "draw_pictures",
+        {kBuildData.string(), walks.string(), (out / "tip.pak").string(),
+         (out / "pictures").string()},
+        temp.path() / "run", {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}});
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("level 16 is not built yet: level16-ending29.walk waits for it"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("level3-ending2.walk failed"), std::string::npos) << run.out;
+
+    std::set<std::string> pictures;
+    for (const auto& entry : fs::directory_iterator(out / "pictures"))
+        pictures.insert(entry.path().filename().string());
+    EXPECT_EQ(pictures, (std::set<std::string>{"ending1.png"}));
+    // Level 2's ending walkthrough picks up the tomato and serves it whole: of the level's three
+    // steps it reaches the first alone, and only that one is drawn.
+    auto tip = rt::ContentPackage::open(out / "tip.pak");
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(std::set<std::string>(tip->names().begin(), tip->names().end()),
+              (std::set<std::string>{"2-1"}));
 }
 
 }  // namespace
