@@ -191,9 +191,9 @@ TEST(DrawnPictures, TheEndingsBookShowsTheDrawnPictures) {
 }
 
 // The drawing tool on a few walkthroughs: it finds them by their names, draws what the built
-// levels give, says which wait for a level not built yet (on its output, not as an error),
-// leaves out the pictures of a walkthrough that fails, and keeps nothing stale in its picture
-// folder.
+// levels give, draws no step that a free hint unlocked, says which wait for a level not built
+// yet (on its output, not as an error), leaves out the pictures of a walkthrough that fails, and
+// keeps nothing stale in its picture folder.
 TEST(DrawnPictures, TheToolDrawsWhatTheWalkthroughsOfBuiltLevelsGive) {
     testing_support::TempFolder temp("draw-pictures");
     const fs::path walks = temp.path() / "walks", out = temp.path() / "out";
@@ -201,6 +201,8 @@ TEST(DrawnPictures, TheToolDrawsWhatTheWalkthroughsOfBuiltLevelsGive) {
     fs::create_directories(out / "pictures");
     const fs::path source = fs::path(GAME_SOURCE_DIR) / "content" / "walkthroughs";
     fs::copy_file(source / "level2-ending1.walk", walks / "level2-ending1.walk");
+    // It spends free hints on steps 2 and 3 in the hint panel: no play reaches them there.
+    fs::copy_file(source / "level2-hint-free.walk", walks / "level2-hint-free.walk");
     std::ofstream(walks / "level16-ending29.walk") << "start 16\n";
     std::ofstream(walks / "level3-ending2.walk") << "start 3\ntap nothingOfThatName\n";
     std::ofstream(walks / "notes.txt") << "not a walkthrough\n";

@@ -445,6 +445,7 @@ public:
         auto stepName = [&](std::size_t k) {
             return std::to_string(file.level) + "-" + std::to_string(k + 1);
         };
+        rt::Object* hintPanel = game::findForWalk(*world, "tipsMount");
         rt::Object* endScreen = game::findForWalk(*world, "overLayer");
         auto keepEnding = [&] {
             if (ending >= 0 && endingFrame && !out.endings.count(ending))
@@ -486,7 +487,9 @@ public:
 
             if (wantSteps) {
                 const std::string now = world->store().getString(archiveKey);
-                for (std::size_t k = 0; k < now.size(); ++k) {
+                // A step unlocked from the open hint panel (a free hint) was not reached by play.
+                const bool byPanel = hintPanel && hintPanel->activeInHierarchy();
+                for (std::size_t k = 0; k < now.size() && !byPanel; ++k) {
                     if (now[k] != '1' || (k < archive.size() && archive[k] == '1') ||
                         out.steps.count(int(k)))
                         continue;
