@@ -5,7 +5,7 @@
 //   - the picture of hint step k of level L ("L-k" in the hint package) is the screen just before
 //     the walkthrough line that reached the step (the tap on what hands the item out, the drag of
 //     the item onto its place), with that line's object and target outlined and an arrow from the
-//     one to the other; it has no words, so it serves every language;
+//     one to the other; it adds no words, so it serves every language;
 //   - the picture of ending M ("endingM.png" in the picture folder) is the screen at the end of
 //     the failure that ending names, just before the end screen covers it.
 //
