@@ -71,20 +71,8 @@ TEST_F(ContentBuild, OutputFoldersMirrorTheirSourcesExactly) {
     EXPECT_TRUE(fs::exists(out / "scenes" / "main.json"));
 }
 
-// The hint package depends on its step list and on the font its pictures are drawn with; the
-// item package on every template.
+// The item package depends on every template.
 TEST_F(ContentBuild, PackagesNameEverythingTheyAreMadeFrom) {
-    const fs::path font = dir() / "my font.ttf";  // a space, as make must read it
-    fs::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", font);
-    auto tips = tool({"--depfile", (dir() / "tip.d").string(), "tips",
-                      (kContent / "hints" / "steps.txt").string(), font.string(),
-                      (dir() / "tip.pak").string()});
-    ASSERT_EQ(tips.exitCode, 0) << tips.err;
-    const std::string deps = readText(dir() / "tip.d");
-    EXPECT_THAT(deps, HasSubstr((dir() / "tip.pak").string() + ":"));
-    EXPECT_THAT(deps, HasSubstr((kContent / "hints" / "steps.txt").string()));
-    EXPECT_THAT(deps, HasSubstr((dir() / "my\\ font.ttf").string()));
-
     auto items = tool({"--depfile", (dir() / "item.d").string(), "items",
                        (kContent / "items").string(), (dir() / "item.pak").string()});
     ASSERT_EQ(items.exitCode, 0) << items.err;

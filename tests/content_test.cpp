@@ -634,45 +634,11 @@ TEST(ContentDataDir, SetFolderWinsThenEnvironmentElseDataBesideTheExecutable) {
 
 // --- The packages the build made ---------------------------------------------------------------
 
-// The hint step lists as the content folder writes them: "<level>: <step> <step|alt> ...".
-std::vector<std::pair<int, int>> stepCounts() {
-    std::istringstream in(readFile(kContentDir / "hints" / "steps.txt"));
-    std::vector<std::pair<int, int>> counts;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream words(line);
-        std::string level, step;
-        words >> level;
-        int n = 0;
-        while (words >> step) ++n;
-        counts.emplace_back(std::stoi(level), n);
-    }
-    return counts;
-}
-
-TEST(ContentBuilt, TipPackageHoldsOnePictureForEveryHintStep) {
-    LogCapture log;
-    auto tip = rt::ContentPackage::open(kDataDir / "tip.pak");
-    ASSERT_NE(tip, nullptr) << "build the content target first";
-    EXPECT_TRUE(tip->has("12-1"));
-    EXPECT_TRUE(tip->has("10-11"));
-    // Level 1 has no step list, but the hint panel shows its one step (the doughnut's).
-    EXPECT_TRUE(tip->has("1-1"));
-
-    std::set<std::string> expected = {"1-1"};
-    for (auto [level, count] : stepCounts())
-        for (int k = 1; k <= count; ++k)
-            expected.insert(std::to_string(level) + "-" + std::to_string(k));
-    EXPECT_EQ(std::set<std::string>(tip->names().begin(), tip->names().end()), expected);
-    EXPECT_TRUE(log.errors().empty());
-}
-
 TEST(ContentBuilt, HintPicturesAreNamedByLevelAndStepInDecimal) {
     auto tip = rt::ContentPackage::open(kDataDir / "tip.pak");
     ASSERT_NE(tip, nullptr);
-    // Level 12 step 1 and level 20 step 10: two-digit numbers on either side of the dash.
-    for (const char* name : {"12-1", "20-10", "29-11", "2-3"}) {
+    // Level 12 step 1 and level 10 step 11: two-digit numbers on either side of the dash.
+    for (const char* name : {"12-1", "10-11", "1-1", "2-3"}) {
         const rt::Bytes png = tip->read(name);
         ASSERT_GE(png.size(), 24u) << name;
         const rt::Bytes signature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
@@ -681,8 +647,8 @@ TEST(ContentBuilt, HintPicturesAreNamedByLevelAndStepInDecimal) {
             return std::uint32_t(png[at]) << 24 | std::uint32_t(png[at + 1]) << 16 |
                    std::uint32_t(png[at + 2]) << 8 | png[at + 3];
         };
-        EXPECT_EQ(be32(16), 256u) << name << " width";
-        EXPECT_EQ(be32(20), 192u) << name << " height";
+        EXPECT_EQ(be32(16), 480u) << name << " width";
+        EXPECT_EQ(be32(20), 480u) << name << " height";
     }
     EXPECT_NE(tip->read("12-1"), tip->read("12-2"));
 

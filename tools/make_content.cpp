@@ -1,7 +1,6 @@
 // make_content: builds the game's data folder from the sources under content/.
 //
 //   make_content [--depfile FILE] items  <item template folder> <out item.pak>
-//   make_content [--depfile FILE] tips   <hint step list> <font.ttf> <out tip.pak>
 //   make_content [--depfile FILE] audio  <sound key list> <out audio.pak>
 //   make_content texts  <text resource folder> <out folder>
 //   make_content scenes <scene folder> <out folder>
@@ -13,7 +12,7 @@
 // picture "<name>.png", drawn at kPictureScale times its size. The output folders of texts,
 // scenes and sprites mirror their source folders exactly: files whose source
 // is gone are removed. With --depfile, a package build also writes a make-style dependency file
-// naming every file the package was made from (the hint pictures' font too), so that the build
+// naming every file the package was made from, so that the build
 // remakes the package when any of them changes.
 #include "make_content.h"
 
@@ -109,12 +108,6 @@ std::string_view trimmed(std::string_view s) {
     return s.substr(a, s.find_last_not_of(blanks) - a + 1);
 }
 
-bool isStepName(std::string_view name) {
-    return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
-    });
-}
-
 // Item templates: each "<itemName>.json" of the folder under its item name.
 void buildItems(const fs::path& folder, const fs::path& out) {
     std::vector<rt::PackageEntry> entries;
@@ -144,26 +137,6 @@ void buildItems(const fs::path& folder, const fs::path& out) {
     } else {
         std::cout << "make_content: " << folder.string()
                   << " does not exist yet: the item package is empty\n";
-    }
-    writePackage(out, entries);
-}
-
-// Hint pictures "<level>-<step>" for every step of the list, and "1-1" for level 1's one step,
-// which has no list (the doughnut alone unlocks it) but is shown by the hint panel all the same.
-void buildTips(const fs::path& stepsFile, const fs::path& font, const fs::path& out) {
-    noteInput(stepsFile);
-    noteInput(font);
-    const std::vector<LevelSteps> levels = readSteps(stepsFile);
-    HintPainter painter(font);
-    std::vector<rt::PackageEntry> entries;
-    entries.push_back({"1-1", painter.paint(1, 1, 1, {"itemDoughnut"})});
-    for (const LevelSteps& level : levels) {
-        const int count = int(level.steps.size());
-        for (int k = 0; k < count; ++k) {
-            std::string name = std::to_string(level.level) + "-" + std::to_string(k + 1);
-            entries.push_back(
-                {std::move(name), painter.paint(level.level, k + 1, count, level.steps[k])});
-        }
     }
     writePackage(out, entries);
 }
@@ -290,7 +263,6 @@ void mirrorTree(const fs::path& from, const fs::path& to, bool drawSvg = false) 
 
 int usage() {
     std::cerr << "usage: make_content [--depfile FILE] items <folder> <out.pak>\n"
-                 "       make_content [--depfile FILE] tips <steps.txt> <font.ttf> <out.pak>\n"
                  "       make_content [--depfile FILE] audio <keys.txt> <out.pak>\n"
                  "       make_content texts <folder> <out folder>\n"
                  "       make_content scenes <folder> <out folder>\n"
@@ -299,52 +271,6 @@ int usage() {
 }
 
 }  // namespace
-
-std::vector<LevelSteps> readSteps(const fs::path& file) {
-    std::istringstream in(readFile(file));
-    std::vector<LevelSteps> levels;
-    std::set<int> seen;
-    std::string line;
-    for (int number = 1; std::getline(in, line); ++number) {
-        const std::string where = file.string() + ":" + std::to_string(number) + ": ";
-        std::string_view text = trimmed(line);
-        if (text.empty() || text.front() == '#') continue;
-        const std::size_t colon = text.find(':');
-        if (colon == std::string_view::npos)
-            throw BuildError(where + "expected '<level>: <steps>'");
-        LevelSteps level;
-        const std::string head(trimmed(text.substr(0, colon)));
-        if (head.empty() ||
-            !std::all_of(head.begin(), head.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
-            head.size() > 3)
-            throw BuildError(where + "'" + head + "' is not a level number");
-        level.level = std::stoi(head);
-        if (level.level < 1) throw BuildError(where + "levels count from 1");
-        if (!seen.insert(level.level).second)
-            throw BuildError(where + "level " + head + " is listed twice");
-        std::istringstream words{std::string(text.substr(colon + 1))};
-        std::string word;
-        while (words >> word) {
-            std::vector<std::string> names;
-            std::size_t start = 0;
-            while (true) {
-                const std::size_t bar = word.find('|', start);
-                names.push_back(word.substr(start, bar - start));
-                if (!isStepName(names.back()))
-                    throw BuildError(where + "bad step name '" + names.back() + "' in '" + word +
-                                     "'");
-                if (bar == std::string::npos) break;
-                start = bar + 1;
-            }
-            level.steps.push_back(std::move(names));
-        }
-        if (level.steps.empty()) throw BuildError(where + "level " + head + " lists no steps");
-        levels.push_back(std::move(level));
-    }
-    std::sort(levels.begin(), levels.end(),
-              [](const LevelSteps& a, const LevelSteps& b) { return a.level < b.level; });
-    return levels;
-}
 
 std::vector<SoundKey> readSoundKeys(const fs::path& file) {
     std::istringstream in(readFile(file));
@@ -377,14 +303,11 @@ int main(int argc, char** argv) {
         depfile = args[1];
         args.erase(args.begin(), args.begin() + 2);
     }
-    const bool package =
-        !args.empty() && (args[0] == "items" || args[0] == "tips" || args[0] == "audio");
+    const bool package = !args.empty() && (args[0] == "items" || args[0] == "audio");
     if (!depfile.empty() && !package) return tools::usage();
     try {
         if (args.size() == 3 && args[0] == "items") {
             tools::buildItems(args[1], args[2]);
-        } else if (args.size() == 4 && args[0] == "tips") {
-            tools::buildTips(args[1], args[2], args[3]);
         } else if (args.size() == 3 && args[0] == "audio") {
             tools::buildAudio(args[1], args[2]);
         } else if (args.size() == 3 && args[0] == "texts") {

@@ -1,4 +1,4 @@
-// Shared pieces of the content build tool: list files, the hint pictures and the sounds.
+// Shared pieces of the content build tool: list files and the sounds.
 #pragma once
 
 #include <filesystem>
@@ -16,16 +16,6 @@ struct BuildError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-/// The hint steps of one level, in order; each step lists the names that reach it.
-struct LevelSteps {
-    int level = 0;
-    std::vector<std::vector<std::string>> steps;
-};
-
-/// Reads the hint step list file (one line per level, "<level>: <step> <step> ..."; a step that
-/// either of two names reaches is "a|b"). Throws BuildError naming the file and line.
-std::vector<LevelSteps> readSteps(const std::filesystem::path& file);
-
 /// One sound to make: its key and whether it is a looping melody rather than a short sound.
 struct SoundKey {
     std::string key;
@@ -35,25 +25,6 @@ struct SoundKey {
 /// Reads the sound key list file (one key per line; "music <key>" for a melody). Throws
 /// BuildError naming the file and line for a duplicate key.
 std::vector<SoundKey> readSoundKeys(const std::filesystem::path& file);
-
-/// Renders the hint picture of one step as PNG bytes: the level, the step number and the step's
-/// name(s). Throws BuildError when rendering fails.
-class HintPainter {
-public:
-    /// Opens the font; throws BuildError when it is missing or unreadable.
-    explicit HintPainter(const std::filesystem::path& fontFile);
-    ~HintPainter();
-    HintPainter(const HintPainter&) = delete;
-    HintPainter& operator=(const HintPainter&) = delete;
-
-    rt::Bytes paint(int level, int step, int stepCount, const std::vector<std::string>& names);
-
-private:
-    void close();
-
-    struct Fonts;
-    Fonts* m_fonts = nullptr;
-};
 
 /// The scale at which interface pictures are drawn: twice the design screen, so that they stay
 /// sharp on every screen the fitting makes up to twice the design size.

@@ -162,13 +162,16 @@ SurfacePtr SpriteStore::load(const std::string& name, std::string& why, bool& wa
         why = "not a usable sprite name";
         return nullptr;
     }
-    std::filesystem::path file = dataDir() / "sprites" / (name + ".png");
-    bool exists = false;
-    std::optional<Bytes> bytes = readPicture(file, exists, why);
-    if (exists) {
-        SurfacePtr s = bytes ? decodePicture(*bytes, why) : nullptr;
-        if (!s) why = file.string() + ": " + why;
-        return s;
+    // The content's own sprites first, then the pictures the build draws from the levels.
+    const std::filesystem::path file = dataDir() / "sprites" / (name + ".png");
+    for (const std::filesystem::path& at : {file, dataDir() / "pictures" / (name + ".png")}) {
+        bool exists = false;
+        std::optional<Bytes> bytes = readPicture(at, exists, why);
+        if (exists) {
+            SurfacePtr s = bytes ? decodePicture(*bytes, why) : nullptr;
+            if (!s) why = at.string() + ": " + why;
+            return s;
+        }
     }
     std::shared_ptr<const ContentPackage> tips = ContentPackage::loaded(packagePath("tip"));
     if (tips && tips->has(name)) {

@@ -38,7 +38,8 @@ private:
     bool m_ttf = false;
 };
 
-/// Sprite pictures by name: "<data folder>/sprites/<name>.png" first, then the pictures of the
+/// Sprite pictures by name: "<data folder>/sprites/<name>.png" first, then the pictures drawn by
+/// the build ("<data folder>/pictures/<name>.png", the endings book's), then the pictures of the
 /// hint package ("7-3") that the game has loaded (never opened a second time here). A sprite that
 /// is missing or does not decode is logged once, naming it, and is then drawn as a placeholder;
 /// a name that only the hint package can hold is looked up again once the package has loaded.

@@ -2,6 +2,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -54,6 +55,19 @@ std::uint32_t OffscreenRenderer::pixel(int x, int y) const {
     SDL_Surface* s = m_impl->surface;
     auto* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
     return reinterpret_cast<const Uint32*>(row)[x];
+}
+
+std::vector<std::uint32_t> OffscreenRenderer::pixels() const {
+    std::vector<std::uint32_t> out;
+    if (!m_impl) return out;
+    SDL_Surface* s = m_impl->surface;
+    out.resize(std::size_t(m_width) * std::size_t(m_height));
+    for (int y = 0; y < m_height; ++y) {
+        const auto* row =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        std::copy(row, row + m_width, out.begin() + std::ptrdiff_t(y) * m_width);
+    }
+    return out;
 }
 
 bool OffscreenRenderer::save(const std::filesystem::path& path) const {

@@ -127,6 +127,8 @@ public:
     void draw(World& world);
     /// The pixel at (x, y) from the top-left corner as 0xAARRGGBB.
     std::uint32_t pixel(int x, int y) const;
+    /// Every pixel as `pixel` gives it, row by row from the top; empty when nothing was drawn.
+    std::vector<std::uint32_t> pixels() const;
     /// Writes the picture as PNG; false with one error line when it cannot.
     bool save(const std::filesystem::path& path) const;
 
