@@ -203,7 +203,13 @@ TEST(DrawnPictures, TheToolDrawsWhatTheWalkthroughsOfBuiltLevelsGive) {
     fs::copy_file(source / "level2-ending1.walk", walks / "level2-ending1.walk");
     // It spends free hints on steps 2 and 3 in the hint panel: no play reaches them there.
     fs::copy_file(source / "level2-hint-free.walk", walks / "level2-hint-free.walk");
-    std::ofstream(walks / "level16-ending29.walk") << "start 16\n";
+    // A level not built yet, while there is one; its walkthrough is only named, never played.
+    int unbuilt = 0;
+    const std::set<int> built = builtLevels();
+    for (int level = 30; level >= 1; --level)
+        if (!built.count(level)) unbuilt = level;
+    const std::string unbuiltWalk = "level" + std::to_string(unbuilt) + "-ending0.walk";
+    if (unbuilt) std::ofstream(walks / unbuiltWalk) << "start " << unbuilt << "\n";
     std::ofstream(walks / "level3-ending2.walk") << "start 3\ntap nothingOfThatName\n";
     std::ofstream(walks / "notes.txt") << "not a walkthrough\n";
     std::ofstream(out / "pictures" / "ending40.png") << "left from an earlier build";
@@ -214,9 +220,12 @@ TEST(DrawnPictures, TheToolDrawsWhatTheWalkthroughsOfBuiltLevelsGive) {
          (out / "pictures").string()},
         temp.path() / "run", {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}});
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
-    EXPECT_NE(run.out.find("level 16 is not built yet: level16-ending29.walk waits for it"),
-              std::string::npos)
-        << run.out;
+    if (unbuilt) {
+        EXPECT_NE(run.out.find("level " + std::to_string(unbuilt) + " is not built yet: " +
+                               unbuiltWalk + " waits for it"),
+                  std::string::npos)
+            << run.out;
+    }
     EXPECT_NE(run.out.find("level3-ending2.walk failed"), std::string::npos) << run.out;
 
     std::set<std::string> pictures;

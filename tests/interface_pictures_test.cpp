@@ -64,6 +64,10 @@ std::string drawnName(const rt::Image& image) {
     if (!sprite.empty() &&
         fs::is_regular_file(testing_support::kBuildData / "sprites" / (sprite + ".png")))
         return {};
+    // The book's ending pictures are drawn from the levels' walkthroughs into the pictures folder;
+    // the DrawnPictures tests check that each ending of a built level has one (an ending of a
+    // level not built yet can never be shown).
+    if (sprite.starts_with("ending")) return {};
     return image.placeholderLabel();
 }
 
