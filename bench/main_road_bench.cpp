@@ -214,6 +214,13 @@ const LevelMoment kLevelFrames[] = {
      "drag itemExcalibur snw\nwait 0.7\ntap w1\nconfirm\nswipe -400\nwait 0.6\n"
      "drag itemWatermelons feedSpot\nwait 5.2\ndrag itemExcalibur fatSpot\nexpect shown fatJump\n",
      90},
+    // The durian falling on the brother's helmet and bouncing off beside him (0.5 s fall, 1 s
+    // jump).
+    {"Level22TheDurianFalls",
+     "start 22\nswipe -400\nwait 0.6\ntap ironcanPick\nconfirm\n"
+     "drag itemIroncan canSpot\ntap snExcalibur\nwait 1.1\nconfirm\n"
+     "drag itemExcalibur durianTree\nwait 1.5\nexpect hidden snExcalibur2\n",
+     90},
 };
 
 /// Plays walkthrough lines headless to their end; answers what failed, empty when all passed.

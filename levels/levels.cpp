@@ -17,6 +17,7 @@
 #include "levels/plot15.h"
 #include "levels/plot16.h"
 #include "levels/plot17.h"
+#include "levels/plot22.h"
 #include "platform/registry.h"
 
 namespace game {
@@ -42,6 +43,7 @@ void registerLevels() {
     registry.ensure<plot15>();
     registry.ensure<plot16>();
     registry.ensure<plot17>();
+    registry.ensure<plot22>();
 }
 
 }  // namespace game
