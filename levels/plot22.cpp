@@ -26,8 +26,8 @@ void plot22::start() {
 }
 
 std::vector<plotBase::Diner> plot22::dinerTable() {
-    return {makeDiner("sisMount", sisPosition, endSis, "endSis", sisNormal, sisOk, sisNo,
-                      "0HaoChi", "0BuHaoChi"),
+    return {makeDiner("sisMount", sisPosition, endSis, "endSis", sisNormal, sisOk, sisNo, "0HaoChi",
+                      "0BuHaoChi"),
             makeDiner("redMount", redPosition, endRed, "endRed", redNormal, redOk, redNo,
                       "小红好吃", "小红叹气"),
             makeDiner("blackMount", blackPosition, endBlack, "endBlack", blackNormal, blackOk,
