@@ -34,6 +34,15 @@ std::vector<plotBase::Diner> plot22::dinerTable() {
                       blackNo, "小黑好吃", "小黑叹气")};
 }
 
+// A full bar is asked before the card: it shakes, and the caller keeps the item in the scene.
+bool plot22::handOutOrShake(const std::string& itemName) {
+    if (barFull()) {
+        shakeBar();
+        return false;
+    }
+    return giveItem(itemName);
+}
+
 // --- the sword and the durian --------------------------------------------------------------------
 
 // The bar is asked before the sword moves and again when it is out: a full bar leaves it standing
@@ -50,7 +59,7 @@ void plot22::OnGetExcalibur() {
 
 plotBase::Routine plot22::GetExcalibur() {
     co_await finished(moveLocalY(*snExcalibur, kSwordPulledY, 1));
-    if (!giveItem(kSword)) {
+    if (!handOutOrShake(kSword)) {
         isDrawing = false;
         co_return;
     }
@@ -90,8 +99,7 @@ plotBase::Routine plot22::GetDurian() {
 // A full bar leaves the durian lying.
 void plot22::OnGetitemDurian() {
     if (!isFalling || !shown(sndurian)) return;
-    if (!giveItem(kDurian)) return;
-    hide(sndurian);
+    if (handOutOrShake(kDurian)) hide(sndurian);
 }
 
 void plot22::OnPutIron() {
@@ -162,7 +170,7 @@ plotBase::Routine plot22::Bake() {
         hide(ovenDoor3);
         if (!isOvenOpen) show(ovenDoor1);
     }
-    if (!giveItem(kBakedPizza)) {
+    if (!handOutOrShake(kBakedPizza)) {
         show(snpizza);
         isHasfood = true;
         co_return;

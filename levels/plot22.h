@@ -85,6 +85,8 @@ protected:
     std::vector<Diner> dinerTable() override;
 
 private:
+    /// Hands out `itemName` with a card, or shakes a full bar and answers false.
+    bool handOutOrShake(const std::string& itemName);
     Routine GetExcalibur();
     Routine GetDurian();
     Routine Bake();
