@@ -246,6 +246,13 @@ const LevelMoment kLevelFrames[] = {
      "drag itemLotus blackMount\nwait 1.1\nconfirm\nswipe -400\nwait 0.6\n"
      "drag itemLotusM pond\nwait 1.5\nexpect shown lotus2\n",
      120},
+    // The durian falling on the brother's helmet and bouncing off beside him (0.5 s fall, 1 s
+    // jump).
+    {"Level22TheDurianFalls",
+     "start 22\nswipe -400\nwait 0.6\ntap ironcanPick\nconfirm\n"
+     "drag itemIroncan canSpot\ntap snExcalibur\nwait 1.1\nconfirm\n"
+     "drag itemExcalibur durianTree\nwait 1.5\nexpect hidden snExcalibur2\n",
+     90},
 };
 
 /// Plays walkthrough lines headless to their end; answers what failed, empty when all passed.

@@ -21,6 +21,7 @@
 #include "levels/plot19.h"
 #include "levels/plot20.h"
 #include "levels/plot21.h"
+#include "levels/plot22.h"
 #include "platform/registry.h"
 
 namespace game {
@@ -50,6 +51,7 @@ void registerLevels() {
     registry.ensure<plot19>();
     registry.ensure<plot20>();
     registry.ensure<plot21>();
+    registry.ensure<plot22>();
 }
 
 }  // namespace game

@@ -229,6 +229,12 @@ void plotBase::holdSlot() {
         contentError("itemMount", "no itemControl to hold a slot in");
 }
 
+bool plotBase::giveHeldItem(const std::string& itemName) {
+    if (levelOver()) return false;
+    if (itemControl::reservedSlots > 0) --itemControl::reservedSlots;
+    return giveItem(itemName);
+}
+
 bool plotBase::barFull() const {
     return freeSlots() <= 0;
 }

@@ -153,6 +153,10 @@ protected:
     /// Keeps a slot free for a put-back that comes later than its drop: call it when the tool
     /// is taken, so that hand-outs meanwhile cannot fill the bar and refuse the put-back.
     void holdSlot();
+    /// Hands out with a pick-up card an item whose slot `holdSlot` kept since its action took
+    /// another item: the held slot is given up to the card, so hand-outs meanwhile cannot have
+    /// filled the bar. Answers whether the card opened, as `giveItem` does.
+    [[nodiscard]] bool giveHeldItem(const std::string& itemName);
     /// Whether a hand-out would find the bar full (open cards and held slots count).
     bool barFull() const;
     /// How many hand-outs the bar still takes (open cards and held slots count as filled), for
