@@ -42,7 +42,7 @@ bool overlap(const rt::Object& a, const rt::Object& b) {
 }
 
 TEST_F(LevelLayout, TapAndDropTargetsLieBetweenTheHeaderAndTheItemBar) {
-    for (int level : {11, 12, 13, 14, 15}) {
+    for (int level : {11, 12, 13, 14, 15, 16, 17, 18, 19, 20}) {
         SCOPED_TRACE("level " + std::to_string(level));
         ASSERT_NO_FATAL_FAILURE(play(level));
         rt::Object* header = find("Canvas/uiLayer/uiHeaderBg");
@@ -55,10 +55,18 @@ TEST_F(LevelLayout, TapAndDropTargetsLieBetweenTheHeaderAndTheItemBar) {
         collectTargets(*rooms, targets);
         ASSERT_FALSE(targets.empty());
         for (rt::Object* target : targets) {
-            EXPECT_LE(topOf(*target), bottomOf(*header)) << target->path() << " reaches the header";
-            EXPECT_GE(bottomOf(*target), topOf(*bar)) << target->path() << " reaches the item bar";
-            EXPECT_FALSE(overlap(*target, *settings)) << target->path() << " lies under settings";
-            EXPECT_FALSE(overlap(*target, *hints)) << target->path() << " lies under the hints";
+            EXPECT_LE(topOf(*target), bottomOf(*header))
+                << target->path() << " reaches the header: top " << topOf(*target) << ", header "
+                << bottomOf(*header);
+            EXPECT_GE(bottomOf(*target), topOf(*bar))
+                << target->path() << " reaches the item bar: bottom " << bottomOf(*target)
+                << ", bar " << topOf(*bar);
+            EXPECT_FALSE(overlap(*target, *settings))
+                << target->path() << " lies under settings: top " << topOf(*target)
+                << ", settings " << bottomOf(*settings);
+            EXPECT_FALSE(overlap(*target, *hints))
+                << target->path() << " lies under the hints: top " << topOf(*target) << ", hints "
+                << bottomOf(*hints);
         }
     }
 }
