@@ -81,6 +81,10 @@ void plot17::OnAttackC() {
 }
 
 plotBase::Routine plot17::AttackC() {
+    // The second strike unlocks ending 32 before it judges: the blocker holds from the strike to
+    // its judgement, so that no serve can win the play in between with that ending stored.
+    std::optional<Blocker> blocker;
+    if (attackChickenNum >= 1) blocker.emplace(*this);
     hide(bronormal);
     show(browait);
     co_await waitSeconds(0.5f);
@@ -115,6 +119,7 @@ plotBase::Routine plot17::AttackC() {
     co_await waitSeconds(1.5f);
     hide(big);
     show(big2);
+    blocker.reset();
     judge(0);
 }
 
@@ -145,6 +150,14 @@ plotBase::Routine plot17::AttackFatC() {
 }
 
 void plot17::OnCEat() {
+    // The fat chicken flies off with the sword: it eats only once the first watermelon is cut, so
+    // that three pieces are out by then and two are left for the diners whatever it took. Fed a
+    // piece of the second watermelon before, it would leave one piece and a watermelon nothing
+    // can cut any more.
+    if (shown(snw)) {
+        putBack(kMelon);
+        return;
+    }
     if (!takeChicken(kMelon, cnormal)) return;
     act(CEat());
 }
