@@ -8,10 +8,12 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "../platform/backends/sdl/sdl_assets.h"
+#include "framework/pageNumControl.h"
 #include "platform/scene_file.h"
 #include "platform/texts.h"
 #include "platform/widgets.h"
@@ -85,6 +87,27 @@ TEST_F(InterfacePictures, NoImageOfTheInterfaceDrawsAName) {
             ADD_FAILURE() << o->path() << " would be drawn as a box labelled \"" << name << "\"";
     }
     EXPECT_GT(images, 100);
+}
+
+// The interface's pictures are vector pictures in the repository, drawn at twice their size by the
+// build so that they stay sharp on large screens: each sprite the main scene and its templates
+// show (the room dots that the room pager sets included) has its SVG source, none is a committed
+// PNG. The book's ending pictures are drawn from the levels instead.
+TEST_F(InterfacePictures, EveryInterfacePictureIsDrawnFromItsVectorSource) {
+    std::set<std::string> sprites;
+    for (rt::Object* o : interfaceObjects()) {
+        if (const auto* image = o->getComponent<rt::Image>(); image && !image->sprite().empty())
+            sprites.insert(image->sprite());
+        if (const auto* pager = o->getComponent<game::pageNumControl>())
+            sprites.insert({pager->pot0, pager->pot1, pager->pot2, pager->pot3});
+    }
+    EXPECT_GT(sprites.size(), 40u);
+    const fs::path source = fs::path(GAME_SOURCE_DIR) / "content" / "sprites";
+    for (const std::string& sprite : sprites) {
+        if (sprite.starts_with("ending")) continue;
+        EXPECT_TRUE(fs::is_regular_file(source / (sprite + ".svg"))) << sprite << " has no SVG source";
+        EXPECT_FALSE(fs::exists(source / (sprite + ".png"))) << sprite << " is a committed PNG";
+    }
 }
 
 // WCAG's relative luminance of a colour (alpha ignored) and the contrast ratio of two.
