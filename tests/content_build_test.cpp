@@ -105,7 +105,9 @@ std::pair<int, int> pngSize(const std::string& bytes) {
 TEST_F(ContentBuild, SvgSpritesAreDrawnIntoPngAtTwiceTheirSize) {
     const fs::path sprites = dir() / "sprites", out = dir() / "data" / "sprites";
     fs::create_directories(sprites / "ui");
-    fs::copy_file(kContent / "sprites" / "dot0.png", sprites / "dot0.png");
+    // A small committed PNG picture (the picture fuzzer's seed) stands for a drawn sprite.
+    fs::copy_file(fs::path(GAME_SOURCE_DIR) / "fuzz" / "corpus" / "picture" / "dot0.png",
+                  sprites / "dot0.png");
     std::ofstream(sprites / "ui" / "mark.svg")
         << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"30\" height=\"20\">"
            "<rect width=\"30\" height=\"20\" fill=\"#FF0000\"/></svg>";

@@ -7,12 +7,18 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "../platform/backends/sdl/sdl_assets.h"
+#include "framework/pageNumControl.h"
 #include "platform/scene_file.h"
+#include "platform/texts.h"
 #include "platform/widgets.h"
 #include "play_fixture.h"
+#include "shell/Localization.h"
 
 namespace fs = std::filesystem;
 
@@ -81,6 +87,27 @@ TEST_F(InterfacePictures, NoImageOfTheInterfaceDrawsAName) {
             ADD_FAILURE() << o->path() << " would be drawn as a box labelled \"" << name << "\"";
     }
     EXPECT_GT(images, 100);
+}
+
+// The interface's pictures are vector pictures in the repository, drawn at twice their size by the
+// build so that they stay sharp on large screens: each sprite the main scene and its templates
+// show (the room dots that the room pager sets included) has its SVG source, none is a committed
+// PNG. The book's ending pictures are drawn from the levels instead.
+TEST_F(InterfacePictures, EveryInterfacePictureIsDrawnFromItsVectorSource) {
+    std::set<std::string> sprites;
+    for (rt::Object* o : interfaceObjects()) {
+        if (const auto* image = o->getComponent<rt::Image>(); image && !image->sprite().empty())
+            sprites.insert(image->sprite());
+        if (const auto* pager = o->getComponent<game::pageNumControl>())
+            sprites.insert({pager->pot0, pager->pot1, pager->pot2, pager->pot3});
+    }
+    EXPECT_GT(sprites.size(), 40u);
+    const fs::path source = fs::path(GAME_SOURCE_DIR) / "content" / "sprites";
+    for (const std::string& sprite : sprites) {
+        if (sprite.starts_with("ending")) continue;
+        EXPECT_TRUE(fs::is_regular_file(source / (sprite + ".svg"))) << sprite << " has no SVG source";
+        EXPECT_FALSE(fs::exists(source / (sprite + ".png"))) << sprite << " is a committed PNG";
+    }
 }
 
 // WCAG's relative luminance of a colour (alpha ignored) and the contrast ratio of two.
@@ -158,6 +185,100 @@ TEST_F(InterfacePictures, CaptionsOfButtonsSitInTheirMiddle) {
                               (o->parent() && o->parent()->getComponent<rt::Button>());
         if (onButton) {
             EXPECT_EQ(text->alignment(), rt::TextAlignment::MiddleCenter) << o->path();
+        }
+    }
+}
+
+// The plates that carry an icon at their left, with the right edge of the icon as a share of the
+// plate's width (as drawn in content/sprites/ui/<sprite>.svg).
+struct IconPlate {
+    const char* sprite;
+    float iconRight;
+};
+constexpr IconPlate kIconPlates[] = {
+    {"ui/buttonPrivacy", 68.0f / 180}, {"ui/buttonBook", 68.0f / 180},
+    {"ui/buttonGift", 68.0f / 180},    {"ui/buttonBack", 80.0f / 200},
+    {"ui/buttonRetry", 82.0f / 200},   {"ui/buttonVideo", 75.0f / 300},
+    {"ui/buttonLanguage", 62.0f / 200},
+};
+
+// The x extent of an object's rectangle in world units.
+std::pair<float, float> worldSpan(const rt::Object& o) {
+    rt::Vec3 c[4];
+    o.worldCorners(c);
+    return {std::min({c[0].x, c[1].x, c[2].x, c[3].x}), std::max({c[0].x, c[1].x, c[2].x, c[3].x})};
+}
+
+// Whether `o` is `top` or lies below it.
+bool under(const rt::Object& o, const rt::Object& top) {
+    for (const rt::Object* p = &o; p; p = p->parent())
+        if (p == &top) return true;
+    return false;
+}
+
+// A caption beside an icon is laid out as the window lays it out, in each of the four languages:
+// it stays on one line and between the icon and the plate's right edge, so that a longer word
+// ("エンディング", "プライバシー") neither runs into the icon nor wraps out of the plate.
+TEST_F(InterfacePictures, CaptionsBesideAnIconKeepClearOfItInEveryLanguage) {
+    struct Caption {
+        rt::Object* text;
+        const rt::Object* plate;
+        float iconRight;
+    };
+    std::vector<Caption> captions;
+    // Each language's name on the language button shows only while that language is chosen.
+    const std::map<std::string, std::string_view> nameShownIn = {
+        {"cnName", "zh-Hans"}, {"enName", "en"}, {"japName", "jap"}, {"twName", "tw-Hans"}};
+    const std::vector<rt::Object*> all = interfaceObjects();
+    for (rt::Object* plate : all) {
+        const auto* image = plate->getComponent<rt::Image>();
+        if (!image || !plate->hasRect()) continue;
+        for (const IconPlate& kind : kIconPlates) {
+            if (image->sprite() != kind.sprite) continue;
+            const auto [x0, x1] = worldSpan(*plate);
+            // A plate's caption lies below it; the language button's names lie in a group
+            // beside the group of its buttons ("language/buttons", "language/names").
+            const rt::Object* home = plate;
+            if (plate->parent() && plate->parent()->name() == "buttons" &&
+                plate->parent()->parent())
+                home = plate->parent()->parent();
+            for (rt::Object* o : all) {
+                if (!under(*o, *home)) continue;
+                const auto* text = o->getComponent<rt::Text>();
+                // A badge on the plate's corner ("new") is a picture of its own, not a caption.
+                if (!text || o->getComponent<rt::Image>() || !o->hasRect() ||
+                    !covers(*plate, o->position()))
+                    continue;
+                captions.push_back({o, plate, x0 + (x1 - x0) * kind.iconRight});
+            }
+        }
+    }
+    ASSERT_GE(captions.size(), 10u);
+
+    rt::sdl::Libraries libraries;
+    rt::sdl::Fonts fonts;
+    const rt::TextResources shipped(testing_support::kBuildData / "texts");
+    for (std::string_view code : rt::TextResources::kLanguages) {
+        auto texts = shipped.load(code);
+        ASSERT_TRUE(texts) << code;
+        for (const Caption& c : captions) {
+            const auto* text = c.text->getComponent<rt::Text>();
+            const auto* localized = c.text->getComponent<game::LocalizationText>();
+            const std::string words = localized ? texts->get(localized->KeyString) : text->text();
+            const auto only = nameShownIn.find(c.text->name());
+            if (words.empty() || (only != nameShownIn.end() && only->second != code)) continue;
+            SCOPED_TRACE(std::string(code) + " " + c.text->path() + " \"" + words + "\"");
+            const auto [t0, t1] = worldSpan(*c.text);
+            const float perPixel = (t1 - t0) / c.text->rectSize().x;
+            const int size = int(std::lround(text->fontSize()));
+            const auto lines = fonts.layout(words, size, int(c.text->rectSize().x), code);
+            EXPECT_EQ(lines.size(), 1u) << "wraps in its caption's box";
+            rt::sdl::SurfacePtr drawn = fonts.render(words, size, 0, text->alignment(), code);
+            ASSERT_TRUE(drawn) << "no font to lay the text out with";
+            const float centre = (t0 + t1) / 2, half = float(drawn->w) * perPixel / 2;
+            const float plateRight = worldSpan(*c.plate).second;
+            EXPECT_GE(centre - half, c.iconRight) << "runs into the icon";
+            EXPECT_LE(centre + half, plateRight - 4 * perPixel) << "runs out of the plate";
         }
     }
 }
