@@ -80,9 +80,9 @@ public:
     void OnGetFish();
     /// The casserole with the fish tapped: it cooks (1 s) into the casserole fish.
     void OnFishCook();
-    /// The window tapped: it opens or shuts with its sound.
+    /// The window tapped: the sound of a window opening or shutting.
     void OnOpenWindow();
-    /// The fork picked up: its hint step.
+    /// The fork's hint step. The scene's fork pick-up reports the step itself and calls nothing.
     void OnGetStick();
     /// The feed ending at sis's or red's table.
     void endAni(int score, std::string name, std::string itemName);
