@@ -253,6 +253,12 @@ const LevelMoment kLevelFrames[] = {
      "drag itemIroncan canSpot\ntap snExcalibur\nwait 1.1\nconfirm\n"
      "drag itemExcalibur durianTree\nwait 1.5\nexpect hidden snExcalibur2\n",
      90},
+    // The strike under the rising moon: the flash lines scale and turn, the moon fades in and
+    // rises, the arm swings and the thrust moves, while the fish swims in the pond (2.1 s).
+    {"Level23TheStrike",
+     "start 23\ntap stickPick\nconfirm\nswipe -400\nwait 0.6\n"
+     "drag itemStick beastSpot\nexpect shown runtuBg1\n",
+     126},
 };
 
 /// Plays walkthrough lines headless to their end; answers what failed, empty when all passed.

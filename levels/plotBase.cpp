@@ -352,6 +352,15 @@ void plotBase::restartFlipBook(const rt::Ref<rt::Object>& object, std::string_vi
     book->Restart();
 }
 
+void plotBase::playFlipBookOnce(const rt::Ref<rt::Object>& object, std::string_view field) const {
+    auto* book = object ? object->getComponent<DGTAni>() : nullptr;
+    if (!book) {
+        contentError(field, "the object carries no flip-book (DGTAni) to play");
+        return;
+    }
+    book->NewRestart();
+}
+
 void plotBase::playClip(const rt::Ref<rt::Object>& object, const std::string& clip,
                         std::string_view field) const {
     auto* player = object ? object->getComponent<rt::ClipPlayer>() : nullptr;

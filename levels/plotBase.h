@@ -212,6 +212,11 @@ protected:
     /// hidden until now builds its play on its first frame: give it `isRestart` in the scene so
     /// that showing it starts the play at once.
     void restartFlipBook(const rt::Ref<rt::Object>& object, std::string_view field) const;
+    /// Plays one cycle of the flip-book animator on `object` from its first frame, without its
+    /// pause, repeats or end objects (a splash); `field` names the object in the content error
+    /// logged when it carries none. It may be called before the object is first shown: give the
+    /// flip-book `loop` 1 so that its first showing plays the same single cycle.
+    void playFlipBookOnce(const rt::Ref<rt::Object>& object, std::string_view field) const;
 
     /// Plays the clip `clip` of the clip player on `object` from its start (the player stops
     /// first); `field` names the object in the content error logged when it carries no player.
