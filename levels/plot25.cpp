@@ -176,15 +176,11 @@ void plot25::OnMushroomCook() {
     show(guoziFew);
 }
 
-// Soup as often as the spoon comes: it comes back after the first two ladlings only. A bar without
-// room for the soup (and the spoon it gives back) keeps the spoon and ladles nothing.
+// Soup as often as the spoon comes: it comes back after the first two ladlings only. The bar
+// holds three items at most in this level (the spoon and two soups), so the soup always finds
+// room; a refused card keeps the spoon and ladles nothing.
 void plot25::OnLadle() {
     const bool spoonBack = suopTimes < 2;
-    if (freeSlots() < (spoonBack ? 2 : 1)) {
-        putBack(repeatSpoon);
-        shakeBar();
-        return;
-    }
     if (!giveItem(kSoup)) {
         putBack(repeatSpoon);
         return;
