@@ -259,6 +259,12 @@ const LevelMoment kLevelFrames[] = {
      "start 23\ntap stickPick\nconfirm\nswipe -400\nwait 0.6\n"
      "drag itemStick beastSpot\nexpect shown runtuBg1\n",
      126},
+    // The brick shattering under the flashing brother: four pieces flying, the spoon dropping,
+    // the brick's mushroom still sliding and the star's colour loop (1.6 s of the spoon's fall).
+    {"Level25TheBrickShatters",
+     "start 25\nswipe -400\nwait 0.6\ntap marioIdel\nwait 0.6\ntap starPick\nconfirm\n"
+     "drag itemStarMario starSpot\ntap marioIdel\nwait 0.3\nexpect shown brickBroken\n",
+     90},
 };
 
 /// Plays walkthrough lines headless to their end; answers what failed, empty when all passed.

@@ -23,6 +23,7 @@
 #include "levels/plot21.h"
 #include "levels/plot22.h"
 #include "levels/plot23.h"
+#include "levels/plot25.h"
 #include "platform/registry.h"
 
 namespace game {
@@ -54,6 +55,7 @@ void registerLevels() {
     registry.ensure<plot21>();
     registry.ensure<plot22>();
     registry.ensure<plot23>();
+    registry.ensure<plot25>();
 }
 
 }  // namespace game

@@ -461,9 +461,9 @@ rt::Sequence plotBase::sequence(rt::Object& owner) {
     return rt::tween::sequence(owner);
 }
 
-rt::Sequence plotBase::loopingSequence(rt::Object& owner, bool running) {
+rt::Sequence plotBase::loopingSequence(rt::Object& owner, bool running, rt::LoopType type) {
     rt::Sequence s = rt::tween::sequence(owner);
-    s->loops(-1);
+    s->loops(-1, type);
     setLooping(s, running);
     return s;
 }
@@ -545,6 +545,12 @@ void plotBase::setNativeSize(rt::Object& object) {
     } else {
         contentError(object.name(), "has no image to size");
     }
+}
+
+void plotBase::setWorldEuler(rt::Object& object, rt::Vec3 euler) {
+    for (const rt::Object* up = object.parent(); up; up = up->parent())
+        euler = euler - up->localEulerAngles();
+    object.setLocalEulerAngles(euler);
 }
 
 void plotBase::reparentKeepingWorld(rt::Object& object, rt::Object& parent) {

@@ -256,8 +256,10 @@ protected:
     /// An empty tween sequence that ends with `owner`.
     rt::Sequence sequence(rt::Object& owner);
     /// An empty sequence that ends with `owner` and repeats for good once built; it starts
-    /// running unless `running` is false.
-    rt::Sequence loopingSequence(rt::Object& owner, bool running = true);
+    /// running unless `running` is false. `type` says how each repeat runs (a yoyo runs every
+    /// second pass backwards).
+    rt::Sequence loopingSequence(rt::Object& owner, bool running = true,
+                                 rt::LoopType type = rt::LoopType::Restart);
     /// Runs or freezes a looping sequence where it stands.
     static void setLooping(rt::Sequence& sequence, bool running);
     /// Runs a looping sequence again from its start (a frozen one too).
@@ -276,6 +278,10 @@ protected:
     void setSprite(rt::Object& object, const std::string& sprite);
     /// Sizes the object's rectangle to the sprite its image shows.
     void setNativeSize(rt::Object& object);
+    /// Sets the object's world Euler angles at once (a y turn of 180 degrees draws it mirrored):
+    /// its parents' angles are taken off, which is exact while each of them turns about one
+    /// axis at most.
+    static void setWorldEuler(rt::Object& object, rt::Vec3 euler);
     /// Makes `object` a child of `parent` where it stands on screen: its world position is kept,
     /// so that a local move that follows starts from the place the player sees.
     static void reparentKeepingWorld(rt::Object& object, rt::Object& parent);
