@@ -253,6 +253,12 @@ const LevelMoment kLevelFrames[] = {
      "drag itemIroncan canSpot\ntap snExcalibur\nwait 1.1\nconfirm\n"
      "drag itemExcalibur durianTree\nwait 1.5\nexpect hidden snExcalibur2\n",
      90},
+    // The egg sliding off the brother and fading while the ending routine judges the play and the
+    // end screen's cover comes up (2 s move and fade from 6 s, the judgement at 6.5 s).
+    {"Level26TheEggSlidesOff",
+     "start 26\ntap eggPick\nconfirm\ndrag itemEgg broBrokenEgg\nwait 5.95\n"
+     "expect shown broEggSlip\n",
+     90},
 };
 
 /// Plays walkthrough lines headless to their end; answers what failed, empty when all passed.
