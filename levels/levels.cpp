@@ -24,6 +24,7 @@
 #include "levels/plot22.h"
 #include "levels/plot23.h"
 #include "levels/plot25.h"
+#include "levels/plot26.h"
 #include "platform/registry.h"
 
 namespace game {
@@ -56,6 +57,7 @@ void registerLevels() {
     registry.ensure<plot22>();
     registry.ensure<plot23>();
     registry.ensure<plot25>();
+    registry.ensure<plot26>();
 }
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "levels/plotBase.h"
 
 #include <algorithm>
+#include <cassert>
 #include <utility>
 
 #include "framework/DGTAni.h"
@@ -278,6 +279,15 @@ void plotBase::unlockEnding(int index) {
     choiceSelect2::achievementChange(index);
 }
 
+void plotBase::decideByEnding(int index) {
+    if (levelOver() && !callerDecided()) return;
+    const rt::RoutineScheduler& routines = world().routines();
+    const rt::RoutineId caller = routines.outermost(routines.current());
+    assert(caller != 0 && "decideByEnding is called from inside an action");
+    choiceSelect2::achievementChange(index);
+    if (!m_decided) decided(caller);
+}
+
 void plotBase::judge(int score) {
     if (tornDown()) return;
     auto* end = object().getComponent<endControl>();
@@ -285,7 +295,9 @@ void plotBase::judge(int score) {
         contentError("endControl", "the script's object has no endControl");
         return;
     }
-    if (levelOver()) {
+    // The action that decided by its ending still has its judgement to make.
+    const bool judgesItsDecision = callerDecided() && !end->judged();
+    if (levelOver() && !judgesItsDecision) {
         // Every other action stopped at the decision: a second judgement of a one-spot level
         // comes from a path that judges twice, a fault of the level.
         if (end->triggerNum == 1)

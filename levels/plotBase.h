@@ -176,6 +176,11 @@ protected:
     /// Unlocks failure ending `index` (0 .. 58) in the endings store (not once over, but for the
     /// action that decided).
     void unlockEnding(int index);
+    /// Unlocks failure ending `index` and decides the play's outcome there, for an action whose
+    /// ending comes before its judgement: the other actions stop at once, and only the calling
+    /// action still reports, unlocks and judges. Call it from inside an action started by `act`;
+    /// nothing once another action has decided.
+    void decideByEnding(int index);
     /// Asks this level's endControl to judge the outcome; 3 is success. Once the outcome is
     /// decided it judges nothing more; a second judgement of a one-spot level is an error line.
     void judge(int score);
