@@ -159,6 +159,8 @@ plotBase::Routine plot28::GetRed() {
     show(redFeature);
     if (rt::Object* face = childOf(redFeature, 1, "redFeature")) rotateLocal(*face, {0, 0, 0}, 1);
     co_await waitSeconds(2.5f);
+    // She has left the photo: it shows her no more.
+    hideChild(redPhoto, 0, "redPhoto");
     show(redStand);
     hide(redFeature);
     fadeImage(*blackMask, 0, 0.1f);
