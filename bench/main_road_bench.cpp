@@ -270,6 +270,12 @@ const LevelMoment kLevelFrames[] = {
      "start 26\ntap eggPick\nconfirm\ndrag itemEgg broBrokenEgg\nwait 5.95\n"
      "expect shown broEggSlip\n",
      90},
+    // red fished out of the photo: the dark cover fading in over the pond, her close-up turning,
+    // then the cover fading out and her walk ashore (from 1.5 s to 7 s of the fishing).
+    {"Level28RedComesAshore",
+     "start 28\ntap redPhoto\nwait 1.1\ntap tapePick\nconfirm\nswipe -400\nwait 0.6\n"
+     "drag itemTape zhugan\nwait 1.4\nexpect shown paopao\n",
+     330},
 };
 
 /// Plays walkthrough lines headless to their end; answers what failed, empty when all passed.

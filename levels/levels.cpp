@@ -25,6 +25,7 @@
 #include "levels/plot23.h"
 #include "levels/plot25.h"
 #include "levels/plot26.h"
+#include "levels/plot28.h"
 #include "platform/registry.h"
 
 namespace game {
@@ -58,6 +59,7 @@ void registerLevels() {
     registry.ensure<plot23>();
     registry.ensure<plot25>();
     registry.ensure<plot26>();
+    registry.ensure<plot28>();
 }
 
 }  // namespace game
