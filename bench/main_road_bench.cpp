@@ -264,6 +264,7 @@ const LevelMoment kLevelFrames[] = {
     {"Level25TheBrickShatters",
      "start 25\nswipe -400\nwait 0.6\ntap marioIdel\nwait 0.6\ntap starPick\nconfirm\n"
      "drag itemStarMario starSpot\ntap marioIdel\nwait 0.3\nexpect shown brickBroken\n",
+     90},
     // The egg sliding off the brother and fading while the ending routine judges the play and the
     // end screen's cover comes up (2 s move and fade from 6 s, the judgement at 6.5 s).
     {"Level26TheEggSlidesOff",
