@@ -253,6 +253,13 @@ const LevelMoment kLevelFrames[] = {
      "drag itemIroncan canSpot\ntap snExcalibur\nwait 1.1\nconfirm\n"
      "drag itemExcalibur durianTree\nwait 1.5\nexpect hidden snExcalibur2\n",
      90},
+    // The slot machine's spin: the lever flipping down and up while the nine reel symbols step
+    // down and round their reels (1.5 s).
+    {"Level24TheReelsSpin",
+     "start 24\nswipe -400\nwait 0.6\ntap hammerPick\nconfirm\ndrag itemHammer smallSmash0\n"
+     "wait 0.7\ntap coin0\nconfirm\nswipe 400\nwait 0.6\ndrag itemCoin machine\n"
+     "expect shown mountTiger\ntap stick\n",
+     90},
 };
 
 /// Plays walkthrough lines headless to their end; answers what failed, empty when all passed.
