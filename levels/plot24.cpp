@@ -91,7 +91,8 @@ plotBase::Routine plot24::Water() {
             co_await waitSeconds(1);
         }
         // A merge of an overlapping watering may have listed the plots anew meanwhile.
-        if (auto listed = std::find(growList.begin(), growList.end(), plot); listed != growList.end())
+        if (auto listed = std::find(growList.begin(), growList.end(), plot);
+            listed != growList.end())
             growList.erase(listed);
     } else {
         co_await waitSeconds(1);
@@ -138,7 +139,8 @@ plotBase::Routine plot24::merge(int kind) {
 
 int plot24::plotOf(const std::string& who) const {
     if (who == "0" || who == "1" || who == "2") return who[0] - '0';
-    contentError("who", "'" + who + "' names no plot (\"0\", \"1\" or \"2\"); the hammer goes back");
+    contentError("who",
+                 "'" + who + "' names no plot (\"0\", \"1\" or \"2\"); the hammer goes back");
     return -1;
 }
 

@@ -139,7 +139,7 @@ private:
     int& recoup(int reel);
 
     std::map<const rt::Object*, rt::Tween> m_symbolMoves;  // each reel symbol's running step
-    bool m_digging = false;  // a dig or the stone accident runs
+    bool m_digging = false;                                // a dig or the stone accident runs
 };
 
 }  // namespace game

@@ -20,9 +20,7 @@ constexpr const char* kHammerTaken = "swipe -400\nwait 0.6\ntap hammerPick\nconf
 class Level24 : public play_testing::GamePlay {
 protected:
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(play(24)); }
-    game::plot24& script() const {
-        return *find("plotManager/plot")->getComponent<game::plot24>();
-    }
+    game::plot24& script() const { return *find("plotManager/plot")->getComponent<game::plot24>(); }
     game::itemControl& bar() const { return *find("itemMount")->getComponent<game::itemControl>(); }
     /// The plants shown on the three plots, kind by kind: "0 - -" is a watermelon on plot 1.
     std::string plants() const {
@@ -78,9 +76,10 @@ TEST_F(Level24, TheDigWaitsForTwoFreeSlots) {
     EXPECT_FALSE(script().juediOk);
     EXPECT_FALSE(shown("itemMask"));
     bar().destroyItem(1);
-    ASSERT_NO_FATAL_FAILURE(walk("drag itemHammerDS digBig\nwait 1.5\nconfirm\n"
-                                 "expect hidden jueCola\nexpect shown itemCola\n"
-                                 "expect shown itemHammerDS\n"));
+    ASSERT_NO_FATAL_FAILURE(
+        walk("drag itemHammerDS digBig\nwait 1.5\nconfirm\n"
+             "expect hidden jueCola\nexpect shown itemCola\n"
+             "expect shown itemHammerDS\n"));
     EXPECT_TRUE(script().juediOk);
 }
 
@@ -96,8 +95,9 @@ TEST_F(Level24, TheSmallHammerDuringTheDigComesBack) {
     EXPECT_TRUE(inBar("itemHammer"));
     EXPECT_FALSE(shown("aniMask"));
     EXPECT_TRUE(shown("stone"));
-    ASSERT_NO_FATAL_FAILURE(walk("wait 1\nconfirm\nexpect shown itemCola\nexpect shown Bro\n"
-                                 "expect hidden cryBro\n"));
+    ASSERT_NO_FATAL_FAILURE(
+        walk("wait 1\nconfirm\nexpect shown itemCola\nexpect shown Bro\n"
+             "expect hidden cryBro\n"));
 }
 
 // Three plants of a kind finding the bar full stay on their plots (the bar shakes); the next
@@ -113,8 +113,9 @@ TEST_F(Level24, AMergeOnAFullBarWaitsForTheNextWatering) {
     EXPECT_FALSE(shown("itemMask"));
     EXPECT_TRUE(script().startWater);
     bar().destroyItem(0);
-    ASSERT_NO_FATAL_FAILURE(walk("tap wateringCan\nwait 2.6\nconfirm\n"
-                                 "expect shown itemWatermelonDS\nexpect shown roadblock\n"));
+    ASSERT_NO_FATAL_FAILURE(
+        walk("tap wateringCan\nwait 2.6\nconfirm\n"
+             "expect shown itemWatermelonDS\nexpect shown roadblock\n"));
     EXPECT_EQ(plants(), "- - -");
     EXPECT_EQ(script().growList, (std::vector<int>{1, 2}));
 }
