@@ -1,9 +1,12 @@
-// Level 24 beyond its walkthroughs: a smash target that names no plot is refused with the hammer
-// back, the dig and a merge wait for room in the bar, and a retry in the middle of the watering,
-// the spin or the dig starts a clean play. What the player does goes through pointer events at
-// the objects' screen positions.
+// Level 24 beyond its walkthroughs: a smash target that names no plot is said on the first frame
+// and refused with the hammer back, the dig and a merge wait for room in the bar, and a retry in
+// the middle of the watering, the spin or the dig starts a clean play. What the player does goes
+// through pointer events at the objects' screen positions.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "framework/complexTrigger.h"
@@ -11,6 +14,7 @@
 #include "levels/plot24.h"
 #include "play_fixture.h"
 #include "support/log_capture.h"
+#include "support/main_scene.h"
 
 namespace {
 
@@ -62,6 +66,27 @@ TEST_F(Level24, ASmashTargetNamingNoPlotGivesTheHammerBack) {
     EXPECT_TRUE(shown("coin1"));
     EXPECT_TRUE(inBar("itemHammer"));
     EXPECT_EQ(script().growList, (std::vector<int>{0, 1, 2, 1}));
+}
+
+// A scene whose smash target names no plot is said on the level's first frame, naming the target,
+// before any hammer is dropped on it.
+TEST_F(Level24, ASmashTargetNamingNoPlotIsSaidAtTheStart) {
+    const auto data = testing_support::kBuildData / "scenes";
+    std::ifstream in(data / "levels" / "level24.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string scene = text.str();
+    const std::string good = "\"who\": \"2\"";
+    ASSERT_NE(scene.find(good), std::string::npos);
+    scene.replace(scene.find(good), good.size(), "\"who\": \"7\"");
+    const auto bad = data / "test" / "level24-bad-who.json";
+    std::filesystem::create_directories(bad.parent_path());
+    std::ofstream(bad) << scene;
+    testing_support::LogCapture log;
+    walk("template 24 test/level24-bad-who\nstart 24\n");
+    std::filesystem::remove(bad);
+    EXPECT_TRUE(log.hasError({"smallSmash2", "who", "'7' is no argument of OnHammer1"}));
+    EXPECT_FALSE(log.hasError({"smallSmash1", "who"}));
 }
 
 // The dig gives the big hammer back and hands out the cola: with one free slot once the hammer
