@@ -259,6 +259,13 @@ const LevelMoment kLevelFrames[] = {
      "start 23\ntap stickPick\nconfirm\nswipe -400\nwait 0.6\n"
      "drag itemStick beastSpot\nexpect shown runtuBg1\n",
      126},
+    // The slot machine's spin: the lever flipping down and up while the nine reel symbols step
+    // down and round their reels (1.5 s).
+    {"Level24TheReelsSpin",
+     "start 24\nswipe -400\nwait 0.6\ntap hammerPick\nconfirm\ndrag itemHammer smallSmash0\n"
+     "wait 0.7\ntap coin0\nconfirm\nswipe 400\nwait 0.6\ndrag itemCoin machine\n"
+     "expect shown mountTiger\ntap stick\n",
+     90},
     // The brick shattering under the flashing brother: four pieces flying, the spoon dropping,
     // the brick's mushroom still sliding and the star's colour loop (1.6 s of the spoon's fall).
     {"Level25TheBrickShatters",

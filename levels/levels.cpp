@@ -23,6 +23,7 @@
 #include "levels/plot21.h"
 #include "levels/plot22.h"
 #include "levels/plot23.h"
+#include "levels/plot24.h"
 #include "levels/plot25.h"
 #include "levels/plot26.h"
 #include "levels/plot28.h"
@@ -57,6 +58,7 @@ void registerLevels() {
     registry.ensure<plot21>();
     registry.ensure<plot22>();
     registry.ensure<plot23>();
+    registry.ensure<plot24>();
     registry.ensure<plot25>();
     registry.ensure<plot26>();
     registry.ensure<plot28>();

@@ -8,6 +8,8 @@
 #include "framework/ScreenTintFilter.h"
 #include "framework/SliderControl.h"
 #include "framework/choiceSelect2.h"
+#include "framework/complexTrigger.h"
+#include "framework/complexUiItem.h"
 #include "framework/endControl.h"
 #include "framework/endTrigger.h"
 #include "framework/itemControl.h"
@@ -373,6 +375,17 @@ void plotBase::playFlipBookOnce(const rt::Ref<rt::Object>& object, std::string_v
     book->NewRestart();
 }
 
+void plotBase::setAnimatorBool(const rt::Ref<rt::Object>& object, std::string_view parameter,
+                               bool value, std::string_view field) const {
+    auto* machine = object ? object->getComponent<rt::AnimationStateMachine>() : nullptr;
+    if (!machine) {
+        contentError(field, "the object carries no animation state machine to set \"" +
+                                std::string(parameter) + "\" on");
+        return;
+    }
+    machine->setBool(parameter, value);
+}
+
 void plotBase::playClip(const rt::Ref<rt::Object>& object, const std::string& clip,
                         std::string_view field) const {
     auto* player = object ? object->getComponent<rt::ClipPlayer>() : nullptr;
@@ -444,6 +457,15 @@ rt::Tween plotBase::moveLocalZ(rt::Object& object, float to, float seconds) {
 
 rt::Tween plotBase::rotateLocal(rt::Object& object, rt::Vec3 to, float seconds) {
     return rt::tween::rotateLocal(object, to, seconds);
+}
+
+rt::Tween plotBase::turnLocalXBy(rt::Object& object, float degrees, float seconds) {
+    rt::Object* turned = &object;
+    const rt::Vec3 from = object.localEulerAngles();
+    return rt::tween::to(
+        object, [turned] { return turned->localEulerAngles(); },
+        [turned](rt::Vec3 angles) { turned->setLocalEulerAngles(angles); },
+        rt::Vec3{from.x + degrees, from.y, from.z}, seconds);
 }
 
 rt::Tween plotBase::shakeRotation(rt::Object& object, float seconds, float strength, int vibrato,
@@ -669,6 +691,27 @@ const plotBase::Diner* plotBase::takeFirstServe(std::string_view spot,
     const Diner* diner = findDiner(spot);
     if (!diner || levelOver() || !firstServeAt(*diner, itemName)) return nullptr;
     return diner;
+}
+
+void plotBase::checkActionArguments(std::string_view action,
+                                    const std::vector<std::string>& allowed) const {
+    // The script sits on "plotManager/plot" under the level's template.
+    const rt::Object* top = &object();
+    for (int up = 0; up < 2 && top->parent(); ++up) top = top->parent();
+    auto check = [&](const rt::Object& at, std::string_view name, const std::string& who) {
+        if (name != action || std::find(allowed.begin(), allowed.end(), who) != allowed.end())
+            return;
+        rt::log::contentError({}, at.path(), "who",
+                              "'" + who + "' is no argument of " + std::string(action));
+    };
+    std::vector<const rt::Object*> pending{top};
+    while (!pending.empty()) {
+        const rt::Object* at = pending.back();
+        pending.pop_back();
+        if (auto* drop = at->getComponent<complexTrigger>()) check(*at, drop->aniName, drop->who);
+        if (auto* click = at->getComponent<complexUiItem>()) check(*at, click->aniName, click->who);
+        for (size_t i = 0; i < at->childCount(); ++i) pending.push_back(at->child(i));
+    }
 }
 
 void plotBase::contentError(std::string_view field, std::string_view message) const {

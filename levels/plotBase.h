@@ -223,6 +223,12 @@ protected:
     /// flip-book `loop` 1 so that its first showing plays the same single cycle.
     void playFlipBookOnce(const rt::Ref<rt::Object>& object, std::string_view field) const;
 
+    /// Sets the boolean parameter `parameter` of the animation state machine on `object`, which
+    /// takes the transition it opens at once; `field` names the object in the content error logged
+    /// when it carries no state machine.
+    void setAnimatorBool(const rt::Ref<rt::Object>& object, std::string_view parameter, bool value,
+                         std::string_view field) const;
+
     /// Plays the clip `clip` of the clip player on `object` from its start (the player stops
     /// first); `field` names the object in the content error logged when it carries no player.
     void playClip(const rt::Ref<rt::Object>& object, const std::string& clip,
@@ -245,6 +251,10 @@ protected:
     rt::Tween moveLocalZ(rt::Object& object, float to, float seconds);
     /// Turns the local Euler angles to `to` the shorter way.
     rt::Tween rotateLocal(rt::Object& object, rt::Vec3 to, float seconds);
+    /// Turns the local x angle `degrees` further than it stands, through the whole angle, leaving
+    /// y and z: for an object under an unturned parent and with no y angle, the same as a turn
+    /// about the world x axis added to its rotation (a lever flipping over).
+    rt::Tween turnLocalXBy(rt::Object& object, float degrees, float seconds);
     /// Scales the local scale to `to`.
     rt::Tween scaleTo(rt::Object& object, rt::Vec3 to, float seconds);
     /// Scales one axis of the local scale, leaving the others.
@@ -333,6 +343,12 @@ protected:
     /// when the spot is unknown (a content error), the play is over, or the spot was served
     /// already (the dish goes straight back, see `firstServeAt`).
     const Diner* takeFirstServe(std::string_view spot, const std::string& itemName);
+
+    /// Checks on the first frame the argument that the level's drop targets and clickables pass
+    /// to `action`: each one whose `who` is not among `allowed` is a content error naming its
+    /// object, so a scene that would call the action with a bad argument is said at load.
+    void checkActionArguments(std::string_view action,
+                              const std::vector<std::string>& allowed) const;
 
     /// Logs a content error about this script's field `field`.
     void contentError(std::string_view field, std::string_view message) const;
