@@ -253,6 +253,11 @@ const LevelMoment kLevelFrames[] = {
      "drag itemIroncan canSpot\ntap snExcalibur\nwait 1.1\nconfirm\n"
      "drag itemExcalibur durianTree\nwait 1.5\nexpect hidden snExcalibur2\n",
      90},
+    // The advert's sword spinning ten turns on its flight to the table while the spokesmen change
+    // places and both Kun swim in the pond (2 s from 0.8 s).
+    {"Level27TheSwordFlies",
+     "start 27\ntap kunInWin\nwait 1.2\nexpect shown luluPose2\n",
+     90},
 };
 
 /// Plays walkthrough lines headless to their end; answers what failed, empty when all passed.

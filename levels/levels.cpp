@@ -22,6 +22,7 @@
 #include "levels/plot20.h"
 #include "levels/plot21.h"
 #include "levels/plot22.h"
+#include "levels/plot27.h"
 #include "platform/registry.h"
 
 namespace game {
@@ -52,6 +53,7 @@ void registerLevels() {
     registry.ensure<plot20>();
     registry.ensure<plot21>();
     registry.ensure<plot22>();
+    registry.ensure<plot27>();
 }
 
 }  // namespace game
