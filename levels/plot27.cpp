@@ -127,8 +127,8 @@ plotBase::Routine plot27::ReturnWin() {
 
 // Once a play: the advert has one Kun and one sword.
 void plot27::OnChangKun() {
-    if (isChangeAd) return;
-    isChangeAd = true;
+    if (m_kunLeaving || isChangeAd) return;
+    m_kunLeaving = true;
     act(ChangeKun());
 }
 
@@ -162,6 +162,7 @@ plotBase::Routine plot27::ChangeKun() {
     moveLocalX(*jiujiuliu, 242, 2)->onComplete([self = rt::Ref<plot27>(this)] {
         if (self) hide(self->jiujiuliu);
     });
+    isChangeAd = true;
     reportStep("OnChangKun");
 }
 

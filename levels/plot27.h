@@ -119,6 +119,7 @@ private:
     /// The diner's reaction to a dish: its own poses and voices for 3, 0 and any other score.
     void reactAt(const Diner& diner, int score);
 
+    bool m_kunLeaving = false;  // the advert's Kun has begun to swim out: once a play
     bool m_frightened = false;  // the fright has begun: no second one
     bool m_winReturning = false;  // the pop-up is closed and on its way back
 };
