@@ -278,6 +278,11 @@ const LevelMoment kLevelFrames[] = {
      "start 26\ntap eggPick\nconfirm\ndrag itemEgg broBrokenEgg\nwait 5.95\n"
      "expect shown broEggSlip\n",
      90},
+    // The advert's sword spinning ten turns on its flight to the table while the spokesmen change
+    // places and both Kun swim in the pond (2 s from 0.8 s).
+    {"Level27TheSwordFlies",
+     "start 27\ntap kunInWin\nwait 1.2\nexpect shown luluPose2\n",
+     90},
     // red fished out of the photo: the dark cover fading in over the pond, her close-up turning,
     // then the cover fading out and her walk ashore (from 1.5 s to 7 s of the fishing).
     {"Level28RedComesAshore",

@@ -26,6 +26,7 @@
 #include "levels/plot24.h"
 #include "levels/plot25.h"
 #include "levels/plot26.h"
+#include "levels/plot27.h"
 #include "levels/plot28.h"
 #include "platform/registry.h"
 
@@ -61,6 +62,7 @@ void registerLevels() {
     registry.ensure<plot24>();
     registry.ensure<plot25>();
     registry.ensure<plot26>();
+    registry.ensure<plot27>();
     registry.ensure<plot28>();
 }
 

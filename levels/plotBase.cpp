@@ -185,7 +185,7 @@ void plotBase::findAniMask() {
     aniMask = ui ? ui->find("itemLayer/aniMask") : nullptr;
 }
 
-bool plotBase::giveItem(const std::string& itemName) {
+bool plotBase::giveItem(const std::string& itemName, const std::string& label) {
     // A card over the end screen, or in the next play after a retry, is never opened.
     if (levelOver()) return false;
     auto* bar = itemMount ? itemMount->getComponent<itemControl>() : nullptr;
@@ -193,7 +193,7 @@ bool plotBase::giveItem(const std::string& itemName) {
         contentError("itemMount", "no itemControl to hand out '" + itemName + "'");
         return false;
     }
-    return bar->newItem(itemName, false, false, {});
+    return bar->newItem(itemName, false, false, label);
 }
 
 void plotBase::handOut(const std::string& itemName, const rt::Ref<rt::Object>& keptInScene) {
@@ -232,10 +232,10 @@ void plotBase::holdSlot() {
         contentError("itemMount", "no itemControl to hold a slot in");
 }
 
-bool plotBase::giveHeldItem(const std::string& itemName) {
+bool plotBase::giveHeldItem(const std::string& itemName, const std::string& label) {
     if (levelOver()) return false;
     if (itemControl::reservedSlots > 0) --itemControl::reservedSlots;
-    return giveItem(itemName);
+    return giveItem(itemName, label);
 }
 
 bool plotBase::barFull() const {
@@ -264,6 +264,38 @@ bool plotBase::holdsItem(std::string_view itemName) const {
 
 void plotBase::shakeBar() {
     if (auto* bar = itemMount ? itemMount->getComponent<itemControl>() : nullptr) bar->shakeBar();
+}
+
+int plotBase::shakeSlotsHolding(std::string_view itemName) {
+    auto* bar = itemMount ? itemMount->getComponent<itemControl>() : nullptr;
+    int shaken = 0;
+    for (int i = 0; bar && i < itemControl::itemNum; ++i) {
+        rt::Object* slot = bar->slot(i);
+        const rt::Object* item = itemControl::slotItem(slot);
+        if (!item || item->name() != itemName) continue;
+        auto running = std::find_if(m_slotShakes.begin(), m_slotShakes.end(),
+                                    [slot](const SlotShake& s) { return s.slot.get() == slot; });
+        if (running == m_slotShakes.end()) {
+            running = m_slotShakes.insert(m_slotShakes.end(), {slot, slot->localPosition(), {}});
+        } else if (running->shake.active()) {
+            running->shake.kill();
+            slot->setLocalPosition(running->rest);
+        } else {
+            running->rest = slot->localPosition();
+        }
+        running->shake = shakePosition(*slot, 2, {2, 2, 1}, 10, 90, false, true);
+        running->shake->ease(rt::Ease::Linear);
+        ++shaken;
+    }
+    return shaken;
+}
+
+const std::string& plotBase::droppedLabel() {
+    return plotManager::content1;
+}
+
+void plotBase::clearDroppedLabel() {
+    plotManager::content1.clear();
 }
 
 void plotBase::reportStep(const std::string& key) {
@@ -320,6 +352,11 @@ void plotBase::playSound(const std::string& key, int room) {
     if (soundManager::Instance) soundManager::Instance->PlayAudioEffect(key, room);
 }
 
+void plotBase::playInterfaceSound(const std::string& key) {
+    if (tornDown()) return;
+    if (soundManager::Instance) soundManager::Instance->PlaySTaudio(key);
+}
+
 rt::Object* plotBase::findObject(std::string_view name) const {
     return world().find(name);
 }
@@ -355,6 +392,11 @@ float plotBase::randomFloat(float low, float high) {
 void plotBase::debugLog(std::string_view line) const {
     if (tornDown()) return;
     rt::log::info(line);
+}
+
+void plotBase::errorLog(std::string_view line) const {
+    if (tornDown()) return;
+    rt::log::error(line);
 }
 
 void plotBase::restartFlipBook(const rt::Ref<rt::Object>& object, std::string_view field) const {
@@ -563,6 +605,14 @@ void plotBase::moveUnder(rt::Object& object, rt::Object& parent, rt::Vec3 at) {
 
 void plotBase::destroyObject(const rt::Ref<rt::Object>& object) {
     if (object) object->destroy();
+}
+
+void plotBase::setText(rt::Object& object, const std::string& text) {
+    if (auto* label = object.getComponent<rt::Text>()) {
+        label->setText(text);
+    } else {
+        contentError(object.name(), "has no text to show \"" + text + "\"");
+    }
 }
 
 void plotBase::setSprite(rt::Object& object, const std::string& sprite) {

@@ -139,10 +139,12 @@ protected:
     [[nodiscard]] Blocker blockInput();
 
     // --- items ------------------------------------------------------------------------------
-    /// Hands out an item with a pick-up card and the pick-up sound. Answers whether the card
-    /// opened: a full bar refuses it (it shakes and logs), and so does a level that is over; the
-    /// caller must keep the item somewhere (or use `handOut`).
-    [[nodiscard]] bool giveItem(const std::string& itemName);
+    /// Hands out an item with a pick-up card and the pick-up sound; a non-empty `label` is
+    /// written on the item (its first child's text), and comes back as `droppedLabel` when the
+    /// item is dropped on a target. Answers whether the card opened: a full bar refuses it (it
+    /// shakes and logs), and so does a level that is over; the caller must keep the item
+    /// somewhere (or use `handOut`).
+    [[nodiscard]] bool giveItem(const std::string& itemName, const std::string& label = {});
     /// Hands out an item, or, when the bar refuses it, shows `keptInScene` (a pick-up of the
     /// same item in the scene) so that the player can take it later. Nothing once over. A
     /// refusal while that pick-up is already shown is a content error naming the pick-up.
@@ -155,8 +157,9 @@ protected:
     void holdSlot();
     /// Hands out with a pick-up card an item whose slot `holdSlot` kept since its action took
     /// another item: the held slot is given up to the card, so hand-outs meanwhile cannot have
-    /// filled the bar. Answers whether the card opened, as `giveItem` does.
-    [[nodiscard]] bool giveHeldItem(const std::string& itemName);
+    /// filled the bar. `label` as for `giveItem`. Answers whether the card opened, as `giveItem`
+    /// does.
+    [[nodiscard]] bool giveHeldItem(const std::string& itemName, const std::string& label = {});
     /// Whether a hand-out would find the bar full (open cards and held slots count).
     bool barFull() const;
     /// How many hand-outs the bar still takes (open cards and held slots count as filled), for
@@ -168,6 +171,17 @@ protected:
     int slotOf(std::string_view itemName) const;
     /// Shakes the item bar, the answer to a hand-out into a full bar.
     void shakeBar();
+    /// Shakes the slot of every item of that name in the bar for 2 s (a fading position shake,
+    /// eased linearly), the answer to a second one of a kind the level allows only once. A slot
+    /// still shaking is first set back to its resting place, so it never ends up displaced.
+    /// Answers how many slots shake.
+    int shakeSlotsHolding(std::string_view itemName);
+    /// The label of the last labelled item dropped on a drop target ("" when none since it was
+    /// cleared).
+    static const std::string& droppedLabel();
+    /// Forgets that label once the level has used it, so that a later drop of an item without
+    /// one is not read with a stale label.
+    static void clearDroppedLabel();
 
     // --- progress ---------------------------------------------------------------------------
     /// Reports a solved hint step of the running level (not once over, but for the action that
@@ -189,6 +203,8 @@ protected:
     /// Plays a room effect sound; a sound of an off-screen room, or of a torn-down level, is
     /// silent.
     void playSound(const std::string& key, int room = 1);
+    /// Plays an interface sound (a button's), heard in every room; silent once torn down.
+    void playInterfaceSound(const std::string& key);
 
     // --- scene ------------------------------------------------------------------------------
     /// First active object of that name anywhere in the scene; nullptr when none.
@@ -212,6 +228,8 @@ protected:
     float randomFloat(float low, float high);
     /// Writes a line of the level's own to the debug log (nothing once the level is torn down).
     void debugLog(std::string_view line) const;
+    /// Writes a line of the level's own to the log at error level (nothing once torn down).
+    void errorLog(std::string_view line) const;
     /// Runs the flip-book animator on `object` again from its first frame; `field` names the
     /// object in the content error logged when it carries none. A flip-book whose object was
     /// hidden until now builds its play on its first frame: give it `isRestart` in the scene so
@@ -289,6 +307,9 @@ protected:
     rt::Tween resizeRect(rt::Object& object, rt::Vec2 size, float seconds);
     /// Sets the colour of the object's image at once.
     void setImageColor(rt::Object& object, rt::Color color);
+    /// Writes `text` on the object's text widget (a content error naming the object when it
+    /// has none).
+    void setText(rt::Object& object, const std::string& text);
     /// Shows another sprite on the object's image.
     void setSprite(rt::Object& object, const std::string& sprite);
     /// Sizes the object's rectangle to the sprite its image shows.
@@ -370,6 +391,12 @@ private:
     std::vector<std::string> m_servedSpots;  // spots served in this play (firstServeAt)
     std::vector<rt::RoutineId> m_actions;    // started by `act`, outermost routines
     std::vector<Awaited> m_awaited;          // tweens the actions wait for
+    struct SlotShake {
+        rt::Ref<rt::Object> slot;
+        rt::Vec3 rest;  // where the slot stood before its shake began
+        rt::Tween shake;
+    };
+    std::vector<SlotShake> m_slotShakes;     // the slots shaken by shakeSlotsHolding
     rt::RoutineId m_decider = 0;             // the action that decided the outcome
     bool m_decided = false;
     int m_blockers = 0;  // live Blocker scopes
