@@ -119,11 +119,7 @@ TEST_F(Level11, ARetryDuringTheSmashLeavesACleanPlay) {
     ASSERT_NO_FATAL_FAILURE(walk(kSmash));
     player->seconds(0.5);
     ASSERT_TRUE(shown("wrench1"));
-    ASSERT_TRUE(tap("settingButton"));
-    player->frames(1);
-    ASSERT_TRUE(tap("settingLayer/panel/restartButton"));
-    player->frames(2);
-    ASSERT_FALSE(shown("settingLayer"));
+    ASSERT_NO_FATAL_FAILURE(retry());
     player->seconds(1.5);
     EXPECT_EQ(game::itemControl::itemNum, 0);
     EXPECT_EQ(game::itemControl::reservedSlots, 0);

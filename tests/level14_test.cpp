@@ -63,11 +63,7 @@ TEST_F(Level14, ADressedBlackStaysInTheSuitWhenTheRefusalEnds) {
 TEST_F(Level14, ARetryDuringABubbleLeavesACleanPlay) {
     ASSERT_NO_FATAL_FAILURE(walk("swipe -400\nwait 0.6\ntap candyStall\nwait 1.5\n"
                                  "expect shown sisBubbleR\n"));
-    ASSERT_TRUE(tap("settingButton"));
-    player->frames(1);
-    ASSERT_TRUE(tap("settingLayer/panel/restartButton"));
-    player->frames(2);
-    ASSERT_FALSE(shown("settingLayer"));
+    ASSERT_NO_FATAL_FAILURE(retry());
     ASSERT_NO_FATAL_FAILURE(
         walk("expect hidden sisBubbleR\nexpect hidden imageCandy\nswipe -400\nwait 0.6\n"
              "tap candyStall\nwait 0.3\nexpect shown sisBubble\nexpect hidden sisBubbleR\n"

@@ -19,14 +19,6 @@ protected:
 
     void play() { GamePlay::play(18); }
 
-    /// Opens the settings panel and taps its retry button.
-    void retry() {
-        ASSERT_TRUE(tap("settingButton"));
-        player->frames(1);
-        ASSERT_TRUE(tap("settingLayer/panel/restartButton"));
-        player->frames(2);
-        ASSERT_FALSE(shown("settingLayer"));
-    }
 };
 
 // The bag tapped again 1 s into the dig: the dig starts over from the shovel's rest, so the bag

@@ -99,11 +99,7 @@ TEST_F(Level21, ARetryInTheMiddleOfAnAnimationLeavesACleanPlay) {
         SCOPED_TRACE(c.name);
         ASSERT_NO_FATAL_FAILURE(play(21));
         ASSERT_NO_FATAL_FAILURE(walk(c.lead));
-        ASSERT_TRUE(tap("settingButton"));
-        player->frames(1);
-        ASSERT_TRUE(tap("settingLayer/panel/restartButton"));
-        player->frames(2);
-        ASSERT_FALSE(shown("settingLayer"));
+        ASSERT_NO_FATAL_FAILURE(retry());
         player->seconds(3.5);
         EXPECT_EQ(game::itemControl::itemNum, 0);
         EXPECT_FALSE(shown("itemMask"));

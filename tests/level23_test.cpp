@@ -28,15 +28,6 @@ const std::string kFishCaught =
 class Level23 : public play_testing::GamePlay {
 protected:
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(play(23)); }
-
-    /// Opens the settings panel and taps its retry button.
-    void retry() {
-        ASSERT_TRUE(tap("settingButton"));
-        player->frames(1);
-        ASSERT_TRUE(tap("settingLayer/panel/restartButton"));
-        player->frames(2);
-        ASSERT_FALSE(shown("settingLayer"));
-    }
 };
 
 // A retry while the fork strikes, while the beast digs, while the fish leaps or while it cooks:

@@ -170,11 +170,7 @@ TEST_F(Level24, ARetryInTheMiddleOfAnAnimationLeavesACleanPlay) {
             ASSERT_TRUE(drop("itemHammerDS", "digBig"));
             player->seconds(0.7);
         }
-        ASSERT_TRUE(tap("settingButton"));
-        player->frames(1);
-        ASSERT_TRUE(tap("settingLayer/panel/restartButton"));
-        player->frames(2);
-        ASSERT_FALSE(shown("settingLayer"));
+        ASSERT_NO_FATAL_FAILURE(retry());
         player->seconds(2);
         EXPECT_EQ(game::itemControl::itemNum, 0);
         EXPECT_FALSE(shown("itemMask"));

@@ -89,6 +89,16 @@ protected:
         return o && player->tap(*o);
     }
 
+    /// Restarts the level from the settings panel, as a player does in the middle of a play: the
+    /// settings button, then the panel's restart; the panel is closed two frames later.
+    void retry() {
+        ASSERT_TRUE(tap("settingButton"));
+        player->frames(1);
+        ASSERT_TRUE(tap("settingLayer/panel/restartButton"));
+        player->frames(2);
+        ASSERT_FALSE(shown("settingLayer"));
+    }
+
     /// Taps the backdrop of the open pick-up card above the card: the item moves into the bar.
     void confirm() {
         rt::Object* mask = find("itemMask");
