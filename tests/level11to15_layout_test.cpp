@@ -1,4 +1,4 @@
-// Levels 11 to 15 on the phone's screen: everything the player taps or drops an item on lies
+// Levels 11 to 23 and 25 on the phone's screen: everything the player taps or drops an item on lies
 // wholly between the header and the item bar, so that no part of it hides under either, and
 // clear of the settings and hint buttons that hang below the header.
 #include <gtest/gtest.h>
@@ -42,7 +42,7 @@ bool overlap(const rt::Object& a, const rt::Object& b) {
 }
 
 TEST_F(LevelLayout, TapAndDropTargetsLieBetweenTheHeaderAndTheItemBar) {
-    for (int level : {11, 12, 13, 14, 15, 16, 17, 18, 19, 20}) {
+    for (int level : {11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 25}) {
         SCOPED_TRACE("level " + std::to_string(level));
         ASSERT_NO_FATAL_FAILURE(play(level));
         rt::Object* header = find("Canvas/uiLayer/uiHeaderBg");
