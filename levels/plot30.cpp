@@ -6,10 +6,10 @@ namespace game {
 
 namespace {
 
-constexpr float kBroAppearY = -113;    // where the dressed-up brother stops under the spotlight
+constexpr float kBroAppearY = -113;     // where the dressed-up brother stops under the spotlight
 constexpr float kRightTentacleX = 262;  // how far the right tentacles reach into the room
 constexpr float kLeftTentacleX = 800;   // the same for the left ones, under their own parent
-constexpr float kOctopusSelfY = -122;  // where the big octopus lands on the brother
+constexpr float kOctopusSelfY = -122;   // where the big octopus lands on the brother
 constexpr int kTentacles = 5;           // tentacles in each group
 
 }  // namespace
@@ -103,8 +103,9 @@ void plot30::OnPutBroPart(std::string broPart) {
 }
 
 void plot30::dinersBack() {
-    for (auto [diner, field] : {std::pair{sisNormal, "sisNormal"}, std::pair{redNormal, "redNormal"},
-                                std::pair{blackNormal, "blackNormal"}}) {
+    for (auto [diner, field] :
+         {std::pair{sisNormal, "sisNormal"}, std::pair{redNormal, "redNormal"},
+          std::pair{blackNormal, "blackNormal"}}) {
         showChild(diner, 0, field);
         hideChild(diner, 1, field);
     }
