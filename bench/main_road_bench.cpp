@@ -289,6 +289,12 @@ const LevelMoment kLevelFrames[] = {
      "start 28\ntap redPhoto\nwait 1.1\ntap tapePick\nconfirm\nswipe -400\nwait 0.6\n"
      "drag itemTape zhugan\nwait 1.4\nexpect shown paopao\n",
      330},
+    // The octopus out of the jar: ten tentacles creeping in from both sides while the big octopus
+    // bounces down onto the brother, then fades with the darkening room (4 s to the hurt brother).
+    {"Level30TheOctopusAttacks",
+     "start 30\ntap octopus\nconfirm\nswipe -400\nwait 0.6\n"
+     "drag itemJartentacle broJarSpot\nexpect shown octopusSelf\n",
+     240},
 };
 
 /// Plays walkthrough lines headless to their end; answers what failed, empty when all passed.

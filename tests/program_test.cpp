@@ -255,11 +255,25 @@ TEST_F(Program, ABadSceneFileIsSaidOnce) {
     }
 }
 
-// Level 30 is the last one to get its scene; until then it has no template.
+// A level whose entry in the level list is empty has no template: a data folder whose main
+// scene leaves level 30's entry empty.
 TEST_F(Program, ALevelWithoutATemplateFailsAtOnce) {
+    const fs::path data = scratch() / "data";
+    fs::copy(kData, data, fs::copy_options::recursive);
+    std::string mainScene;
+    {
+        std::ifstream in(data / "scenes" / "main.json", std::ios::binary);
+        mainScene.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const std::string entry = "\"levels/level30\"";
+    const auto at = mainScene.find(entry);
+    ASSERT_NE(at, std::string::npos);
+    mainScene.replace(at, entry.size(), "\"\"");
+    std::ofstream(data / "scenes" / "main.json", std::ios::binary | std::ios::trunc) << mainScene;
     for (std::vector<std::string> args :
-         {std::vector<std::string>{"--headless", "--level", "30"},
-          {"--screenshot", (scratch() / "x.png").string(), "--level", "30"}}) {
+         {std::vector<std::string>{"--headless", "--data", data.string(), "--level", "30"},
+          {"--data", data.string(), "--screenshot", (scratch() / "x.png").string(), "--level",
+           "30"}}) {
         auto run = game(args);
         EXPECT_EQ(run.exitCode, 3) << run.err;
         EXPECT_THAT(run.err, HasSubstr("--level 30:1: start 30: level 30 has no usable template"));

@@ -151,8 +151,8 @@ TEST(WalkRunner, FailingLinesReportWhereAndWhatWasSeen) {
          "drag itemTomato sisMount\nwait 0.5\ndrag itemKnife sisMount\nexpect shown read\n",
          ":8: drag itemKnife sisMount: 'itemKnife' is covered by "
          "'main/Canvas/uiLayer/itemLayer/aniMask'"},
-        {"start of a level without a template", "start 30\nexpect shown read\n",
-         ":1: start 30: level 30 has no usable template"},
+        {"start of a level without a template", "start 29\nexpect shown read\n",
+         ":1: start 29: level 29 has no usable template"},
         {"object changed since marked",
          "start 2\ntap knifePick\nconfirm\ntap tomatoPick\nconfirm\n"
          "drag itemTomato tomatoSpot\nwait 0.2\ndrag itemKnife cuttingBoard\nmark knife\n"
