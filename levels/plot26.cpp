@@ -103,8 +103,10 @@ plotBase::Routine plot26::GetRed() {
     co_await finished(moveLocalX(*broher, kBroAtRest, 1));
 }
 
-// A miss area outside "0" .. "9" is a scene fault: said, and nothing is thrown.
+// A miss area outside "0" .. "9" is a scene fault: said, and nothing is thrown. Once the play is
+// decided no throw starts, and the ring the brother holds keeps the colour of the decisive throw.
 void plot26::OnMiss(std::string item) {
+    if (levelOver()) return;
     const int area = item.size() == 1 ? item[0] - '0' : -1;
     if (area < 0 || area > 9) {
         contentError("OnMiss", "unknown miss area '" + item + "'");

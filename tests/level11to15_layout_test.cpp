@@ -42,7 +42,7 @@ bool overlap(const rt::Object& a, const rt::Object& b) {
 }
 
 TEST_F(LevelLayout, TapAndDropTargetsLieBetweenTheHeaderAndTheItemBar) {
-    for (int level : {11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 25}) {
+    for (int level : {11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 25, 26, 28}) {
         SCOPED_TRACE("level " + std::to_string(level));
         ASSERT_NO_FATAL_FAILURE(play(level));
         rt::Object* header = find("Canvas/uiLayer/uiHeaderBg");

@@ -31,8 +31,9 @@ TEST_F(Level26, TheOvenRefusesEggLiquidWhileClosedOrBaking) {
     ASSERT_TRUE(drop("itemDanye", "ovenSpot"));
     EXPECT_TRUE(inBar("itemDanye"));
     EXPECT_FALSE(shown("cake"));
-    ASSERT_NO_FATAL_FAILURE(walk("tap ovenClosed\ndrag itemDanye ovenSpot\nexpect shown cake\n"
-                                 "wait 1\n"));
+    ASSERT_NO_FATAL_FAILURE(
+        walk("tap ovenClosed\ndrag itemDanye ovenSpot\nexpect shown cake\n"
+             "wait 1\n"));
     fillBar({"itemDanye"});
     ASSERT_TRUE(drop("itemDanye", "ovenSpot"));
     EXPECT_TRUE(inBar("itemDanye"));
@@ -41,9 +42,10 @@ TEST_F(Level26, TheOvenRefusesEggLiquidWhileClosedOrBaking) {
     EXPECT_EQ(game::itemControl::itemNum, 2);
 }
 
-// A retry from the settings panel in the middle of each long animation starts a clean play:
-// nothing of the old play comes into the new bar, no ending is unlocked, the brother, the ring
-// and red stand as at the start, no blocker is left on, and no late outcome ends the new play.
+// A retry from the settings panel in the middle of each long animation, or going back to the level
+// select and starting the level again, starts a clean play: nothing of the old play comes into
+// the new bar, no ending is unlocked late, the brother, the ring and red stand as at the start, no
+// blocker is left on, and no late outcome ends the new play.
 TEST_F(Level26, ARetryInTheMiddleOfAnAnimationLeavesACleanPlay) {
     struct Case {
         const char* name;
@@ -51,35 +53,57 @@ TEST_F(Level26, ARetryInTheMiddleOfAnAnimationLeavesACleanPlay) {
     };
     const Case cases[] = {
         {"apple", "swipe -400\nwait 0.6\ntap itemApple\nwait 1.5\n"},
-        {"green ring", "swipe -400\nwait 0.6\ntap greenRingPick\nconfirm\n"
-                       "drag itemGreenRing greenRingSpot\nwait 1.5\n"},
+        {"green ring",
+         "swipe -400\nwait 0.6\ntap greenRingPick\nconfirm\n"
+         "drag itemGreenRing greenRingSpot\nwait 1.5\n"},
         {"miss", "swipe -400\nwait 0.6\ntap missMid\nwait 2\n"},
-        {"broken egg", "tap eggPick\nconfirm\ndrag itemEgg broBrokenEgg\nwait 5.5\n"
-                       "expect shown broEggSlip\n"},
+        {"broken egg",
+         "tap eggPick\nconfirm\ndrag itemEgg broBrokenEgg\nwait 5.5\n"
+         "expect shown broEggSlip\n"},
         {"beating", std::string(kLiquid).substr(0, std::string(kLiquid).find("wait 3.1")) +
                         "wait 1.5\nexpect shown dadanqi\n"},
         {"baking", std::string(kLiquid) + "tap ovenClosed\ndrag itemDanye ovenSpot\nwait 2\n"},
+        {"head shake",
+         "tap colaPick\nconfirm\nswipe -400\nwait 0.6\ndrag itemCola colaSpot\n"
+         "wait 0.5\nexpect shown redShakeHead\n"},
+        {"near miss", "swipe -400\nwait 0.6\ntap missNear0\nwait 2\n"},
+        {"red angry", "swipe -400\nwait 0.6\ntap broTeases\nwait 1\n"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ASSERT_NO_FATAL_FAILURE(play(26));
-        ASSERT_NO_FATAL_FAILURE(walk(c.lead));
-        ASSERT_NO_FATAL_FAILURE(retry());
-        player->seconds(7);
-        EXPECT_EQ(game::itemControl::itemNum, 0);
-        EXPECT_FALSE(shown("itemMask"));
-        EXPECT_FALSE(shown("aniMask"));
-        EXPECT_FALSE(shown("overLayer"));
-        EXPECT_EQ(world->store().getString("achievementString", "-").find('1'), std::string::npos);
-        for (const char* gone : {"brotherHead", "redPuzzled", "dadanqi", "cake", "ovenOpen",
-                                 "ovenHeat", "broEggSlip", "redShakeHead", "redNormal"})
-            EXPECT_FALSE(shown(gone)) << gone;
-        for (const char* there : {"broher", "Ring", "tossField/itemApple", "redGround", "penzi",
-                                  "basinEmpty", "ovenClosed", "eggPick", "colaPick",
-                                  "greenRingPick", "broEggHit"})
-            EXPECT_TRUE(shown(there)) << there;
-        EXPECT_FLOAT_EQ(find("broher")->localPosition().x, 468);
-    }
+    for (const bool backToMenu : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (backToMenu ? ", back to the menu" : ", retry"));
+            ASSERT_NO_FATAL_FAILURE(play(26));
+            ASSERT_NO_FATAL_FAILURE(walk(c.lead));
+            // An ending unlocked at once (the near miss, red angry) stays; no other comes late.
+            const std::string endings = world->store().getString("achievementString", "-");
+            ASSERT_TRUE(tap("settingButton"));
+            player->frames(1);
+            if (backToMenu) {
+                ASSERT_TRUE(tap("settingLayer/panel/backButton"));
+                player->frames(2);
+                ASSERT_NO_FATAL_FAILURE(walk("start 26\n"));
+            } else {
+                ASSERT_TRUE(tap("settingLayer/panel/restartButton"));
+                player->frames(2);
+            }
+            ASSERT_FALSE(shown("settingLayer"));
+            player->seconds(7);
+            EXPECT_EQ(game::itemControl::itemNum, 0);
+            EXPECT_FALSE(shown("itemMask"));
+            EXPECT_FALSE(shown("aniMask"));
+            EXPECT_FALSE(shown("overLayer"));
+            EXPECT_EQ(world->store().getString("achievementString", "-"), endings);
+            for (const char* gone : {"brotherHead", "redPuzzled", "dadanqi", "cake", "ovenOpen",
+                                     "ovenHeat", "broEggSlip", "redShakeHead", "redNormal",
+                                     "redGroundNo", "broKnockedDown", "redGrounAngry"})
+                EXPECT_FALSE(shown(gone)) << gone;
+            for (const char* there :
+                 {"broher", "Ring", "tossField/itemApple", "redGround", "penzi", "basinEmpty",
+                  "ovenClosed", "eggPick", "colaPick", "greenRingPick", "broEggHit", "broTeases"})
+                EXPECT_TRUE(shown(there)) << there;
+            EXPECT_FLOAT_EQ(find("broher")->localPosition().x, 468);
+            EXPECT_FLOAT_EQ(find("broMove")->localPosition().y, 0);
+        }
 }
 
 }  // namespace
