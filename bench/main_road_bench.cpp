@@ -277,6 +277,14 @@ const LevelMoment kLevelFrames[] = {
      "start 28\ntap redPhoto\nwait 1.1\ntap tapePick\nconfirm\nswipe -400\nwait 0.6\n"
      "drag itemTape zhugan\nwait 1.4\nexpect shown paopao\n",
      330},
+    // The first close of the curtain: the rope swinging, the curtain coming down, the fans'
+    // applause and then all five walking out together (from the pull to the end of their walk).
+    {"Level29TheFansLeave",
+     "start 29\ntap broNormal\nwait 1.1\ntap bluesk\ntap stickPick\nconfirm\nswipe -400\n"
+     "wait 0.6\ndrag itemLongStick windmillHigh\ntap windmillPick\nconfirm\n"
+     "drag itemWindmill kid\ntap ropePick\nconfirm\nswipe 400\nwait 0.6\n"
+     "drag itemRope ropeHook\ntap goodRope\nexpect shown goodRope\n",
+     390},
 };
 
 /// Plays walkthrough lines headless to their end; answers what failed, empty when all passed.

@@ -26,6 +26,7 @@
 #include "levels/plot25.h"
 #include "levels/plot26.h"
 #include "levels/plot28.h"
+#include "levels/plot29.h"
 #include "platform/registry.h"
 
 namespace game {
@@ -60,6 +61,7 @@ void registerLevels() {
     registry.ensure<plot25>();
     registry.ensure<plot26>();
     registry.ensure<plot28>();
+    registry.ensure<plot29>();
 }
 
 }  // namespace game
