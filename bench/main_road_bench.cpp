@@ -289,6 +289,14 @@ const LevelMoment kLevelFrames[] = {
      "start 28\ntap redPhoto\nwait 1.1\ntap tapePick\nconfirm\nswipe -400\nwait 0.6\n"
      "drag itemTape zhugan\nwait 1.4\nexpect shown paopao\n",
      330},
+    // The first close of the curtain: the rope swinging, the curtain coming down, the fans'
+    // applause and then all five walking out together (from the pull to the end of their walk).
+    {"Level29TheFansLeave",
+     "start 29\ntap broNormal\nwait 1.1\ntap bluesk\ntap stickPick\nconfirm\nswipe -400\n"
+     "wait 0.6\ndrag itemLongStick windmillHigh\ntap windmillPick\nconfirm\n"
+     "drag itemWindmill kid\ntap ropePick\nconfirm\nswipe 400\nwait 0.6\n"
+     "drag itemRope ropeHook\ntap goodRope\nexpect shown goodRope\n",
+     390},
     // The octopus out of the jar: ten tentacles creeping in from both sides while the big octopus
     // bounces down onto the brother, then fades with the darkening room (4 s to the hurt brother).
     {"Level30TheOctopusAttacks",

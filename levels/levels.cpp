@@ -28,6 +28,7 @@
 #include "levels/plot26.h"
 #include "levels/plot27.h"
 #include "levels/plot28.h"
+#include "levels/plot29.h"
 #include "levels/plot30.h"
 #include "platform/registry.h"
 
@@ -65,6 +66,7 @@ void registerLevels() {
     registry.ensure<plot26>();
     registry.ensure<plot27>();
     registry.ensure<plot28>();
+    registry.ensure<plot29>();
     registry.ensure<plot30>();
 }
 

@@ -428,6 +428,24 @@ void plotBase::setAnimatorBool(const rt::Ref<rt::Object>& object, std::string_vi
     machine->setBool(parameter, value);
 }
 
+void plotBase::playFlipBookToEnd(const rt::Ref<rt::Object>& object, std::string_view field) const {
+    auto* book = object ? object->getComponent<DGTAni>() : nullptr;
+    if (!book) {
+        contentError(field, "the object carries no flip-book (DGTAni) to play");
+        return;
+    }
+    book->DoPlay();
+}
+
+void plotBase::playSceneTween(const rt::Ref<rt::Object>& object, std::string_view field) const {
+    auto* tween = object ? object->getComponent<rt::TweenAnimation>() : nullptr;
+    if (!tween) {
+        contentError(field, "the object carries no scene tween (TweenAnimation) to play");
+        return;
+    }
+    tween->play();
+}
+
 void plotBase::playClip(const rt::Ref<rt::Object>& object, const std::string& clip,
                         std::string_view field) const {
     auto* player = object ? object->getComponent<rt::ClipPlayer>() : nullptr;
@@ -595,6 +613,14 @@ void plotBase::setImageColor(rt::Object& object, rt::Color color) {
         image->setColor(color);
     } else {
         contentError(object.name(), "has no image to colour");
+    }
+}
+
+void plotBase::setImageAlpha(rt::Object& object, float alpha) {
+    if (auto* image = object.getComponent<rt::Image>()) {
+        image->setAlpha(alpha);
+    } else {
+        contentError(object.name(), "has no image to make transparent");
     }
 }
 

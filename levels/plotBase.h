@@ -240,6 +240,13 @@ protected:
     /// logged when it carries none. It may be called before the object is first shown: give the
     /// flip-book `loop` 1 so that its first showing plays the same single cycle.
     void playFlipBookOnce(const rt::Ref<rt::Object>& object, std::string_view field) const;
+    /// Plays one cycle of the flip-book animator on `object`, after which the object hides and
+    /// the flip-book's end objects show (a speech bubble giving way to its reply); `field` names
+    /// the object in the content error logged when it carries none.
+    void playFlipBookToEnd(const rt::Ref<rt::Object>& object, std::string_view field) const;
+    /// Plays the tween set up in the scene (TweenAnimation) on `object` from where it stands;
+    /// `field` names the object in the content error logged when it carries none.
+    void playSceneTween(const rt::Ref<rt::Object>& object, std::string_view field) const;
 
     /// Sets the boolean parameter `parameter` of the animation state machine on `object`, which
     /// takes the transition it opens at once; `field` names the object in the content error logged
@@ -310,6 +317,8 @@ protected:
     /// Writes `text` on the object's text widget (a content error naming the object when it
     /// has none).
     void setText(rt::Object& object, const std::string& text);
+    /// Sets only the alpha of the object's image at once, keeping its colour.
+    void setImageAlpha(rt::Object& object, float alpha);
     /// Shows another sprite on the object's image.
     void setSprite(rt::Object& object, const std::string& sprite);
     /// Sizes the object's rectangle to the sprite its image shows.
