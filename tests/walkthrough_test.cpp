@@ -151,8 +151,6 @@ TEST(WalkRunner, FailingLinesReportWhereAndWhatWasSeen) {
          "drag itemTomato sisMount\nwait 0.5\ndrag itemKnife sisMount\nexpect shown read\n",
          ":8: drag itemKnife sisMount: 'itemKnife' is covered by "
          "'main/Canvas/uiLayer/itemLayer/aniMask'"},
-        {"start of a level without a template", "start 29\nexpect shown read\n",
-         ":1: start 29: level 29 has no usable template"},
         {"object changed since marked",
          "start 2\ntap knifePick\nconfirm\ntap tomatoPick\nconfirm\n"
          "drag itemTomato tomatoSpot\nwait 0.2\ndrag itemKnife cuttingBoard\nmark knife\n"
@@ -185,6 +183,26 @@ TEST(WalkRunner, AWalkthroughThatCannotEndFailsAtTheFrameLimit) {
     EXPECT_NE(report.find("walk_long.walk:1: still running after 36000 frames"), std::string::npos)
         << report;
     EXPECT_EQ(world->time().frame, 36000u);
+}
+
+// A level whose template is missing from the data folder: its start fails there, naming it.
+TEST(WalkRunner, TheStartOfALevelWithoutItsTemplateFails) {
+    testing_support::TempFolder temp("walk-notemplate");
+    const fs::path data = temp.path() / "data";
+    fs::copy(testing_support::kBuildData, data, fs::copy_options::recursive);
+    fs::remove(data / "scenes" / "levels" / "level29.json");
+    {
+        auto world = makeGameOn(data);
+        ASSERT_TRUE(world);
+        testing_support::LogCapture log;
+        const fs::path file = temp.write("walk_notemplate.walk", "start 29\nexpect shown read\n");
+        std::string report;
+        EXPECT_FALSE(game::runWalkthrough(*world, file, report));
+        EXPECT_NE(report.find(file.string() + ":1: start 29: level 29 has no usable template"),
+                  std::string::npos)
+            << report;
+    }
+    rt::setDataDir({});
 }
 
 // A level template that is a loop of links: before, looking for it threw out of the walkthrough's
