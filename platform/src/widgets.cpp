@@ -36,7 +36,12 @@ float Screen::reservedBottom() const {
 
 Rect Screen::gameArea() const {
     const float reserved = reservedBottom();
-    return {0, reserved, static_cast<float>(m_width), static_cast<float>(m_height) - reserved};
+    const float height = static_cast<float>(m_height) - reserved;
+    // The whole screen's picture, shrunk to fit above the strip: it keeps the screen's shape, so
+    // that the game shows exactly what it shows without the strip (a wider area would uncover
+    // more of the scene at the sides, such as the edge of the next room).
+    const float width = static_cast<float>(m_width) * height / static_cast<float>(m_height);
+    return {(static_cast<float>(m_width) - width) / 2, reserved, width, height};
 }
 
 const Screen& Screen::of(const World& world) {
@@ -207,7 +212,7 @@ float Canvas::scaleFactor() const {
     if (!scaler || !scaler->enabled()) return 1;
     // The scale follows the whole screen; a camera canvas then fills its camera's viewport.
     // While a strip of the screen is reserved, the interface is drawn smaller by the share of
-    // the height it keeps, so that it keeps its height in design units and fits above the strip
+    // the height it keeps, so that it keeps its size in design units and fits above the strip
     // as the camera's picture does.
     const Screen& screen = Screen::of(world());
     return scaler->scaleFactorFor(screen.size()) * screen.gameArea().h /

@@ -52,8 +52,9 @@ public:
     /// under it. Kept below the screen's height.
     void setReservedBottom(float pixels);
     float reservedBottom() const;
-    /// Where the game is drawn and takes the pointer: the screen above the reserved strip, in
-    /// pixels from the lower left.
+    /// Where the game is drawn and takes the pointer, in pixels from the lower left: the whole
+    /// screen, or with a reserved strip the screen's shape shrunk to fit above it and centred
+    /// between two bars, so that the game shows the same as on the whole screen, only smaller.
     Rect gameArea() const;
 
     /// The world's screen, or the design screen when the world has none.
