@@ -76,17 +76,7 @@ TEST_F(Level26, ARetryInTheMiddleOfAnAnimationLeavesACleanPlay) {
             ASSERT_NO_FATAL_FAILURE(walk(c.lead));
             // An ending unlocked at once (the near miss, red angry) stays; no other comes late.
             const std::string endings = world->store().getString("achievementString", "-");
-            ASSERT_TRUE(tap("settingButton"));
-            player->frames(1);
-            if (backToMenu) {
-                ASSERT_TRUE(tap("settingLayer/panel/backButton"));
-                player->frames(2);
-                ASSERT_NO_FATAL_FAILURE(walk("start 26\n"));
-            } else {
-                ASSERT_TRUE(tap("settingLayer/panel/restartButton"));
-                player->frames(2);
-            }
-            ASSERT_FALSE(shown("settingLayer"));
+            ASSERT_NO_FATAL_FAILURE(retry(backToMenu));
             player->seconds(7);
             EXPECT_EQ(game::itemControl::itemNum, 0);
             EXPECT_FALSE(shown("itemMask"));

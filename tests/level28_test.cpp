@@ -31,17 +31,7 @@ TEST_F(Level28, LeavingInTheMiddleOfAnAnimationLeavesACleanPlay) {
             ASSERT_NO_FATAL_FAILURE(play(28));
             ASSERT_NO_FATAL_FAILURE(walk(c.lead));
             const std::string endings = world->store().getString("achievementString", "-");
-            ASSERT_TRUE(tap("settingButton"));
-            player->frames(1);
-            if (backToMenu) {
-                ASSERT_TRUE(tap("settingLayer/panel/backButton"));
-                player->frames(2);
-                ASSERT_NO_FATAL_FAILURE(walk("start 28\n"));
-            } else {
-                ASSERT_TRUE(tap("settingLayer/panel/restartButton"));
-                player->frames(2);
-            }
-            ASSERT_FALSE(shown("settingLayer"));
+            ASSERT_NO_FATAL_FAILURE(retry(backToMenu));
             player->seconds(8);
             EXPECT_EQ(game::itemControl::itemNum, 0);
             EXPECT_FALSE(shown("itemMask"));

@@ -90,12 +90,17 @@ protected:
     }
 
     /// Restarts the level from the settings panel, as a player does in the middle of a play: the
-    /// settings button, then the panel's restart; the panel is closed two frames later.
-    void retry() {
+    /// settings button, then the panel's restart (or, with `backToMenu`, its way back to the level
+    /// select and the level started again from there); the panel is closed two frames later.
+    void retry(bool backToMenu = false) {
         ASSERT_TRUE(tap("settingButton"));
         player->frames(1);
-        ASSERT_TRUE(tap("settingLayer/panel/restartButton"));
+        ASSERT_TRUE(tap(backToMenu ? "settingLayer/panel/backButton"
+                                   : "settingLayer/panel/restartButton"));
         player->frames(2);
+        if (backToMenu) {
+            ASSERT_NO_FATAL_FAILURE(walk("start " + std::to_string(levelPlayed) + "\n"));
+        }
         ASSERT_FALSE(shown("settingLayer"));
     }
 
